@@ -1,0 +1,27 @@
+# The two commands of the README: `make run` and `make test`.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+SAMPLE_NAME = katalog.txt
+
+.PHONY: all build run test clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_TESTS=OFF >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target museums
+
+# Runs the sample in a scratch copy of examples/, so the tree stays clean.
+run: build
+	@scratch=$$(mktemp -d) && cp examples/* "$$scratch" && cd "$$scratch" && \
+	  printf '%s\n' '$(SAMPLE_NAME)' | "$(CURDIR)/$(BUILD)/museums"; status=$$?; \
+	  echo; echo "--- exit status $$status; res.cpp through iconv -f CP866 -t UTF-8:"; \
+	  iconv -f CP866 -t UTF-8 res.cpp; echo; rm -rf "$$scratch"; exit $$status
+
+test:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_TESTS=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

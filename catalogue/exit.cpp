@@ -1,0 +1,31 @@
+#include "catalogue/exit.h"
+
+#include <cstdlib>
+
+#include "catalogue/state.h"
+#include "textio/console.h"
+#include "textio/value_write.h"
+
+namespace museums {
+
+using namespace textio;
+
+void failure_exit(const char* message) {
+  write_text(console_out, message);
+  exit_after_cleanup(EXIT_FAILURE);
+}
+
+void exit_after_cleanup(int status) {
+  flush_output(console_out);
+  close_output(fout);
+  if (fin.fd >= 0) close_input(fin);
+  if (status == EXIT_SUCCESS && (fout.state & kBad) != 0) {
+    write_text(console_out, "fail");
+    flush_output(console_out);
+    status = EXIT_FAILURE;
+  }
+  if ((console_out.state & kBad) != 0) status = EXIT_FAILURE;
+  std::exit(status);
+}
+
+}  // namespace museums

@@ -1,0 +1,110 @@
+#include "catalogue/report.h"
+
+#include <array>
+#include <cstddef>
+
+#include "textio/real_write.h"
+#include "textio/value_write.h"
+
+namespace museums {
+
+using namespace textio;
+
+namespace {
+
+// Code page 866 box-drawing bytes.
+constexpr char kBar = '\xB3';          // │
+constexpr char kDouble = '\xCD';       // ═
+constexpr char kTopLeft = '\xD5';      // ╒
+constexpr char kTopJoin = '\xD1';      // ╤
+constexpr char kTopRight = '\xB8';     // ╕
+constexpr char kRuleLeft = '\xC6';     // ╞
+constexpr char kRuleJoin = '\xD8';     // ╪
+constexpr char kRuleRight = '\xB5';    // ╡
+constexpr char kBottomLeft = '\xD4';   // ╘
+constexpr char kBottomJoin = '\xCF';   // ╧
+constexpr char kBottomRight = '\xBE';  // ╛
+
+// Name, exposition, address, price, time: the ═ above and below each
+// column, the characters between its heading bars and its field width.
+constexpr std::int16_t kWidths[] = {10, 11, 7, 6, 11};
+constexpr std::size_t kFrameLength = 51;
+
+using FrameLine = std::array<char, kFrameLength + 1>;
+
+constexpr FrameLine border(char left, char join, char right) {
+  FrameLine line{};
+  std::size_t at = 0;
+  line[at++] = left;
+  for (std::int16_t width : kWidths) {
+    for (std::int16_t i = 0; i < width; ++i) line[at++] = kDouble;
+    line[at++] = join;
+  }
+  line[at - 1] = right;
+  return line;
+}
+
+// ╒══════════╤═══════════╤═══════╤══════╤═══════════╕
+constexpr FrameLine kTop = border(kTopLeft, kTopJoin, kTopRight);
+// ╞══════════╪═══════════╪═══════╪══════╪═══════════╡
+constexpr FrameLine kRule = border(kRuleLeft, kRuleJoin, kRuleRight);
+// ╘══════════╧═══════════╧═══════╧══════╧═══════════╛
+constexpr FrameLine kBottom = border(kBottomLeft, kBottomJoin, kBottomRight);
+
+// "                      Музеи                        "
+constexpr char kTitle[] = "                      \x8C\xE3\xA7\xA5\xA8                        ";
+// "│ Название │ Экспозиция│ Адрес │ Цена │Время      │"
+constexpr char kHeadings[] =
+    "\xB3 \x8D\xA0\xA7\xA2\xA0\xAD\xA8\xA5 "
+    "\xB3 \x9D\xAA\xE1\xAF\xAE\xA7\xA8\xE6\xA8\xEF"
+    "\xB3 \x80\xA4\xE0\xA5\xE1 "
+    "\xB3 \x96\xA5\xAD\xA0 "
+    "\xB3\x82\xE0\xA5\xAC\xEF      \xB3";
+
+static_assert(sizeof kTitle - 1 == kFrameLength && sizeof kHeadings - 1 == kFrameLength);
+
+void write_field(const char* text, std::int16_t width) {
+  set_width(fout, width);
+  write_text(fout, text);
+}
+
+}  // namespace
+
+const char* const sh[5] = {kTitle, kTop.data(), kHeadings, kRule.data(), kBottom.data()};
+
+void shapka() {
+  for (int i = 0; i < 4; ++i) {
+    write_text(fout, sh[i]);
+    line_end(fout);
+  }
+}
+
+void write_row(const musei& r) {
+  write_char(fout, kBar);
+  write_field(r.name, kWidths[0]);
+  write_char(fout, kBar);
+  write_field(r.tipe, kWidths[1]);
+  write_char(fout, kBar);
+  write_field(r.adrs, kWidths[2]);
+  write_char(fout, kBar);
+  set_width(fout, kWidths[3]);
+  write_real(fout, r.price);
+  write_char(fout, kBar);
+  write_field(r.time, kWidths[4]);
+  write_char(fout, kBar);
+}
+
+void vivod(const musei* a, std::int16_t n) {
+  for (std::int16_t i = 0; i < n; ++i) {
+    write_row(a[i]);
+    line_end(fout);
+  }
+  write_text(fout, sh[4]);
+  line_end(fout);
+  write_text(fout, "\n\n\nMin price: ");
+  write_real(fout, min);
+  write_text(fout, "\nMax price: ");
+  write_real(fout, max);
+}
+
+}  // namespace museums

@@ -1,0 +1,48 @@
+#include "catalogue/run.h"
+
+#include <csignal>
+#include <cstdint>
+
+#include "catalogue/exit.h"
+#include "catalogue/reader.h"
+#include "catalogue/report.h"
+#include "catalogue/search.h"
+#include "catalogue/state.h"
+#include "textio/console.h"
+#include "textio/value_write.h"
+
+namespace museums {
+
+using namespace textio;
+
+namespace {
+
+constexpr std::int16_t kFileNameRead = 15;  // at most 14 characters of name
+
+}  // namespace
+
+void start() {
+  // A closed console pipe must show as a write error, not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  setup_console();
+}
+
+void run() {
+  clear_screen();
+  write_text(console_out, "enter file name - ");
+  char filen[kFileNameRead];
+  read_line(console_in, filen, kFileNameRead);
+  write_text(console_out, filen);
+  open_output(fout, "res.cpp");
+  if (is_failure(fout.state)) failure_exit("fail");
+  std::int16_t n = number(filen);
+  write_int(console_out, n);
+  write_char(console_out, '\n');
+  make_room(n);
+  vvod(a.data(), n, max, min, filen);
+  shapka();
+  vivod(a.data(), n);
+  poisk(a.data(), n);
+}
+
+}  // namespace museums

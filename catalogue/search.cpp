@@ -1,0 +1,45 @@
+#include "catalogue/search.h"
+
+#include "catalogue/exit.h"
+#include "catalogue/name_index.h"
+#include "catalogue/report.h"
+#include "textio/value_write.h"
+
+namespace museums {
+
+using namespace textio;
+
+namespace {
+
+constexpr char kQueryFile[] = "poisk.dat";
+constexpr std::int16_t kQueryRead = 20;  // at most 19 characters a query
+
+void answer(const NameIndex& index, const char* d) {
+  if (d[0] == '\0') {
+    write_text(fout, "\n No data for search");
+  } else if (const musei* found = find_name(index, d)) {
+    write_char(fout, '\n');
+    write_row(*found);
+  } else {
+    write_text(fout, "\n name");
+    write_text(fout, d);
+    write_text(fout, "not found");
+  }
+}
+
+}  // namespace
+
+void poisk(const musei* p, std::int16_t n) {
+  open_input(fin, kQueryFile);
+  if (is_failure(fin.state)) failure_exit("Fail");
+  write_text(fout, "\n\n Search name\n");
+  NameIndex index = index_names(p, n);
+  char d[kQueryRead];
+  while (!is_eof(fin.state)) {
+    read_line(fin, d, kQueryRead);
+    answer(index, d);
+  }
+  close_input(fin);
+}
+
+}  // namespace museums

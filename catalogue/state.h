@@ -1,0 +1,33 @@
+// The module-level state that every stage of a run shares: the catalogue
+// table, the price bounds and the two file streams.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "textio/input_stream.h"
+#include "textio/output_stream.h"
+
+namespace museums {
+
+struct musei {
+  char name[20];
+  char tipe[20];
+  char adrs[30];
+  float price;
+  char time[80];
+};
+
+inline constexpr std::size_t kTableStart = 10;
+
+extern std::vector<musei> a;
+extern float max;
+extern float min;
+extern textio::InputStream fin;
+extern textio::OutputStream fout;
+
+// Grows the table with zeroed records so that it holds n of them.
+void make_room(std::int16_t n);
+
+}  // namespace museums

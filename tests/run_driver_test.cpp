@@ -1,0 +1,107 @@
+// The dialogue, the report file's creation, the failure exits and the exit
+// status of whole runs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/program_run.h"
+
+namespace testing_support {
+namespace {
+
+const std::string kPrompt = "enter file name - ";
+
+TEST(RunDriver, ReportThatCannotBeCreatedEndsWithFail) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("res.cpp"));
+  dir.write("k.txt", catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18"));
+  RunResult run = run_museums(dir, "k.txt\n");
+  EXPECT_EQ(run.console, kPrompt + "k.txtfail");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(RunDriver, EmptyInputAndMissingCatalogueFailToRead) {
+  for (const std::string typed : {"", "\n", "\x1a" "k.txt\n", "missing.txt\n"}) {
+    TempDir dir;
+    dir.write("res.cpp", "older report");
+    RunResult run = run_museums(dir, typed);
+    std::string name = typed == "missing.txt\n" ? "missing.txt" : "";
+    EXPECT_EQ(run.console, kPrompt + name + "Fail to read file data") << typed;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.report, "");
+  }
+}
+
+TEST(RunDriver, LongNameIsCutToFourteenCharacters) {
+  TempDir dir;
+  dir.write("abcdefghijklmn", "");
+  dir.write("poisk.dat", "");
+  RunResult run = run_museums(dir, "abcdefghijklmnopqrstuvwxyz\n");
+  EXPECT_EQ(run.console, kPrompt + "abcdefghijklmn0\r\n0\r\n");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(RunDriver, DirectoryNamedAsCatalogueIsNoFile) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("museums"));
+  RunResult run = run_museums(dir, "museums\n");
+  EXPECT_EQ(run.console, kPrompt + "museumsFail to read file data");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(RunDriver, CatalogueNamedLikeTheReportIsEmpty) {
+  TempDir dir;
+  dir.write("res.cpp", "older report\r\n");
+  dir.write("poisk.dat", "");
+  RunResult run = run_museums(dir, "res.cpp\n");
+  EXPECT_EQ(run.console, kPrompt + "res.cpp0\r\n0\r\n");
+  EXPECT_EQ(run.status, 0);
+  ASSERT_TRUE(run.report);
+  EXPECT_NE(run.report->find(dos_text("Min price: 0\nMax price: 0\n\n Search name\n\n No data")),
+            std::string::npos);
+}
+
+TEST(LostReport, FullDiskTurnsACompleteRunIntoFail) {
+  TempDir dir;
+  ASSERT_EQ(symlink("/dev/full", dir.file("res.cpp").c_str()), 0);
+  dir.write("k.txt", catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18"));
+  dir.write("poisk.dat", "Toy Museum\r\n");
+  RunResult run = run_museums(dir, "k.txt\n");
+  EXPECT_EQ(run.console, kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18fail");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(LostReport, FailureExitKeepsItsOwnMessage) {
+  TempDir dir;
+  ASSERT_EQ(symlink("/dev/full", dir.file("res.cpp").c_str()), 0);
+  dir.write("k.txt", catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18"));
+  RunResult run = run_museums(dir, "k.txt\n");
+  EXPECT_EQ(run.console, kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18Fail");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(LostReport, UnwritableConsoleGivesStatusOne) {
+  TempDir dir;
+  dir.write("k.txt", "");
+  dir.write("poisk.dat", "");
+  RunResult run = run_museums(dir, "k.txt\n", {.console_path = "/dev/full"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.report, dos_text(R"(                      Музеи                        
+╒══════════╤═══════════╤═══════╤══════╤═══════════╕
+│ Название │ Экспозиция│ Адрес │ Цена │Время      │
+╞══════════╪═══════════╪═══════╪══════╪═══════════╡
+╘══════════╧═══════════╧═══════╧══════╧═══════════╛
+
+
+
+Min price: 0
+Max price: 0
+
+ Search name
+
+ No data for search)"));
+}
+
+}  // namespace
+}  // namespace testing_support

@@ -1,0 +1,86 @@
+// The name search through whole runs: the answers that follow the price
+// summary for the lines of "poisk.dat".
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/case_name.h"
+#include "tests/program_run.h"
+
+namespace testing_support {
+namespace {
+
+const std::string kCatalogue =
+    catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18") +
+    catalogue_line("Salt Mine Hall", "mining", "Quay 3", "75.5", "9-17") +
+    catalogue_line("Toy Museum", "dolls", "Elm 14", "99", "11-16") +
+    catalogue_line(dos_text("Эрмитаж"), dos_text("живопись"), dos_text("Невский"), "500", "10-18");
+
+const std::string kToy = "\n│Toy Museum│       toys│ Elm 12│   250│      10-18│";
+const std::string kSalt = "\n│Salt Mine Hall│     mining│ Quay 3│  75.5│       9-17│";
+const std::string kHermitage = "\n│   Эрмитаж│   живопись│Невский│   500│      10-18│";
+const std::string kNoData = "\n No data for search";
+
+std::string not_found(const std::string& query) { return "\n name" + query + "not found"; }
+
+struct SearchCase {
+  const char* label;
+  std::string queries;
+  std::string answers;  // UTF-8, after the search heading
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.label; }
+
+
+class Search : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(Search, AnswersEveryRead) {
+  TempDir dir;
+  dir.write("k.txt", kCatalogue);
+  dir.write("poisk.dat", GetParam().queries);
+  RunResult run = run_museums(dir, "k.txt\n");
+  EXPECT_EQ(run.status, 0);
+  std::string tail = dos_text("Max price: 500\n\n Search name\n" + GetParam().answers);
+  ASSERT_TRUE(run.report);
+  ASSERT_GE(run.report->size(), tail.size());
+  EXPECT_EQ(run.report->substr(run.report->size() - tail.size()), tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Search,
+    ::testing::Values(
+        SearchCase{"worked example", "Toy Museum\r\ntoy museum\r\n\r\nSalt Mine Hall\r\n",
+                   kToy + not_found("toy museum") + kNoData + kSalt + kNoData},
+        SearchCase{"last line without a break", "Salt Mine Hall", kSalt},
+        SearchCase{"empty query file", "", kNoData},
+        SearchCase{"Ctrl-Z first", "\x1aToy Museum\r\n", kNoData},
+        SearchCase{"single line break", "\r\n", kNoData + kNoData},
+        SearchCase{"19 characters", "Salt Mine Hall12345\r\n",
+                   not_found("Salt Mine Hall12345") + kNoData + kNoData},
+        SearchCase{"19 characters without a break", "Salt Mine Hall12345",
+                   not_found("Salt Mine Hall12345") + kNoData},
+        SearchCase{"38 characters", std::string(19, 'x') + std::string(19, 'y') + "\r\n",
+                   not_found(std::string(19, 'x')) + not_found(std::string(19, 'y')) + kNoData + kNoData},
+        SearchCase{"second piece of a long line is found", "1234567890123456789Salt Mine Hall\r\n",
+                   not_found("1234567890123456789") + kSalt + kNoData},
+        SearchCase{"blanks around the query", " Toy Museum\r\nToy Museum \r\n   \r\n",
+                   not_found(" Toy Museum") + not_found("Toy Museum ") + not_found("   ") + kNoData},
+        SearchCase{"case matters", "TOY MUSEUM\r\n" + dos_text("эрмитаж") + "\r\n" + dos_text("Эрмитаж"),
+                   not_found("TOY MUSEUM") + not_found("эрмитаж") + kHermitage},
+        SearchCase{"equal names give the first", "Toy Museum\r\nToy Museum",
+                   kToy + kToy}),
+    case_name<SearchCase>);
+
+TEST(Search, NoRecordsFindNothing) {
+  TempDir dir;
+  dir.write("k.txt", "");
+  dir.write("poisk.dat", "Toy Museum\r\n\r\n");
+  RunResult run = run_museums(dir, "k.txt\n");
+  EXPECT_EQ(run.status, 0);
+  std::string tail = dos_text("Max price: 0\n\n Search name\n" + not_found("Toy Museum") + kNoData + kNoData);
+  ASSERT_TRUE(run.report);
+  EXPECT_EQ(run.report->substr(run.report->size() - tail.size()), tail);
+}
+
+}  // namespace
+}  // namespace testing_support

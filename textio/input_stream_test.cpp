@@ -1,0 +1,195 @@
+#include "textio/input_stream.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/case_name.h"
+#include "tests/temp_dir.h"
+
+namespace textio {
+namespace {
+
+using testing_support::TempDir;
+
+std::string rest_of(InputStream& s) {
+  std::string rest;
+  for (int c = peek_char(s); c != kEndMarker; c = peek_char(s)) {
+    rest.push_back(char(c));
+    consume_char(s);
+  }
+  return rest;
+}
+
+struct Read {
+  std::string text;
+  int state;
+};
+
+struct LineCase {
+  const char* label;
+  std::string data;
+  std::int16_t capacity;
+  std::vector<Read> reads;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.label; }
+
+
+class LineRead : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineRead, GivesTextsAndFlags) {
+  const LineCase& c = GetParam();
+  TempDir dir;
+  dir.write("in", c.data);
+  InputStream s;
+  open_input(s, dir.file("in").c_str());
+  ASSERT_EQ(s.state, kGood);
+  for (std::size_t i = 0; i < c.reads.size(); ++i) {
+    std::vector<char> buffer(std::size_t(c.capacity) + 1, '#');
+    read_line(s, buffer.data(), c.capacity);
+    EXPECT_EQ(std::string(buffer.data()), c.reads[i].text) << "read " << i;
+    EXPECT_EQ(s.state, c.reads[i].state) << "read " << i;
+  }
+}
+
+const std::string kLong600(600, 'x');
+const std::string kLong511(511, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineRead,
+    ::testing::Values(
+        LineCase{"exactly capacity leaves the break", "abcd\nx", 5,
+                 {{"abcd", kGood}, {"", kGood}, {"x", kEof}}},
+        LineCase{"longer line goes on in the next read", "abcdefg\n", 5,
+                 {{"abcd", kGood}, {"efg", kGood}, {"", kEof | kFailed}}},
+        LineCase{"empty line", "\nA\n", 5, {{"", kGood}, {"A", kGood}}},
+        LineCase{"blanks are kept", "  a b  \n", 20, {{"  a b  ", kGood}}},
+        LineCase{"last line without a break", "last", 10,
+                 {{"last", kEof}, {"", kEof | kFailed}}},
+        LineCase{"last line of capacity without a break", "abcd", 5,
+                 {{"abcd", kGood}, {"", kEof | kFailed}}},
+        LineCase{"empty file", "", 5, {{"", kEof | kFailed}}},
+        LineCase{"CR LF and a lone CR", "Museum\r\nA\rB\n", 20, {{"Museum", kGood}, {"AB", kGood}}},
+        LineCase{"Ctrl-Z ends the data", "abc\n\x1a" "def\n", 20,
+                 {{"abc", kGood}, {"", kEof | kFailed}, {"", kEof | kFailed}}},
+        LineCase{"0xFF is a character", "a\xff" "b\n", 20, {{"a\xff" "b", kGood}}},
+        LineCase{"NUL is stored and ends the text", std::string("a\0b\nz", 5), 20,
+                 {{"a", kGood}, {"z", kEof}}},
+        LineCase{"capacity 1 consumes nothing", "abc", 1, {{"", kGood}, {"", kGood}}},
+        LineCase{"line across the block boundary", kLong600 + "\nz", 1000,
+                 {{kLong600, kGood}, {"z", kEof}}},
+        LineCase{"CR LF split by the block boundary", kLong511 + "\r\nz\n", 1000,
+                 {{kLong511, kGood}, {"z", kGood}, {"", kEof | kFailed}}},
+        LineCase{"Ctrl-Z in a later block", kLong600 + "\x1a" "z\n", 1000,
+                 {{kLong600, kEof}, {"", kEof | kFailed}}}),
+    testing_support::case_name<LineCase>);
+
+TEST(NextChar, PeeksWithoutConsumingOrSettingFlags) {
+  TempDir dir;
+  dir.write("in", "\xff\n");
+  InputStream s;
+  open_input(s, dir.file("in").c_str());
+  EXPECT_EQ(next_char(s), 255);
+  EXPECT_EQ(next_char(s), 255);
+  char buffer[8];
+  read_line(s, buffer, 8);
+  EXPECT_EQ(std::string(buffer), "\xff");
+  EXPECT_EQ(next_char(s), kEndMarker);
+  EXPECT_EQ(s.state, kGood);
+  read_line(s, buffer, 8);
+  EXPECT_EQ(s.state, kEof | kFailed);
+  EXPECT_EQ(next_char(s), kEndMarker);
+}
+
+TEST(NextChar, EmptyFileGivesEndMarker) {
+  TempDir dir;
+  dir.write("in", "");
+  InputStream s;
+  open_input(s, dir.file("in").c_str());
+  EXPECT_EQ(next_char(s), kEndMarker);
+  EXPECT_EQ(s.state, kGood);
+}
+
+TEST(OpenClose, MissingFileAndDirectoryAreBad) {
+  TempDir dir;
+  for (const std::string& name : {dir.file("missing"), dir.path()}) {
+    InputStream s;
+    open_input(s, name.c_str());
+    EXPECT_EQ(s.state, kBad) << name;
+    EXPECT_TRUE(is_failure(s.state));
+    EXPECT_FALSE(is_eof(s.state));
+    EXPECT_EQ(s.fd, -1);
+  }
+}
+
+TEST(OpenClose, ReopenStartsAgainFromAGoodState) {
+  TempDir dir;
+  dir.write("in", "one\n");
+  InputStream s;
+  char buffer[8];
+  open_input(s, dir.file("in").c_str());
+  read_line(s, buffer, 8);
+  read_line(s, buffer, 8);
+  EXPECT_EQ(s.state, kEof | kFailed);
+  close_input(s);
+  EXPECT_EQ(s.state, kGood);
+  open_input(s, dir.file("in").c_str());
+  EXPECT_EQ(s.state, kGood);
+  EXPECT_EQ(rest_of(s), "one\n");
+}
+
+TEST(OpenClose, OpenWhileOpenFailsAndKeepsTheFile) {
+  TempDir dir;
+  dir.write("first", "abc\n");
+  dir.write("second", "xyz\n");
+  InputStream s;
+  char buffer[3];
+  open_input(s, dir.file("first").c_str());
+  read_line(s, buffer, 3);
+  open_input(s, dir.file("second").c_str());
+  EXPECT_EQ(s.state, kFailed);
+  EXPECT_EQ(rest_of(s), "c\n");
+  close_input(s);
+  EXPECT_EQ(s.state, kGood);
+  close_input(s);
+  EXPECT_EQ(s.state, kFailed);
+}
+
+TEST(OpenClose, ReadErrorCountsAsTheEnd) {
+  TempDir dir;
+  int fd = open(dir.file("out").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  InputStream s;
+  attach_input(s, fd);
+  char buffer[8];
+  read_line(s, buffer, 8);
+  EXPECT_EQ(s.state, kEof | kFailed);
+  close(fd);
+}
+
+TEST(Tie, FlushesOnlyWhenNewInputIsNeeded) {
+  TempDir dir;
+  dir.write("in", "a\nb\n");
+  OutputStream out;
+  open_output(out, dir.file("out").c_str());
+  InputStream in;
+  open_input(in, dir.file("in").c_str());
+  in.tie = &out;
+  char buffer[8];
+  put_bytes(out, "prompt", 6);
+  read_line(in, buffer, 8);
+  EXPECT_EQ(dir.read("out"), "prompt");
+  put_bytes(out, "more", 4);
+  read_line(in, buffer, 8);
+  EXPECT_EQ(dir.read("out"), "prompt");
+  EXPECT_EQ(out.count, 4u);
+  close_output(out);
+}
+
+}  // namespace
+}  // namespace textio

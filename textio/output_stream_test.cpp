@@ -1,0 +1,169 @@
+#include "textio/output_stream.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tests/case_name.h"
+#include "tests/temp_dir.h"
+#include "textio/real_write.h"
+#include "textio/value_write.h"
+
+namespace textio {
+namespace {
+
+using testing_support::TempDir;
+
+// Writes through a fresh stream on a file and gives the file's bytes.
+std::string written(const std::function<void(OutputStream&)>& writes) {
+  TempDir dir;
+  OutputStream s;
+  open_output(s, dir.file("out").c_str());
+  writes(s);
+  close_output(s);
+  return dir.read("out");
+}
+
+struct WidthCase {
+  const char* label;
+  std::function<void(OutputStream&)> writes;
+  std::string bytes;
+};
+
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.label; }
+
+
+class ValueWrite : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(ValueWrite, GivesBytes) { EXPECT_EQ(written(GetParam().writes), GetParam().bytes); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValueWrite,
+    ::testing::Values(
+        WidthCase{"width serves one text",
+                  [](OutputStream& s) {
+                    set_width(s, 10);
+                    write_text(s, "abc");
+                    write_text(s, "de");
+                  },
+                  "       abcde"},
+        WidthCase{"long text is not cut and the width is spent",
+                  [](OutputStream& s) {
+                    set_width(s, 6);
+                    write_text(s, "12345678");
+                    EXPECT_EQ(s.width, 0);
+                  },
+                  "12345678"},
+        WidthCase{"character", [](OutputStream& s) { set_width(s, 3); write_char(s, '\xB3'); },
+                  "  \xB3"},
+        WidthCase{"line end is padded", [](OutputStream& s) { set_width(s, 4); line_end(s); },
+                  "   \r\n"},
+        WidthCase{"empty text", [](OutputStream& s) { set_width(s, 5); write_text(s, ""); },
+                  "     "},
+        WidthCase{"fill goes before the sign",
+                  [](OutputStream& s) {
+                    set_width(s, 6);
+                    write_real(s, -2.5f);
+                  },
+                  "  -2.5"},
+        WidthCase{"integers",
+                  [](OutputStream& s) {
+                    for (std::int16_t v : {0, 3, -5, 32767, -32768}) {
+                      write_int(s, v);
+                      write_char(s, ' ');
+                    }
+                  },
+                  "0 3 -5 32767 -32768 "},
+        WidthCase{"only LF changes",
+                  [](OutputStream& s) { write_text(s, "\n\n\nMin price: \x80\xff\r"); },
+                  "\r\n\r\n\r\nMin price: \x80\xff\r"}),
+    testing_support::case_name<WidthCase>);
+
+TEST(Buffer, TextWithLineBreaksWaitsForTheFlush) {
+  TempDir dir;
+  OutputStream s;
+  open_output(s, dir.file("out").c_str());
+  write_text(s, "\n\n\nMin price: ");
+  EXPECT_EQ(dir.read("out"), "");
+  line_end(s);
+  EXPECT_EQ(dir.read("out"), "\r\n\r\n\r\nMin price: \r\n");
+  close_output(s);
+}
+
+TEST(Buffer, FullBufferIsPassedOnBeforeTheNextByte) {
+  TempDir dir;
+  OutputStream s;
+  open_output(s, dir.file("out").c_str());
+  std::string block(kOutputBlock - 1, 'x');
+  block += '\n';
+  write_text(s, block.c_str());
+  EXPECT_EQ(dir.read("out"), "");
+  write_char(s, 'y');
+  EXPECT_EQ(dir.read("out"), std::string(kOutputBlock - 1, 'x') + "\r\n");
+  EXPECT_EQ(s.count, 1u);
+  close_output(s);
+  EXPECT_EQ(dir.read("out").size(), kOutputBlock + 2);
+}
+
+TEST(OpenWrite, TruncatesAndCreatesAnOrdinaryFile) {
+  TempDir dir;
+  dir.write("out", "older content");
+  OutputStream s;
+  open_output(s, dir.file("out").c_str());
+  EXPECT_EQ(s.state, kGood);
+  EXPECT_EQ(dir.read("out"), "");
+  close_output(s);
+  struct stat info;
+  ASSERT_EQ(stat(dir.file("out").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+}
+
+TEST(OpenWrite, FailuresLeaveTheStateExact) {
+  TempDir dir;
+  OutputStream s;
+  open_output(s, dir.path().c_str());
+  EXPECT_EQ(s.state, kBad);
+  open_output(s, dir.file("no/such/path").c_str());
+  EXPECT_EQ(s.state, kBad);
+  open_output(s, dir.file("out").c_str());
+  EXPECT_EQ(s.state, kGood);
+  write_text(s, "kept");
+  open_output(s, dir.file("other").c_str());
+  EXPECT_EQ(s.state, kFailed);
+  EXPECT_FALSE(dir.exists("other"));
+  write_text(s, "dropped");
+  s.state = kGood;
+  close_output(s);
+  EXPECT_EQ(dir.read("out"), "kept");
+}
+
+TEST(WriteError, MakesLaterWritesVanishAndKeepsTheWidth) {
+  OutputStream s;
+  open_output(s, "/dev/full");
+  ASSERT_EQ(s.state, kGood);
+  write_text(s, "lost");
+  line_end(s);
+  EXPECT_EQ(s.state, kBad);
+  set_width(s, 9);
+  write_text(s, "more");
+  EXPECT_EQ(s.width, 9);
+  EXPECT_EQ(s.count, 0u);
+  close_output(s);
+  EXPECT_EQ(s.state, kBad);
+}
+
+TEST(UnitFlush, EveryValueReachesTheFile) {
+  TempDir dir;
+  OutputStream s;
+  open_output(s, dir.file("out").c_str());
+  s.unit_flush = true;
+  write_text(s, "enter\n");
+  EXPECT_EQ(dir.read("out"), "enter\r\n");
+  close_output(s);
+}
+
+}  // namespace
+}  // namespace textio

@@ -1,0 +1,50 @@
+#include "textio/value_write.h"
+
+#include <cstring>
+
+namespace textio {
+namespace {
+
+constexpr char kFill = ' ';
+constexpr std::size_t kIntDigits = 11;  // room for any 32-bit magnitude
+
+}  // namespace
+
+void write_value(OutputStream& s, const char* sign, std::size_t sign_length,
+                 const char* body, std::size_t body_length) {
+  if (is_failure(s.state)) return;
+  std::int16_t width = s.width;
+  s.width = 0;
+  std::size_t length = sign_length + body_length;
+  bool ok = true;
+  for (std::size_t i = length; ok && width > 0 && i < std::size_t(width); ++i) {
+    ok = put_byte(s, kFill);
+  }
+  ok = ok && put_bytes(s, sign, sign_length) && put_bytes(s, body, body_length);
+  if (ok && s.unit_flush) flush_output(s);
+}
+
+void write_text(OutputStream& s, const char* text) {
+  write_value(s, "", 0, text, std::strlen(text));
+}
+
+void write_char(OutputStream& s, char c) { write_value(s, "", 0, &c, 1); }
+
+void write_int(OutputStream& s, std::int16_t value) {
+  std::int32_t wide = value;
+  std::uint32_t magnitude = wide < 0 ? 0u - std::uint32_t(wide) : std::uint32_t(wide);
+  char digits[kIntDigits];
+  char* start = digits + kIntDigits;
+  do {
+    *--start = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  write_value(s, "-", wide < 0 ? 1 : 0, start, std::size_t(digits + kIntDigits - start));
+}
+
+void line_end(OutputStream& s) {
+  write_char(s, '\n');
+  flush_output(s);
+}
+
+}  // namespace textio

@@ -2,6 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SAMPLE_NAME = katalog.txt
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all build run test clean
 
@@ -14,8 +15,10 @@ build:
 # Runs the sample in a scratch copy of examples/, so the tree stays clean.
 run: build
 	@scratch=$$(mktemp -d) && cp examples/* "$$scratch" && cd "$$scratch" && \
-	  printf '%s\n' '$(SAMPLE_NAME)' | "$(CURDIR)/$(BUILD)/museums"; status=$$?; \
-	  echo; echo "--- exit status $$status; res.cpp through iconv -f CP866 -t UTF-8:"; \
+	  echo "--- typed: $(SAMPLE_NAME); the console, through iconv -f CP866 -t UTF-8:"; \
+	  printf '%s\n' '$(SAMPLE_NAME)' | "$(CURDIR)/$(BUILD)/museums" > console.txt; status=$$?; \
+	  iconv -f CP866 -t UTF-8 console.txt; echo; \
+	  echo "--- exit status $$status; res.cpp through iconv -f CP866 -t UTF-8:"; \
 	  iconv -f CP866 -t UTF-8 res.cpp; echo; rm -rf "$$scratch"; exit $$status
 
 test:

@@ -4,7 +4,9 @@ JOBS ?= $(shell nproc)
 SAMPLE_NAME = katalog.txt
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run test clean
+BENCH_BUILD ?= build-bench
+
+.PHONY: all build run test bench clean
 
 all: build
 
@@ -26,5 +28,12 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
+# Per-value benchmarks with their ratios, then the whole run at scale.
+bench:
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_TESTS=OFF -DMUSEUMS_BENCH=ON >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	$(BENCH_BUILD)/text_bench --benchmark_color=false --benchmark_min_time=0.5
+	python3 bench/scale_run.py $(BENCH_BUILD)/museums $(BENCH_BUILD)/peak_memory 5
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD)

@@ -1,20 +1,36 @@
-// The names of the records in use, looked up in constant time. Of records
-// with equal names the first is kept, as a search in table order finds it.
+// The answers of the name search, built once: every distinct name in use
+// with the table row of its first record, found in constant time. Of
+// records with equal names the first is kept, as a search in table order
+// finds it.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "catalogue/state.h"
 
 namespace museums {
 
-using NameIndex = std::unordered_map<std::string_view, const musei*>;
+// Eight bytes, so that the slots of a full table stay in a core's cache.
+struct NameSlot {
+  std::uint32_t offset;  // of the name in the bytes; its row follows it
+  std::uint16_t tag;     // high bits of the name's hash
+  std::uint8_t name_length;
+  std::uint8_t row_length;  // 0 marks an empty slot: a row is never empty
+};
+
+// Open addressing with linear probing, at most two thirds full.
+struct NameIndex {
+  std::vector<NameSlot> slots;
+  std::string bytes;
+};
 
 NameIndex index_names(const musei* p, std::int16_t n);
 
-// The first record whose name equals the query, or null.
-const musei* find_name(const NameIndex& index, std::string_view query);
+// The table row of the first record whose name equals the query, without
+// its line end; empty when there is none.
+std::string_view find_row(const NameIndex& index, std::string_view query);
 
 }  // namespace museums

@@ -63,9 +63,9 @@ constexpr char kHeadings[] =
 
 static_assert(sizeof kTitle - 1 == kFrameLength && sizeof kHeadings - 1 == kFrameLength);
 
-void write_field(const char* text, std::int16_t width) {
-  set_width(fout, width);
-  write_text(fout, text);
+void write_field(OutputStream& out, const char* text, std::int16_t width) {
+  set_width(out, width);
+  write_text(out, text);
 }
 
 }  // namespace
@@ -79,24 +79,24 @@ void shapka() {
   }
 }
 
-void write_row(const musei& r) {
-  write_char(fout, kBar);
-  write_field(r.name, kWidths[0]);
-  write_char(fout, kBar);
-  write_field(r.tipe, kWidths[1]);
-  write_char(fout, kBar);
-  write_field(r.adrs, kWidths[2]);
-  write_char(fout, kBar);
-  set_width(fout, kWidths[3]);
-  write_real(fout, r.price);
-  write_char(fout, kBar);
-  write_field(r.time, kWidths[4]);
-  write_char(fout, kBar);
+void write_row(OutputStream& out, const musei& r) {
+  write_char(out, kBar);
+  write_field(out, r.name, kWidths[0]);
+  write_char(out, kBar);
+  write_field(out, r.tipe, kWidths[1]);
+  write_char(out, kBar);
+  write_field(out, r.adrs, kWidths[2]);
+  write_char(out, kBar);
+  set_width(out, kWidths[3]);
+  write_real(out, r.price);
+  write_char(out, kBar);
+  write_field(out, r.time, kWidths[4]);
+  write_char(out, kBar);
 }
 
 void vivod(const musei* a, std::int16_t n) {
   for (std::int16_t i = 0; i < n; ++i) {
-    write_row(a[i]);
+    write_row(fout, a[i]);
     line_end(fout);
   }
   write_text(fout, sh[4]);

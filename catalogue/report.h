@@ -15,6 +15,6 @@ void shapka();
 void vivod(const musei* a, std::int16_t n);
 
 // One table row without its line end: bars and the five fields.
-void write_row(const musei& r);
+void write_row(textio::OutputStream& out, const musei& r);
 
 }  // namespace museums

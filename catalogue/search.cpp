@@ -2,7 +2,6 @@
 
 #include "catalogue/exit.h"
 #include "catalogue/name_index.h"
-#include "catalogue/report.h"
 #include "textio/value_write.h"
 
 namespace museums {
@@ -17,9 +16,9 @@ constexpr std::int16_t kQueryRead = 20;  // at most 19 characters a query
 void answer(const NameIndex& index, const char* d) {
   if (d[0] == '\0') {
     write_text(fout, "\n No data for search");
-  } else if (const musei* found = find_name(index, d)) {
+  } else if (std::string_view row = find_row(index, d); !row.empty()) {
     write_char(fout, '\n');
-    write_row(*found);
+    write_value(fout, "", 0, row.data(), row.size());
   } else {
     write_text(fout, "\n name");
     write_text(fout, d);

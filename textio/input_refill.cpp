@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 #include "textio/input_stream.h"
@@ -9,18 +10,23 @@ namespace {
 constexpr unsigned char kCarriageReturn = 0x0D;
 constexpr unsigned char kCtrlZ = 0x1A;
 
-// Drops every CR and cuts the block at the first Ctrl-Z, in place.
+// Cuts the block at the first Ctrl-Z and drops every CR, in place.
 std::size_t apply_text_mode(InputStream& s, std::size_t length) {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    unsigned char c = s.buffer[i];
-    if (c == kCtrlZ) {
-      s.data_ended = true;
-      break;
-    }
-    if (c != kCarriageReturn) s.buffer[kept++] = c;
+  if (auto* ctrl_z = std::memchr(s.buffer, kCtrlZ, length)) {
+    length = std::size_t(static_cast<unsigned char*>(ctrl_z) - s.buffer);
+    s.data_ended = true;
   }
-  return kept;
+  unsigned char* end = s.buffer + length;
+  auto* kept = static_cast<unsigned char*>(std::memchr(s.buffer, kCarriageReturn, length));
+  if (kept == nullptr) return length;
+  for (unsigned char* at = kept + 1; at < end;) {
+    auto* next_cr = static_cast<unsigned char*>(std::memchr(at, kCarriageReturn, std::size_t(end - at)));
+    unsigned char* run_end = next_cr ? next_cr : end;
+    std::memmove(kept, at, std::size_t(run_end - at));
+    kept += run_end - at;
+    at = run_end + 1;
+  }
+  return std::size_t(kept - s.buffer);
 }
 
 }  // namespace

@@ -22,16 +22,32 @@ bool write_all(int fd, const unsigned char* bytes, std::size_t length) {
   return true;
 }
 
+// Copies the buffer with a CR before every LF; gives the length.
+std::size_t convert_line_breaks(const OutputStream& s, unsigned char* out) {
+  const unsigned char* at = s.buffer;
+  const unsigned char* end = s.buffer + s.count;
+  unsigned char* start = out;
+  while (at < end) {
+    auto* line_break = static_cast<const unsigned char*>(std::memchr(at, '\n', std::size_t(end - at)));
+    const unsigned char* run_end = line_break ? line_break : end;
+    std::memcpy(out, at, std::size_t(run_end - at));
+    out += run_end - at;
+    at = run_end;
+    if (line_break) {
+      *out++ = '\r';
+      *out++ = '\n';
+      ++at;
+    }
+  }
+  return std::size_t(out - start);
+}
+
 }  // namespace
 
 bool flush_output(OutputStream& s) {
   if (s.count == 0) return true;
   unsigned char converted[kConvertedBlock];
-  std::size_t length = 0;
-  for (std::size_t i = 0; i < s.count; ++i) {
-    if (s.buffer[i] == '\n') converted[length++] = '\r';
-    converted[length++] = s.buffer[i];
-  }
+  std::size_t length = convert_line_breaks(s, converted);
   s.count = 0;
   if (s.fd >= 0 && write_all(s.fd, converted, length)) return true;
   s.state |= kBad;
@@ -46,6 +62,17 @@ bool put_bytes(OutputStream& s, const char* bytes, std::size_t length) {
     s.count += part;
     bytes += part;
     length -= part;
+  }
+  return true;
+}
+
+bool put_fill(OutputStream& s, unsigned char fill, std::size_t count) {
+  while (count > 0) {
+    if (s.count == kOutputBlock && !flush_output(s)) return false;
+    std::size_t part = std::min(count, kOutputBlock - s.count);
+    std::memset(s.buffer + s.count, fill, part);
+    s.count += part;
+    count -= part;
   }
   return true;
 }

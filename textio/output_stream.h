@@ -34,6 +34,7 @@ inline bool put_byte(OutputStream& s, unsigned char c) {
 }
 
 bool put_bytes(OutputStream& s, const char* bytes, std::size_t length);
+bool put_fill(OutputStream& s, unsigned char fill, std::size_t count);
 
 // Attaches a file (created or truncated); the state then tells the outcome.
 void open_output(OutputStream& s, const char* name);

@@ -61,8 +61,15 @@ void round_at(Work& w, int i) {
   }
 }
 
+// The integer part of m, 0 <= m < 11. Truncating a long double switches
+// the x87 control word; the rounded double is at most one too large.
+int integer_part(Extended m) {
+  int d = static_cast<int>(static_cast<double>(m));
+  return Extended(d) > m ? d - 1 : d;
+}
+
 char next_digit(Work& w) {
-  int d = static_cast<int>(w.m);
+  int d = integer_part(w.m);
   w.m = (w.m - d) * 10;
   return static_cast<char>('0' + d);
 }

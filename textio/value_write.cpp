@@ -16,11 +16,9 @@ void write_value(OutputStream& s, const char* sign, std::size_t sign_length,
   std::int16_t width = s.width;
   s.width = 0;
   std::size_t length = sign_length + body_length;
-  bool ok = true;
-  for (std::size_t i = length; ok && width > 0 && i < std::size_t(width); ++i) {
-    ok = put_byte(s, kFill);
-  }
-  ok = ok && put_bytes(s, sign, sign_length) && put_bytes(s, body, body_length);
+  std::size_t fill = width > 0 && std::size_t(width) > length ? std::size_t(width) - length : 0;
+  bool ok = put_fill(s, kFill, fill) && put_bytes(s, sign, sign_length) &&
+            put_bytes(s, body, body_length);
   if (ok && s.unit_flush) flush_output(s);
 }
 

@@ -5,8 +5,12 @@ SAMPLE_NAME = katalog.txt
 MAKEFLAGS += --no-print-directory
 
 BENCH_BUILD ?= build-bench
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# A report ends a run with a status that no test expects.
+SANITIZE_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:exitcode=87:print_stacktrace=1
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test test-sanitize fuzz bench clean
 
 all: build
 
@@ -28,6 +32,17 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
+# The whole suite again, built with AddressSanitizer and UBSan.
+test-sanitize:
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUSEUMS_TESTS=ON \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+# Each libFuzzer target for FUZZ_SECONDS (60 by default), from the seed corpus.
+fuzz:
+	bash fuzz/run_all.sh
+
 # Per-value benchmarks with their ratios, then the whole run at scale.
 bench:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_TESTS=OFF -DMUSEUMS_BENCH=ON >/dev/null
@@ -36,4 +51,4 @@ bench:
 	python3 bench/scale_run.py $(BENCH_BUILD)/museums $(BENCH_BUILD)/peak_memory 5
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) build-fuzz

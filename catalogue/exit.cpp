@@ -25,7 +25,7 @@ void exit_after_cleanup(int status) {
     status = EXIT_FAILURE;
   }
   if ((console_out.state & kBad) != 0) status = EXIT_FAILURE;
-  std::exit(status);
+  end_process(status);
 }
 
 }  // namespace museums

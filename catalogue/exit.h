@@ -12,4 +12,7 @@ namespace museums {
 // status 0 into 1, the report with "fail" on the console.
 [[noreturn]] void exit_after_cleanup(int status);
 
+// Ends the process with the status.
+[[noreturn]] void end_process(int status);
+
 }  // namespace museums

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time,
+# starting from a scratch copy of the committed seed corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-60}
+build=${FUZZ_BUILD:-build-fuzz}
+CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUSEUMS_TESTS=OFF -DMUSEUMS_FUZZ=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target input_stream_fuzz render_fuzz run_fuzz
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for target in input_stream render run; do
+  mkdir -p "$work/$target"
+  cp fuzz/corpus/$target/* "$work/$target/"
+  echo "--- $target: ${seconds}s"
+  (cd "$work" && "$OLDPWD/$build/${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$work/$target-" "$work/$target" 2>"$work/$target.log") || {
+    tail -50 "$work/$target.log"
+    for crash in "$work/$target"-*; do [ -e "$crash" ] && od -c "$crash" | head -20; done
+    exit 1
+  }
+  grep -E "^#[0-9]+ *DONE|stat::number_of_executed_units|stat::peak_rss|cov:" "$work/$target.log" | tail -3
+done

@@ -62,23 +62,18 @@ TEST(RunDriver, CatalogueNamedLikeTheReportIsEmpty) {
             std::string::npos);
 }
 
-TEST(LostReport, FullDiskTurnsACompleteRunIntoFail) {
-  TempDir dir;
-  ASSERT_EQ(symlink("/dev/full", dir.file("res.cpp").c_str()), 0);
-  dir.write("k.txt", catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18"));
-  dir.write("poisk.dat", "Toy Museum\r\n");
-  RunResult run = run_museums(dir, "k.txt\n");
-  EXPECT_EQ(run.console, kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18fail");
-  EXPECT_EQ(run.status, 1);
-}
-
-TEST(LostReport, FailureExitKeepsItsOwnMessage) {
-  TempDir dir;
-  ASSERT_EQ(symlink("/dev/full", dir.file("res.cpp").c_str()), 0);
-  dir.write("k.txt", catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18"));
-  RunResult run = run_museums(dir, "k.txt\n");
-  EXPECT_EQ(run.console, kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18Fail");
-  EXPECT_EQ(run.status, 1);
+// A complete run ends with "fail"; a failure exit keeps its own message.
+TEST(LostReport, FullDiskEndsWithFailAndStatusOne) {
+  for (bool queries : {true, false}) {
+    TempDir dir;
+    ASSERT_EQ(symlink("/dev/full", dir.file("res.cpp").c_str()), 0);
+    dir.write("k.txt", catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18"));
+    if (queries) dir.write("poisk.dat", "Toy Museum\r\n");
+    RunResult run = run_museums(dir, "k.txt\n");
+    std::string ending = queries ? "fail" : "Fail";
+    EXPECT_EQ(run.console, kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18" + ending);
+    EXPECT_EQ(run.status, 1);
+  }
 }
 
 TEST(LostReport, UnwritableConsoleGivesStatusOne) {

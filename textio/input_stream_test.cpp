@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/case_name.h"
+#include "tests/input_rest.h"
 #include "tests/temp_dir.h"
 
 namespace textio {
@@ -16,14 +17,7 @@ namespace {
 
 using testing_support::TempDir;
 
-std::string rest_of(InputStream& s) {
-  std::string rest;
-  for (int c = peek_char(s); c != kEndMarker; c = peek_char(s)) {
-    rest.push_back(char(c));
-    consume_char(s);
-  }
-  return rest;
-}
+using testing_support::rest_of;
 
 struct Read {
   std::string text;

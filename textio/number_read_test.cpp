@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/input_rest.h"
 #include "tests/temp_dir.h"
 
 namespace textio {
@@ -16,14 +17,7 @@ using testing_support::TempDir;
 
 constexpr float kUnchanged = -7.0f;
 
-std::string rest_of(InputStream& s) {
-  std::string rest;
-  for (int c = peek_char(s); c != kEndMarker; c = peek_char(s)) {
-    rest.push_back(char(c));
-    consume_char(s);
-  }
-  return rest;
-}
+using testing_support::rest_of;
 
 struct NumberCase {
   std::string text;

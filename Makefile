@@ -6,11 +6,12 @@ MAKEFLAGS += --no-print-directory
 
 BENCH_BUILD ?= build-bench
 SANITIZE_BUILD ?= build-sanitize
+PORTABLE_BUILD ?= build-portable
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 # A report ends a run with a status that no test expects.
 SANITIZE_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:exitcode=87:print_stacktrace=1
 
-.PHONY: all build run test test-sanitize fuzz bench clean
+.PHONY: all build run test test-sanitize test-portable test-arm fuzz bench clean
 
 all: build
 
@@ -39,6 +40,16 @@ test-sanitize:
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
+# The whole suite again with the integer double-extended type forced.
+test-portable:
+	cmake -S . -B $(PORTABLE_BUILD) -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_TESTS=ON -DMUSEUMS_PORTABLE_EXTENDED=ON >/dev/null
+	cmake --build $(PORTABLE_BUILD) -j $(JOBS)
+	ctest --test-dir $(PORTABLE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+# Cross-built for 64-bit ARM and run under qemu, when those tools are installed.
+test-arm:
+	bash tests/arm/run.sh
+
 # Each libFuzzer target for FUZZ_SECONDS (60 by default), from the seed corpus.
 fuzz:
 	bash fuzz/run_all.sh
@@ -51,4 +62,4 @@ bench:
 	python3 bench/scale_run.py $(BENCH_BUILD)/museums $(BENCH_BUILD)/peak_memory 5
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) build-fuzz
+	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(PORTABLE_BUILD) build-fuzz build-arm

@@ -15,10 +15,10 @@ constexpr std::int32_t kFractionExponentFloor = -(1 << 30);  // far below any sc
 constexpr std::int32_t kLowestScale = -4931;
 constexpr std::int32_t kHighestScale = 4932;
 constexpr std::int32_t kScaleStep = 2466;  // one step keeps 10^k in range
-constexpr Extended kTenToScaleStep = 1e2466L;
-constexpr Extended kLargestExtended = std::numeric_limits<Extended>::max();
-constexpr Extended kLargestDouble = DBL_MAX;
-constexpr Extended kLargestFloat = FLT_MAX;
+const Extended kTenToScaleStep = ten_to_the_2466();
+const Extended kLargestExtended = largest_extended();
+const Extended kLargestDouble = DBL_MAX;
+const Extended kLargestFloat = FLT_MAX;
 
 bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -64,10 +64,10 @@ Extended scale(Extended v, std::int32_t e) {
   return v;
 }
 
-float to_float(Extended v) {
+float stored_float(Extended v) {
   if (v > kLargestFloat) return FLT_MAX;
   if (v < -kLargestFloat) return -FLT_MAX;
-  return static_cast<float>(v);
+  return to_float(v);
 }
 
 void no_number(InputStream& s, int c) {
@@ -94,12 +94,12 @@ void read_number(InputStream& s, float& target) {
   std::int32_t e = 0;
   bool any_digit = false;
   for (; is_digit(c); c = next(s)) {
-    v = v * 10 + (c - '0');
+    v = v * 10 + Extended(c - '0');
     any_digit = true;
   }
   if (c == '.') {
     for (c = next(s); is_digit(c); c = next(s)) {
-      v = v * 10 + (c - '0');
+      v = v * 10 + Extended(c - '0');
       if (e > kFractionExponentFloor) --e;
       any_digit = true;
     }
@@ -121,7 +121,7 @@ void read_number(InputStream& s, float& target) {
   }
   // All-zero digits stay zero whatever the exponent.
   if (v != 0) v = scale(v, e);
-  target = to_float(negative ? -v : v);
+  target = stored_float(negative ? -v : v);
 }
 
 }  // namespace textio

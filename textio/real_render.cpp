@@ -1,7 +1,5 @@
 #include "textio/real_render.h"
 
-#include <cmath>
-
 #include "textio/extended.h"
 
 namespace textio {
@@ -41,7 +39,7 @@ Extended power_of_ten(int k) {
 }
 
 void split(Extended x, Work& w) {
-  int b = std::ilogb(x);
+  int b = binary_exponent(x);
   w.e = kLog2Numerator * b / kLog2Denominator;
   if (w.e > 0) x /= power_of_ten(w.e);
   if (w.e < 0) x *= power_of_ten(-w.e);
@@ -59,13 +57,6 @@ void round_at(Work& w, int i) {
     w.m /= 10;
     ++w.e;
   }
-}
-
-// The integer part of m, 0 <= m < 11. Truncating a long double switches
-// the x87 control word; the rounded double is at most one too large.
-int integer_part(Extended m) {
-  int d = static_cast<int>(static_cast<double>(m));
-  return Extended(d) > m ? d - 1 : d;
 }
 
 char next_digit(Work& w) {

@@ -1,12 +1,12 @@
 #include "tests/program_run.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <utility>
 #include <stdexcept>
 
 namespace testing_support {
@@ -20,7 +20,11 @@ void run_child(const TempDir& dir, const std::string& typed_path, const std::str
   if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(dir.path().c_str()) != 0) {
     _exit(127);
   }
+#ifdef MUSEUMS_EMULATOR
+  execl(MUSEUMS_EMULATOR, MUSEUMS_EMULATOR, MUSEUMS_BINARY, static_cast<char*>(nullptr));
+#else
   execl(MUSEUMS_BINARY, "museums", static_cast<char*>(nullptr));
+#endif
   _exit(127);
 }
 
@@ -28,6 +32,36 @@ std::optional<std::string> report_of(const TempDir& dir) {
   struct stat info;
   if (lstat(dir.file("res.cpp").c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
   return dir.read("res.cpp");
+}
+
+// Code page 866 for the characters the tests write: ASCII, the Cyrillic
+// letters and the box drawing of the report frame.
+unsigned char cp866_byte(char32_t c) {
+  static const std::pair<char32_t, unsigned char> kBoxes[] = {
+      {U'│', 0xB3}, {U'═', 0xCD}, {U'╒', 0xD5}, {U'╤', 0xD1}, {U'╕', 0xB8}, {U'╞', 0xC6},
+      {U'╪', 0xD8}, {U'╡', 0xB5}, {U'╘', 0xD4}, {U'╧', 0xCF}, {U'╛', 0xBE}};
+  if (c < 0x80) return static_cast<unsigned char>(c);
+  if (c >= U'А' && c <= U'п') return static_cast<unsigned char>(0x80 + (c - U'А'));
+  if (c >= U'р' && c <= U'я') return static_cast<unsigned char>(0xE0 + (c - U'р'));
+  if (c == U'Ё') return 0xF0;
+  if (c == U'ё') return 0xF1;
+  for (const auto& [box, byte] : kBoxes) {
+    if (c == box) return byte;
+  }
+  throw std::runtime_error("no code page 866 byte for a test character");
+}
+
+std::u32string code_points(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out += c;
+    i += std::size_t(length);
+  }
+  return out;
 }
 
 }  // namespace
@@ -49,22 +83,11 @@ RunResult run_museums(const TempDir& dir, const std::string& typed, const RunOpt
 }
 
 std::string dos_text(std::string_view utf8) {
-  std::string crlf;
-  for (char c : utf8) {
-    if (c == '\n') crlf += '\r';
-    crlf += c;
+  std::string out;
+  for (char32_t c : code_points(utf8)) {
+    if (c == U'\n') out += '\r';
+    out += static_cast<char>(cp866_byte(c));
   }
-  iconv_t converter = iconv_open("CP866", "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP866 converter");
-  std::string out(crlf.size(), '\0');
-  char* in_at = crlf.data();
-  std::size_t in_left = crlf.size();
-  char* out_at = out.data();
-  std::size_t out_left = out.size();
-  std::size_t done = iconv(converter, &in_at, &in_left, &out_at, &out_left);
-  iconv_close(converter);
-  if (done == static_cast<std::size_t>(-1)) throw std::runtime_error("not CP866 text");
-  out.resize(out.size() - out_left);
   return out;
 }
 

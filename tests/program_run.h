@@ -20,7 +20,8 @@ struct RunOptions {
   std::string console_path;  // where standard output goes; a scratch file if empty
 };
 
-// The program runs in dir, detached from any terminal, with TERM set.
+// The program runs in dir, detached from any terminal, with TERM set; a
+// cross-built one runs under its emulator.
 RunResult run_museums(const TempDir& dir, const std::string& typed, const RunOptions& options = {});
 
 // Code page 866 bytes of a UTF-8 text, each "\n" stored as "\r\n".

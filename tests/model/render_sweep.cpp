@@ -1,6 +1,7 @@
 // Renders every finite 32-bit float, both signs, with the program and with
-// the model, on all cores, and reports the count, the mismatches and the
-// time. Not part of the test suite: it runs for a long while.
+// the model (or, given "portable", with the portable arithmetic forced), on
+// all cores, and reports the count, the mismatches and the time. Not part
+// of the test suite: it runs for a long while.
 #include <atomic>
 #include <bit>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "tests/model/model_steps.h"
+#include "tests/model/portable_rendering.h"
 #include "textio/real_render.h"
 
 namespace {
@@ -21,8 +23,9 @@ constexpr std::uint64_t kChunk = std::uint64_t(1) << 20;
 std::atomic<std::uint64_t> next_chunk{0};
 std::atomic<std::uint64_t> compared{0};
 std::atomic<std::uint64_t> mismatches{0};
+std::string (*reference)(float) = model::render;
 
-void sweep() {
+void compare_chunks() {
   textio::RealText text;
   for (;;) {
     std::uint64_t start = next_chunk.fetch_add(kChunk);
@@ -34,9 +37,9 @@ void sweep() {
       textio::render_real(x, text);
       std::string got(text.negative ? "-" : "");
       got.append(text.body, text.length);
-      if (got != model::render(x) && mismatches.fetch_add(1) < 20) {
-        std::printf("mismatch 0x%08x: program %s, model %s\n", unsigned(bits), got.c_str(),
-                    model::render(x).c_str());
+      if (got != reference(x) && mismatches.fetch_add(1) < 20) {
+        std::printf("mismatch 0x%08x: program %s, reference %s\n", unsigned(bits), got.c_str(),
+                    reference(x).c_str());
       }
       ++local;
     }
@@ -46,11 +49,14 @@ void sweep() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  bool portable = argc > 1 && std::string(argv[1]) == "portable";
+  if (portable) reference = sweep::portable_rendering;
+  std::printf("program against %s\n", portable ? "the portable arithmetic" : "the model");
   auto start = std::chrono::steady_clock::now();
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> workers;
-  for (unsigned i = 0; i < threads; ++i) workers.emplace_back(sweep);
+  for (unsigned i = 0; i < threads; ++i) workers.emplace_back(compare_chunks);
   for (std::thread& worker : workers) worker.join();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("compared %llu finite values on %u threads in %.1f s: %llu mismatches\n",

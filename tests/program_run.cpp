@@ -6,18 +6,28 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <stdlib.h>
 #include <utility>
 #include <stdexcept>
 
 namespace testing_support {
 namespace {
 
-void run_child(const TempDir& dir, const std::string& typed_path, const std::string& console_path) {
+struct Child {
+  const TempDir& dir;
+  std::string typed_path;
+  std::string console_path;
+  const char* terminal;  // the pseudo-terminal's name, or null
+  const char* term;
+};
+
+void run_child(const Child& c) {
   setsid();
-  setenv("TERM", "xterm", 1);
-  int in = open(typed_path.c_str(), O_RDONLY);
-  int out = open(console_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(dir.path().c_str()) != 0) {
+  if (c.terminal != nullptr && open(c.terminal, O_RDWR) < 0) _exit(127);
+  setenv("TERM", c.term, 1);
+  int in = open(c.typed_path.c_str(), O_RDONLY);
+  int out = open(c.console_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(c.dir.path().c_str()) != 0) {
     _exit(127);
   }
 #ifdef MUSEUMS_EMULATOR
@@ -26,6 +36,14 @@ void run_child(const TempDir& dir, const std::string& typed_path, const std::str
   execl(MUSEUMS_BINARY, "museums", static_cast<char*>(nullptr));
 #endif
   _exit(127);
+}
+
+// Everything the child wrote to the terminal; it has ended by now.
+std::string drain(int master) {
+  std::string bytes;
+  char block[256];
+  for (ssize_t got; (got = read(master, block, sizeof block)) > 0;) bytes.append(block, std::size_t(got));
+  return bytes;
 }
 
 std::optional<std::string> report_of(const TempDir& dir) {
@@ -70,15 +88,25 @@ RunResult run_museums(const TempDir& dir, const std::string& typed, const RunOpt
   TempDir io;
   io.write("typed", typed);
   std::string console_path = options.console_path.empty() ? io.file("console") : options.console_path;
-  pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) run_child(dir, io.file("typed"), console_path);
+  int master = -1;
+  if (options.terminal) {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("no pty");
+  }
+  Child child{dir, io.file("typed"), console_path, master >= 0 ? ptsname(master) : nullptr, options.term};
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) run_child(child);
   int wait_status = 0;
-  waitpid(child, &wait_status, 0);
+  waitpid(pid, &wait_status, 0);
   RunResult result;
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   if (options.console_path.empty()) result.console = io.read("console");
   result.report = report_of(dir);
+  if (master >= 0) {
+    result.terminal = drain(master);
+    close(master);
+  }
   return result;
 }
 

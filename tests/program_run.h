@@ -12,16 +12,19 @@ namespace testing_support {
 
 struct RunResult {
   std::string console;
+  std::string terminal;  // what reached the controlling terminal, when one was given
   std::optional<std::string> report;  // none when "res.cpp" is no file
   int status = -1;
 };
 
 struct RunOptions {
   std::string console_path;  // where standard output goes; a scratch file if empty
+  bool terminal = false;     // a pseudo-terminal as the controlling terminal
+  const char* term = "xterm";
 };
 
-// The program runs in dir, detached from any terminal, with TERM set; a
-// cross-built one runs under its emulator.
+// The program runs in dir, with TERM set, detached from any terminal
+// unless one is asked for; a cross-built one runs under its emulator.
 RunResult run_museums(const TempDir& dir, const std::string& typed, const RunOptions& options = {});
 
 // Code page 866 bytes of a UTF-8 text, each "\n" stored as "\r\n".

@@ -62,6 +62,18 @@ TEST(RunDriver, CatalogueNamedLikeTheReportIsEmpty) {
             std::string::npos);
 }
 
+TEST(ScreenClear, GoesToTheTerminalAndNeverToTheConsoleOutput) {
+  for (const char* term : {"xterm", "dumb", ""}) {
+    TempDir dir;
+    RunOptions options;
+    options.terminal = true;
+    options.term = term;
+    RunResult run = run_museums(dir, "\n", options);
+    EXPECT_EQ(run.terminal, std::string(term) == "xterm" ? "\x1b[2J\x1b[H" : "") << term;
+    EXPECT_EQ(run.console, kPrompt + "Fail to read file data");
+  }
+}
+
 // A complete run ends with "fail"; a failure exit keeps its own message.
 TEST(LostReport, FullDiskEndsWithFailAndStatusOne) {
   for (bool queries : {true, false}) {

@@ -47,7 +47,6 @@ class PortableExtended {
 
 inline bool operator<(PortableExtended a, PortableExtended b) { return compare(a, b) < 0; }
 inline bool operator>(PortableExtended a, PortableExtended b) { return compare(a, b) > 0; }
-inline bool operator<=(PortableExtended a, PortableExtended b) { return compare(a, b) <= 0; }
 inline bool operator>=(PortableExtended a, PortableExtended b) { return compare(a, b) >= 0; }
 inline bool operator==(PortableExtended a, PortableExtended b) { return compare(a, b) == 0; }
 inline bool operator!=(PortableExtended a, PortableExtended b) { return compare(a, b) != 0; }

@@ -32,7 +32,7 @@ TEST(NameIndex, AnswersAsASearchInTableOrder) {
   for (std::size_t i = 0; i < table.size(); ++i) {
     musei& r = table[i];
     std::snprintf(r.name, sizeof r.name, i % 7 == 0 ? "" : "Museum %zu", i % 20000);
-    std::snprintf(r.tipe, sizeof r.tipe, "kind %zu", i);
+    std::snprintf(r.tipe, sizeof r.tipe, "kind %d", int(i % 100000));
     r.price = float(i) / 4;
   }
   std::strcpy(table.back().name, "\xFF\x80 18 characters.");

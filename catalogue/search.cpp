@@ -18,7 +18,7 @@ void answer(const NameIndex& index, const char* d) {
     write_text(fout, "\n No data for search");
   } else if (std::string_view row = find_row(index, d); !row.empty()) {
     write_char(fout, '\n');
-    write_value(fout, "", 0, row.data(), row.size());
+    write_bytes(fout, row.data(), row.size());
   } else {
     write_text(fout, "\n name");
     write_text(fout, d);

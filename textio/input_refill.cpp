@@ -16,17 +16,12 @@ std::size_t apply_text_mode(InputStream& s, std::size_t length) {
     length = std::size_t(static_cast<unsigned char*>(ctrl_z) - s.buffer);
     s.data_ended = true;
   }
-  unsigned char* end = s.buffer + length;
-  auto* kept = static_cast<unsigned char*>(std::memchr(s.buffer, kCarriageReturn, length));
-  if (kept == nullptr) return length;
-  for (unsigned char* at = kept + 1; at < end;) {
-    auto* next_cr = static_cast<unsigned char*>(std::memchr(at, kCarriageReturn, std::size_t(end - at)));
-    unsigned char* run_end = next_cr ? next_cr : end;
-    std::memmove(kept, at, std::size_t(run_end - at));
-    kept += run_end - at;
-    at = run_end + 1;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    s.buffer[kept] = s.buffer[i];
+    kept += s.buffer[i] != kCarriageReturn;
   }
-  return std::size_t(kept - s.buffer);
+  return kept;
 }
 
 }  // namespace

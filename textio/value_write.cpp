@@ -1,7 +1,5 @@
 #include "textio/value_write.h"
 
-#include <cstring>
-
 namespace textio {
 namespace {
 
@@ -21,12 +19,6 @@ void write_value(OutputStream& s, const char* sign, std::size_t sign_length,
             put_bytes(s, body, body_length);
   if (ok && s.unit_flush) flush_output(s);
 }
-
-void write_text(OutputStream& s, const char* text) {
-  write_value(s, "", 0, text, std::strlen(text));
-}
-
-void write_char(OutputStream& s, char c) { write_value(s, "", 0, &c, 1); }
 
 void write_int(OutputStream& s, std::int16_t value) {
   std::int32_t wide = value;

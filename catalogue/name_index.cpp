@@ -1,7 +1,6 @@
 #include "catalogue/name_index.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 

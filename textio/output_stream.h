@@ -1,7 +1,7 @@
 // A text-mode output stream: a 512-byte buffer that reaches its file
 // descriptor in one write per flush or per full buffer, each LF stored as
-// CR LF on the way out. The common byte write is inline; flush_output owns
-// the system call.
+// CR LF on the way out. The common writes are inline (value_write.h);
+// flush_output owns the system call.
 #pragma once
 
 #include <cstddef>
@@ -26,13 +26,8 @@ struct OutputStream {
 // The buffer is empty afterwards either way.
 bool flush_output(OutputStream& s);
 
-// Stores one byte, passing a full buffer on first. False when that failed.
-inline bool put_byte(OutputStream& s, unsigned char c) {
-  if (s.count == kOutputBlock && !flush_output(s)) return false;
-  s.buffer[s.count++] = c;
-  return true;
-}
-
+// Store bytes, or count copies of one byte, passing each full buffer on
+// first. False when that failed; the rest is then dropped.
 bool put_bytes(OutputStream& s, const char* bytes, std::size_t length);
 bool put_fill(OutputStream& s, unsigned char fill, std::size_t count);
 

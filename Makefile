@@ -11,12 +11,16 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omi
 # A report ends a run with a status that no test expects.
 SANITIZE_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:exitcode=87:print_stacktrace=1
 
-.PHONY: all build run test test-sanitize test-portable test-arm fuzz bench clean
+.PHONY: all configure build run test test-sanitize test-portable test-arm fuzz bench clean
 
 all: build
 
-build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_TESTS=OFF >/dev/null
+# One build directory for both: the program never needs GoogleTest, and the
+# tests are configured in whenever it is installed.
+configure:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS) --target museums
 
 # Runs the sample in a scratch copy of examples/, so the tree stays clean.
@@ -28,8 +32,9 @@ run: build
 	  echo "--- exit status $$status; res.cpp through iconv -f CP866 -t UTF-8:"; \
 	  iconv -f CP866 -t UTF-8 res.cpp; echo; rm -rf "$$scratch"; exit $$status
 
-test:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_TESTS=ON >/dev/null
+test: configure
+	@grep -q '^MUSEUMS_TESTS_BUILT:INTERNAL=\(1\|ON\|TRUE\)$$' $(BUILD)/CMakeCache.txt || { \
+	  echo "make test: the tests are not configured in $(BUILD): GoogleTest is missing (Debian: apt-get install libgtest-dev)"; exit 1; }
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 

@@ -77,21 +77,12 @@ void render_to_chars(benchmark::State& state) {
   }
 }
 
-// The stream is given its text directly: no system call inside the loop.
-void load(textio::InputStream& s, const std::string& text) {
-  std::memcpy(s.buffer, text.data(), text.size());
-  s.cursor = s.buffer;
-  s.end = s.buffer + text.size();
-  s.data_ended = true;
-  s.state = textio::kGood;
-}
-
+// The stream reads its text from memory: no system call inside the loop.
 void read_museums(benchmark::State& state) {
-  textio::InputStream s;
   float value = 0;
   std::size_t i = 0;
   for (auto _ : state) {
-    load(s, sample_texts()[i++ % kSamples]);
+    textio::MemoryInput s(sample_texts()[i++ % kSamples]);
     textio::read_number(s, value);
     benchmark::DoNotOptimize(value);
   }

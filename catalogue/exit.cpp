@@ -4,11 +4,24 @@
 
 #include "catalogue/state.h"
 #include "textio/console.h"
-#include "textio/value_write.h"
+#include "textio/output_stream.h"
 
-namespace museums {
+namespace catalogue {
 
 using namespace textio;
+
+namespace {
+
+ExitHook exit_hook = nullptr;
+
+[[noreturn]] void end_process(int status) {
+  if (exit_hook != nullptr) exit_hook(status);
+  std::exit(status);
+}
+
+}  // namespace
+
+void set_exit_hook(ExitHook hook) { exit_hook = hook; }
 
 void failure_exit(const char* message) {
   write_text(console_out, message);
@@ -18,7 +31,7 @@ void failure_exit(const char* message) {
 void exit_after_cleanup(int status) {
   flush_output(console_out);
   close_output(fout);
-  if (fin.fd >= 0) close_input(fin);
+  if (fin.file != platform::kNoFile) close_input(fin);
   if (status == EXIT_SUCCESS && (fout.state & kBad) != 0) {
     write_text(console_out, "fail");
     flush_output(console_out);
@@ -28,4 +41,4 @@ void exit_after_cleanup(int status) {
   end_process(status);
 }
 
-}  // namespace museums
+}  // namespace catalogue

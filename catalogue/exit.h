@@ -2,17 +2,20 @@
 // a complete run or a failure exit.
 #pragma once
 
-namespace museums {
+namespace catalogue {
 
-// Writes the message to the console output, then ends with status 1.
+/// Writes the message to the console output, then ends with status 1.
 [[noreturn]] void failure_exit(const char* message);
 
-// Flushes the console output, closes "res.cpp", then the catalogue stream,
-// and exits. A report or console output that could not be written turns
-// status 0 into 1, the report with "fail" on the console.
+/// Flushes the console output, closes "res.cpp", then the catalogue stream,
+/// and exits. A report or console output that could not be written turns
+/// status 0 into 1, the report with "fail" on the console.
 [[noreturn]] void exit_after_cleanup(int status);
 
-// Ends the process with the status.
-[[noreturn]] void end_process(int status);
+/// What ends the process after the clean-up. A harness that runs whole
+/// runs inside one process sets a hook that unwinds back to it; a hook that
+/// returns leaves the process to end as usual.
+using ExitHook = void (*)(int status);
+void set_exit_hook(ExitHook hook);
 
-}  // namespace museums
+}  // namespace catalogue

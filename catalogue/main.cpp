@@ -4,7 +4,7 @@
 #include "catalogue/run.h"
 
 int main() {
-  museums::start();
-  museums::run();
-  museums::exit_after_cleanup(EXIT_SUCCESS);
+  catalogue::start();
+  catalogue::run();
+  catalogue::exit_after_cleanup(EXIT_SUCCESS);
 }

@@ -1,7 +1,9 @@
 // The answers of the name search, built once: every distinct name in use
 // with the table row of its first record, found in constant time. Of
 // records with equal names the first is kept, as a search in table order
-// finds it.
+// finds it. A search in table order costs a pass over the table for every
+// query; bench/search_speed measures the two, and CI fails when the index
+// is not clearly the faster.
 #pragma once
 
 #include <cstdint>
@@ -11,26 +13,20 @@
 
 #include "catalogue/state.h"
 
-namespace museums {
+namespace catalogue {
 
-// Eight bytes, so that the slots of a full table stay in a core's cache.
-struct NameSlot {
-  std::uint32_t offset;  // of the name in the bytes; its row follows it
-  std::uint16_t tag;     // high bits of the name's hash
-  std::uint8_t name_length;
-  std::uint8_t row_length;  // 0 marks an empty slot: a row is never empty
-};
-
-// Open addressing with linear probing, at most two thirds full.
+/// Open addressing with linear probing, at most two thirds full. A slot is
+/// one 64-bit word, laid out by name_index.cpp, so that the slots of a full
+/// table stay in a core's cache; the names and rows are in bytes.
 struct NameIndex {
-  std::vector<NameSlot> slots;
+  std::vector<std::uint64_t> slots;
   std::string bytes;
 };
 
 NameIndex index_names(const musei* p, std::int16_t n);
 
-// The table row of the first record whose name equals the query, without
-// its line end; empty when there is none.
+/// The table row of the first record whose name equals the query, without
+/// its line end; empty when there is none.
 std::string_view find_row(const NameIndex& index, std::string_view query);
 
-}  // namespace museums
+}  // namespace catalogue

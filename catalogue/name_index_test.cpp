@@ -10,13 +10,15 @@
 #include "catalogue/reader.h"
 #include "catalogue/report.h"
 
-namespace museums {
+namespace catalogue {
 namespace {
 
 std::string row_of(const musei& r) {
-  textio::OutputStream scratch;
-  write_row(scratch, r);
-  return {reinterpret_cast<const char*>(scratch.buffer), scratch.count};
+  char room[textio::kOutputBlock];
+  textio::MemoryOutput row(room);
+  write_row(row, r);
+  flush_output(row);
+  return std::string(row.stored());
 }
 
 // What a search of the table in order answers.
@@ -51,4 +53,4 @@ TEST(NameIndex, EmptyTableFindsNothing) {
 }
 
 }  // namespace
-}  // namespace museums
+}  // namespace catalogue

@@ -5,10 +5,9 @@
 #include "catalogue/exit.h"
 #include "textio/console.h"
 #include "textio/number_read.h"
-#include "textio/real_write.h"
-#include "textio/value_write.h"
+#include "textio/output_stream.h"
 
-namespace museums {
+namespace catalogue {
 
 using namespace textio;
 
@@ -16,11 +15,11 @@ namespace {
 
 constexpr char kCannotRead[] = "Fail to read file data";
 constexpr char kTooManyLines[] = "Too many lines in file data";
-constexpr std::int16_t kCountRead = 255;  // the size of the work buffer
-constexpr std::int16_t kNameRead = 19;    // columns 1 to 18
-constexpr std::int16_t kTipeRead = 14;    // columns 19 to 31
-constexpr std::int16_t kAdrsRead = 15;    // columns 32 to 45
-constexpr std::int16_t kTimeRead = 80;    // up to 79 characters after the price
+constexpr std::int16_t kCountCapacity = 255;  // the size of the work buffer
+constexpr std::int16_t kNameCapacity = 19;    // columns 1 to 18
+constexpr std::int16_t kTipeCapacity = 14;    // columns 19 to 31
+constexpr std::int16_t kAdrsCapacity = 15;    // columns 32 to 45
+constexpr std::int16_t kTimeCapacity = 80;    // up to 79 characters after the price
 
 void open_catalogue(const char* filename) {
   open_input(fin, filename);
@@ -36,11 +35,12 @@ void read_field(char* field, std::int16_t capacity) {
 
 std::int16_t number(const char* filename) {
   open_catalogue(filename);
-  char t[kCountRead];
+  char t[kCountCapacity];
   std::int16_t count = 0;
   while (next_char(fin) != kEndMarker) {
     if (count == kMostLines) failure_exit(kTooManyLines);
-    read_line(fin, t, kCountRead);
+    // A line longer than the work buffer counts once per 254 characters.
+    read_line(fin, t, kCountCapacity);
     ++count;
   }
   close_input(fin);
@@ -53,16 +53,16 @@ void vvod(musei* a, std::int16_t n, float& max, float& min, const char* filename
   line_end(console_out);
   for (std::int16_t i = 0; i < n; ++i) {
     musei& r = a[i];
-    read_field(r.name, kNameRead);
-    line_end(console_out);
+    read_field(r.name, kNameCapacity);
+    line_end(console_out);  // every echoed record begins on a line of its own
     write_text(console_out, r.name);
-    read_field(r.tipe, kTipeRead);
+    read_field(r.tipe, kTipeCapacity);
     write_text(console_out, r.tipe);
-    read_field(r.adrs, kAdrsRead);
+    read_field(r.adrs, kAdrsCapacity);
     write_text(console_out, r.adrs);
-    read_number(fin, r.price);
+    read_number(fin, r.price);  // what follows the number, up to 79 characters, is the time
     write_real(console_out, r.price);
-    read_field(r.time, kTimeRead);
+    read_field(r.time, kTimeCapacity);
     write_text(console_out, r.time);
     if (i == 0) max = min = r.price;
     if (r.price < min) min = r.price;
@@ -81,4 +81,4 @@ void filtr(char* stroka) {
   stroka[last - first] = '\0';
 }
 
-}  // namespace museums
+}  // namespace catalogue

@@ -7,7 +7,7 @@
 
 #include "catalogue/state.h"
 
-namespace museums {
+namespace catalogue {
 
 // Largest count that the signed 16-bit line count holds.
 inline constexpr std::int16_t kMostLines = 32767;
@@ -18,4 +18,4 @@ void vvod(musei* a, std::int16_t n, float& max, float& min, const char* filename
 // Strips the blank 0x20 from both ends, in place.
 void filtr(char* stroka);
 
-}  // namespace museums
+}  // namespace catalogue

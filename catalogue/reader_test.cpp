@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace museums {
+namespace catalogue {
 namespace {
 
 TEST(Filtr, StripsOnlyBlanksAtBothEnds) {
@@ -26,4 +26,4 @@ TEST(Filtr, StripsOnlyBlanksAtBothEnds) {
 }
 
 }  // namespace
-}  // namespace museums
+}  // namespace catalogue

@@ -3,10 +3,9 @@
 #include <array>
 #include <cstddef>
 
-#include "textio/real_write.h"
-#include "textio/value_write.h"
+#include "textio/output_stream.h"
 
-namespace museums {
+namespace catalogue {
 
 using namespace textio;
 
@@ -107,4 +106,4 @@ void vivod(const musei* a, std::int16_t n) {
   write_real(fout, max);
 }
 
-}  // namespace museums
+}  // namespace catalogue

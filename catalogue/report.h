@@ -6,7 +6,7 @@
 
 #include "catalogue/state.h"
 
-namespace museums {
+namespace catalogue {
 
 // The five frame lines: title, top border, headings, heading rule, bottom.
 extern const char* const sh[5];
@@ -17,4 +17,4 @@ void vivod(const musei* a, std::int16_t n);
 // One table row without its line end: bars and the five fields.
 void write_row(textio::OutputStream& out, const musei& r);
 
-}  // namespace museums
+}  // namespace catalogue

@@ -1,6 +1,5 @@
 #include "catalogue/run.h"
 
-#include <csignal>
 #include <cstdint>
 
 #include "catalogue/exit.h"
@@ -9,35 +8,31 @@
 #include "catalogue/search.h"
 #include "catalogue/state.h"
 #include "textio/console.h"
-#include "textio/value_write.h"
+#include "textio/output_stream.h"
 
-namespace museums {
+namespace catalogue {
 
 using namespace textio;
 
 namespace {
 
-constexpr std::int16_t kFileNameRead = 15;  // at most 14 characters of name
+constexpr std::int16_t kFileNameCapacity = 15;  // at most 14 characters of name
 
 }  // namespace
 
-void start() {
-  // A closed console pipe must show as a write error, not end the process.
-  std::signal(SIGPIPE, SIG_IGN);
-  setup_console();
-}
+void start() { setup_console(); }
 
 void run() {
   clear_screen();
   write_text(console_out, "enter file name - ");
-  char filen[kFileNameRead];
-  read_line(console_in, filen, kFileNameRead);
+  char filen[kFileNameCapacity];
+  read_line(console_in, filen, kFileNameCapacity);
   write_text(console_out, filen);
   open_output(fout, "res.cpp");
   if (is_failure(fout.state)) failure_exit("fail");
   std::int16_t n = number(filen);
   write_int(console_out, n);
-  write_char(console_out, '\n');
+  write_char(console_out, '\n');  // a plain line break: unlike a line end, it flushes nothing
   make_room(n);
   vvod(a.data(), n, max, min, filen);
   shapka();
@@ -45,4 +40,4 @@ void run() {
   poisk(a.data(), n);
 }
 
-}  // namespace museums
+}  // namespace catalogue

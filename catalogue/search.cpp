@@ -2,16 +2,16 @@
 
 #include "catalogue/exit.h"
 #include "catalogue/name_index.h"
-#include "textio/value_write.h"
+#include "textio/output_stream.h"
 
-namespace museums {
+namespace catalogue {
 
 using namespace textio;
 
 namespace {
 
 constexpr char kQueryFile[] = "poisk.dat";
-constexpr std::int16_t kQueryRead = 20;  // at most 19 characters a query
+constexpr std::int16_t kQueryCapacity = 20;  // at most 19 characters a query
 
 void answer(const NameIndex& index, const char* d) {
   if (d[0] == '\0') {
@@ -33,12 +33,12 @@ void poisk(const musei* p, std::int16_t n) {
   if (is_failure(fin.state)) failure_exit("Fail");
   write_text(fout, "\n\n Search name\n");
   NameIndex index = index_names(p, n);
-  char d[kQueryRead];
+  char d[kQueryCapacity];
   while (!is_eof(fin.state)) {
-    read_line(fin, d, kQueryRead);
+    read_line(fin, d, kQueryCapacity);
     answer(index, d);
   }
   close_input(fin);
 }
 
-}  // namespace museums
+}  // namespace catalogue

@@ -6,8 +6,8 @@
 
 #include "catalogue/state.h"
 
-namespace museums {
+namespace catalogue {
 
 void poisk(const musei* p, std::int16_t n);
 
-}  // namespace museums
+}  // namespace catalogue

@@ -1,15 +1,15 @@
 #include "catalogue/state.h"
 
-namespace museums {
+namespace catalogue {
 
-std::vector<musei> a(kTableStart);
+std::vector<musei> a(kInitialTableSize);
 float max;
 float min;
-textio::InputStream fin;
-textio::OutputStream fout;
+textio::FileInput fin;
+textio::FileOutput fout;
 
 void make_room(std::int16_t n) {
   if (n > 0 && std::size_t(n) > a.size()) a.resize(std::size_t(n));
 }
 
-}  // namespace museums
+}  // namespace catalogue

@@ -9,7 +9,7 @@
 #include "textio/input_stream.h"
 #include "textio/output_stream.h"
 
-namespace museums {
+namespace catalogue {
 
 struct musei {
   char name[20];
@@ -19,15 +19,16 @@ struct musei {
   char time[80];
 };
 
-inline constexpr std::size_t kTableStart = 10;
+// The old table held exactly 10 records; it grows for longer catalogues.
+inline constexpr std::size_t kInitialTableSize = 10;
 
 extern std::vector<musei> a;
 extern float max;
 extern float min;
-extern textio::InputStream fin;
-extern textio::OutputStream fout;
+extern textio::FileInput fin;
+extern textio::FileOutput fout;
 
 // Grows the table with zeroed records so that it holds n of them.
 void make_room(std::int16_t n);
 
-}  // namespace museums
+}  // namespace catalogue

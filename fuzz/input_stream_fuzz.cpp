@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t length = size - 1 - 2 * operations;
   int fd = memfd_create("input", 0);
   check(fd >= 0 && write(fd, bytes, length) == ssize_t(length) && lseek(fd, 0, SEEK_SET) == 0);
-  textio::InputStream s;
+  textio::FileInput s;
   textio::attach_input(s, fd);
   Expected e{text_mode(bytes, length)};
   for (std::size_t i = 0; i < operations; ++i) {

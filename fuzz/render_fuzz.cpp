@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/model/model_steps.h"
-#include "textio/real_render.h"
+#include "tests/rendered.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
@@ -14,11 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(&bits, data, sizeof bits);
   if ((bits & 0x7F800000u) == 0x7F800000u) return 0;  // no infinity or NaN reaches it
   float x = std::bit_cast<float>(bits);
-  textio::RealText text;
-  textio::render_real(x, text);
-  if (text.length > 15) __builtin_trap();
-  std::string got(text.negative ? "-" : "");
-  got.append(text.body, text.length);
+  std::string got = testing_support::rendered(x);
+  if (got.size() > 16) __builtin_trap();  // a sign and at most 15 characters of body
   if (got != model::render(x)) __builtin_trap();
   return 0;
 }

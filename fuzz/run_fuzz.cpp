@@ -32,25 +32,19 @@ int memory_file(const std::string& bytes) {
   return fd;
 }
 
+// The state at process start; the clean-up of the last run has closed fin
+// and fout.
 void reset_state(int typed_fd, int console_fd) {
-  museums::a.assign(museums::kTableStart, museums::musei{});
-  museums::min = museums::max = 0;
-  museums::fin = textio::InputStream{};
-  museums::fout = textio::OutputStream{};
-  textio::console_out = textio::OutputStream{};
-  textio::console_out.fd = console_fd;
-  textio::console_in = textio::InputStream{};
+  catalogue::a.assign(catalogue::kInitialTableSize, catalogue::musei{});
+  catalogue::min = catalogue::max = 0;
+  textio::attach_output(textio::console_out, console_fd, false);
   textio::attach_input(textio::console_in, typed_fd);
   textio::console_in.tie = &textio::console_out;
 }
 
+void return_to_the_fuzzer(int status) { throw RunEnded{status}; }
+
 }  // namespace
-
-namespace museums {
-
-void end_process(int status) { throw RunEnded{status}; }
-
-}  // namespace museums
 
 char scratch[] = "/tmp/museums-fuzz-XXXXXX";
 
@@ -61,6 +55,7 @@ void remove_scratch() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) std::abort();
+  catalogue::set_exit_hook(return_to_the_fuzzer);
   std::atexit(remove_scratch);
   return 0;
 }
@@ -85,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int console_fd = open("/dev/null", O_WRONLY);
   reset_state(typed_fd, console_fd);
   try {
-    museums::run();
-    museums::exit_after_cleanup(EXIT_SUCCESS);
+    catalogue::run();
+    catalogue::exit_after_cleanup(EXIT_SUCCESS);
   } catch (const RunEnded&) {
   }
   close(typed_fd);

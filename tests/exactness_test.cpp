@@ -6,22 +6,19 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
 
 #include "tests/model/model_steps.h"
+#include "tests/render_examples.h"
+#include "tests/rendered.h"
 #include "textio/number_read.h"
 #include "textio/real_render.h"
 
 namespace {
 
-std::string rendered(float x) {
-  textio::RealText text;
-  textio::render_real(x, text);
-  std::string out(text.negative ? "-" : "");
-  return out.append(text.body, text.length);
-}
+using testing_support::rendered;
 
 float from_bits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
@@ -41,10 +38,9 @@ void expect_same_renderings(std::uint32_t first, std::uint32_t last) {
 
 std::uint32_t bits_of(float x) { return std::bit_cast<std::uint32_t>(x); }
 
-TEST(RenderExactness, WorkedExamplesAgreeWithTheModel) {
-  for (float x : {0.0f, 150.0f, 12.5f, 0.1f, 3.14159265f, 0.0001f, 0.00001f, 1234567.0f, 12345678.0f,
-                  -2.5f, 99.99f, 35.5f, 0.001f, 16777216.0f, 100000000.0f, 123456784.0f}) {
-    EXPECT_EQ(rendered(x), model::render(x)) << x;
+TEST(RenderExactness, ModelGivesTheWorkedExamples) {
+  for (const testing_support::RenderExample& example : testing_support::kWorkedRenderings) {
+    EXPECT_EQ(model::render(example.value), example.text);
   }
 }
 
@@ -85,16 +81,17 @@ TEST(RenderExactness, MillionRandomBitPatterns) {
   }
 }
 
-// The stream is handed the text as its whole data.
+// The text is the stream's whole data; what is left is counted by peeking.
+template <class Real>
 model::NumberResult program_read(const std::string& text, float start) {
-  textio::InputStream s;
-  std::memcpy(s.buffer, text.data(), text.size());
-  s.cursor = s.buffer;
-  s.end = s.buffer + text.size();
-  s.data_ended = true;
+  textio::MemoryInput s(text);
   float target = start;
-  textio::read_number(s, target);
-  return {target, s.state, text.size() - std::size_t(s.end - s.cursor)};
+  textio::read_number_in<Real>(s, target);
+  int state = s.state;
+  s.state = textio::kGood;
+  std::size_t left = 0;
+  for (; textio::peek_char(s) != textio::kEndMarker; textio::consume_char(s)) ++left;
+  return {target, state, text.size() - left};
 }
 
 std::string digits(std::mt19937_64& random, int count) {
@@ -127,13 +124,22 @@ std::string random_number_text(std::mt19937_64& random) {
   return text;
 }
 
-TEST(NumberReadExactness, RandomTextsAgreeWithTheModel) {
+// Both arithmetics where the hardware has the x87, so that the portable one
+// is checked in every build.
+template <class Real>
+class NumberReadExactness : public ::testing::Test {};
+using Arithmetics = std::conditional_t<textio::kLongDoubleIsX87,
+                                       ::testing::Types<long double, textio::PortableExtended>,
+                                       ::testing::Types<textio::PortableExtended>>;
+TYPED_TEST_SUITE(NumberReadExactness, Arithmetics);
+
+TYPED_TEST(NumberReadExactness, RandomTextsAgreeWithTheModel) {
   std::mt19937_64 random(20261222);
   int faults = 0;
   for (int i = 0; i < 300000 && faults < 5; ++i) {
     std::string text = random_number_text(random);
     model::NumberResult want = model::read_number(text, -7.0f);
-    model::NumberResult got = program_read(text, -7.0f);
+    model::NumberResult got = program_read<TypeParam>(text, -7.0f);
     if (bits_of(got.target) != bits_of(want.target) || got.state != want.state ||
         got.consumed != want.consumed) {
       ++faults;
@@ -144,7 +150,7 @@ TEST(NumberReadExactness, RandomTextsAgreeWithTheModel) {
   }
 }
 
-TEST(NumberReadExactness, NearestFloatsOfPrintedValuesAgree) {
+TYPED_TEST(NumberReadExactness, NearestFloatsOfPrintedValuesAgree) {
   std::mt19937 random(5);
   for (int i = 0; i < 100000; ++i) {
     std::uint32_t bits = random() & 0x7FFFFFFFu;
@@ -152,7 +158,7 @@ TEST(NumberReadExactness, NearestFloatsOfPrintedValuesAgree) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*g", 6 + int(random() % 12), double(from_bits(bits)));
     model::NumberResult want = model::read_number(text, 0.0f);
-    model::NumberResult got = program_read(text, 0.0f);
+    model::NumberResult got = program_read<TypeParam>(text, 0.0f);
     ASSERT_EQ(bits_of(got.target), bits_of(want.target)) << text;
   }
 }

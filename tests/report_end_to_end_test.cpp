@@ -4,27 +4,17 @@
 
 #include <string>
 
-#include "tests/case_name.h"
+#include "tests/labelled_case.h"
 #include "tests/program_run.h"
+#include "tests/report_golden.h"
 
 namespace testing_support {
 namespace {
 
-const std::string kHead = R"(                      Музеи                        
-╒══════════╤═══════════╤═══════╤══════╤═══════════╕
-│ Название │ Экспозиция│ Адрес │ Цена │Время      │
-╞══════════╪═══════════╪═══════╪══════╪═══════════╡
-)";
-const std::string kBottom = "╘══════════╧═══════════╧═══════╧══════╧═══════════╛\n\n\n\n";
-
-struct ReportCase {
-  const char* label;
+struct ReportCase : Labelled {
   std::string catalogue;
   std::string table;  // UTF-8, from the first row to the last price
 };
-
-void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.label; }
-
 
 class Report : public ::testing::TestWithParam<ReportCase> {};
 
@@ -34,20 +24,20 @@ TEST_P(Report, IsFramedTableAndSummary) {
   RunResult run = run_museums(dir, "k.txt\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.console.substr(run.console.size() - 4), "Fail");
-  EXPECT_EQ(run.report, dos_text(kHead + GetParam().table));
+  EXPECT_EQ(run.report, dos_text(kReportHead + GetParam().table));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Report,
     ::testing::Values(
-        ReportCase{"worked example",
+        ReportCase{{"worked example"},
                    catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18") +
                        catalogue_line("Salt Mine Hall", "mining", "Quay 3", "75.5", "9-17"),
                    "│Toy Museum│       toys│ Elm 12│   250│      10-18│\n"
                    "│Salt Mine Hall│     mining│ Quay 3│  75.5│       9-17│\n" +
-                       kBottom + "Min price: 75.5\nMax price: 250"},
-        ReportCase{"no records", "", kBottom + "Min price: 0\nMax price: 0"},
-        ReportCase{"values that exactly fit and that overflow",
+                       kReportBottom + "Min price: 75.5\nMax price: 250"},
+        ReportCase{{"no records"}, "", kReportBottom + "Min price: 0\nMax price: 0"},
+        ReportCase{{"values that exactly fit and that overflow"},
                    catalogue_line("ABCDEFGHIJ", "abcdefghijk", "Road 12", "12.125", "10-18 daily") +
                        catalogue_line("Salt Mine Hall", "mining museum", "Long Road 1234", "99.99",
                                       "9-17 every day") +
@@ -55,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "│ABCDEFGHIJ│abcdefghijk│Road 12│12.125│10-18 daily│\n"
                    "│Salt Mine Hall│mining museum│Long Road 1234│99.989998│9-17 every day│\n"
                    "│          │           │       │     3│           │\n" +
-                       kBottom + "Min price: 3\nMax price: 99.989998"},
-        ReportCase{"prices",
+                       kReportBottom + "Min price: 3\nMax price: 99.989998"},
+        ReportCase{{"prices"},
                    catalogue_line("P1", "k", "a", "0", "t") + catalogue_line("P2", "k", "a", "12.5", "t") +
                        catalogue_line("P3", "k", "a", "-5", "t") +
                        catalogue_line("P4", "k", "a", "1000000", "t") +
@@ -66,14 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "│        P3│          k│      a│    -5│          t│\n"
                    "│        P4│          k│      a│1000000│          t│\n"
                    "│        P5│          k│      a│1.677722e+07│          t│\n" +
-                       kBottom + "Min price: -5\nMax price: 1.677722e+07"},
-        ReportCase{"Cyrillic names and equal names",
+                       kReportBottom + "Min price: -5\nMax price: 1.677722e+07"},
+        ReportCase{{"Cyrillic names and equal names"},
                    catalogue_line(dos_text("Эрмитаж"), dos_text("живопись"), dos_text("Невский"), "500",
                                   "10-18") +
                        catalogue_line(dos_text("Эрмитаж"), "copy", "b", "1", "x"),
                    "│   Эрмитаж│   живопись│Невский│   500│      10-18│\n"
                    "│   Эрмитаж│       copy│      b│     1│          x│\n" +
-                       kBottom + "Min price: 1\nMax price: 500"}),
+                       kReportBottom + "Min price: 1\nMax price: 500"}),
     case_name<ReportCase>);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tests/program_run.h"
+#include "tests/report_golden.h"
 
 namespace testing_support {
 namespace {
@@ -94,20 +95,8 @@ TEST(LostReport, UnwritableConsoleGivesStatusOne) {
   dir.write("poisk.dat", "");
   RunResult run = run_museums(dir, "k.txt\n", {.console_path = "/dev/full"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.report, dos_text(R"(                      Музеи                        
-╒══════════╤═══════════╤═══════╤══════╤═══════════╕
-│ Название │ Экспозиция│ Адрес │ Цена │Время      │
-╞══════════╪═══════════╪═══════╪══════╪═══════════╡
-╘══════════╧═══════════╧═══════╧══════╧═══════════╛
-
-
-
-Min price: 0
-Max price: 0
-
- Search name
-
- No data for search)"));
+  EXPECT_EQ(run.report, dos_text(kReportHead + kReportBottom +
+                                 "Min price: 0\nMax price: 0\n\n Search name\n\n No data for search"));
 }
 
 }  // namespace

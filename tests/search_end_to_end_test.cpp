@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/case_name.h"
+#include "tests/labelled_case.h"
 #include "tests/program_run.h"
 
 namespace testing_support {
@@ -23,14 +23,10 @@ const std::string kNoData = "\n No data for search";
 
 std::string not_found(const std::string& query) { return "\n name" + query + "not found"; }
 
-struct SearchCase {
-  const char* label;
+struct SearchCase : Labelled {
   std::string queries;
   std::string answers;  // UTF-8, after the search heading
 };
-
-void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.label; }
-
 
 class Search : public ::testing::TestWithParam<SearchCase> {};
 
@@ -49,25 +45,25 @@ TEST_P(Search, AnswersEveryRead) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Search,
     ::testing::Values(
-        SearchCase{"worked example", "Toy Museum\r\ntoy museum\r\n\r\nSalt Mine Hall\r\n",
+        SearchCase{{"worked example"}, "Toy Museum\r\ntoy museum\r\n\r\nSalt Mine Hall\r\n",
                    kToy + not_found("toy museum") + kNoData + kSalt + kNoData},
-        SearchCase{"last line without a break", "Salt Mine Hall", kSalt},
-        SearchCase{"empty query file", "", kNoData},
-        SearchCase{"Ctrl-Z first", "\x1aToy Museum\r\n", kNoData},
-        SearchCase{"single line break", "\r\n", kNoData + kNoData},
-        SearchCase{"19 characters", "Salt Mine Hall12345\r\n",
+        SearchCase{{"last line without a break"}, "Salt Mine Hall", kSalt},
+        SearchCase{{"empty query file"}, "", kNoData},
+        SearchCase{{"Ctrl-Z first"}, "\x1aToy Museum\r\n", kNoData},
+        SearchCase{{"single line break"}, "\r\n", kNoData + kNoData},
+        SearchCase{{"19 characters"}, "Salt Mine Hall12345\r\n",
                    not_found("Salt Mine Hall12345") + kNoData + kNoData},
-        SearchCase{"19 characters without a break", "Salt Mine Hall12345",
+        SearchCase{{"19 characters without a break"}, "Salt Mine Hall12345",
                    not_found("Salt Mine Hall12345") + kNoData},
-        SearchCase{"38 characters", std::string(19, 'x') + std::string(19, 'y') + "\r\n",
+        SearchCase{{"38 characters"}, std::string(19, 'x') + std::string(19, 'y') + "\r\n",
                    not_found(std::string(19, 'x')) + not_found(std::string(19, 'y')) + kNoData + kNoData},
-        SearchCase{"second piece of a long line is found", "1234567890123456789Salt Mine Hall\r\n",
+        SearchCase{{"second piece of a long line is found"}, "1234567890123456789Salt Mine Hall\r\n",
                    not_found("1234567890123456789") + kSalt + kNoData},
-        SearchCase{"blanks around the query", " Toy Museum\r\nToy Museum \r\n   \r\n",
+        SearchCase{{"blanks around the query"}, " Toy Museum\r\nToy Museum \r\n   \r\n",
                    not_found(" Toy Museum") + not_found("Toy Museum ") + not_found("   ") + kNoData},
-        SearchCase{"case matters", "TOY MUSEUM\r\n" + dos_text("эрмитаж") + "\r\n" + dos_text("Эрмитаж"),
+        SearchCase{{"case matters"}, "TOY MUSEUM\r\n" + dos_text("эрмитаж") + "\r\n" + dos_text("Эрмитаж"),
                    not_found("TOY MUSEUM") + not_found("эрмитаж") + kHermitage},
-        SearchCase{"equal names give the first", "Toy Museum\r\nToy Museum",
+        SearchCase{{"equal names give the first"}, "Toy Museum\r\nToy Museum",
                    kToy + kToy}),
     case_name<SearchCase>);
 

@@ -1,27 +1,18 @@
 #include "textio/console.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace textio {
 
-OutputStream console_out;
-InputStream console_in;
-
-namespace {
-
-bool is_character_device(int fd) {
-  struct stat info;
-  return fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
-}
-
-}  // namespace
+FileOutput console_out;
+FileInput console_in;
 
 void setup_console() {
-  console_out.fd = STDOUT_FILENO;
-  console_out.unit_flush = is_character_device(STDOUT_FILENO);
-  attach_input(console_in, STDIN_FILENO);
+  platform::setup_process();
+  platform::Handle out = platform::standard_output();
+  attach_output(console_out, out, platform::kind_of(out) == platform::FileKind::character_device);
+  attach_input(console_in, platform::standard_input());
   console_in.tie = &console_out;
 }
+
+void clear_screen() { platform::clear_terminal(); }
 
 }  // namespace textio

@@ -7,14 +7,15 @@
 
 namespace textio {
 
-extern OutputStream console_out;
-extern InputStream console_in;
+extern FileOutput console_out;
+extern FileInput console_in;
 
-// Attaches both streams; the output is flushed after every value when it
-// goes to a character device, and the input is tied to it.
+/// Attaches both streams; the output is flushed after every value when it
+/// goes to a character device, and the input is tied to it. A closed
+/// console pipe then shows as a write error.
 void setup_console();
 
-// Blanks the terminal and homes the cursor; nothing without a usable one.
+/// Blanks the screen and homes the cursor; nothing without a usable one.
 void clear_screen();
 
 }  // namespace textio

@@ -1,14 +1,12 @@
 #include "textio/input_stream.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tests/case_name.h"
+#include "tests/labelled_case.h"
 #include "tests/input_rest.h"
 #include "tests/temp_dir.h"
 
@@ -24,25 +22,15 @@ struct Read {
   int state;
 };
 
-struct LineCase {
-  const char* label;
+struct LineCase : testing_support::Labelled {
   std::string data;
   std::int16_t capacity;
   std::vector<Read> reads;
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.label; }
-
-
 class LineRead : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(LineRead, GivesTextsAndFlags) {
-  const LineCase& c = GetParam();
-  TempDir dir;
-  dir.write("in", c.data);
-  InputStream s;
-  open_input(s, dir.file("in").c_str());
-  ASSERT_EQ(s.state, kGood);
+void expect_reads(InputStream& s, const LineCase& c) {
   for (std::size_t i = 0; i < c.reads.size(); ++i) {
     std::vector<char> buffer(std::size_t(c.capacity) + 1, '#');
     read_line(s, buffer.data(), c.capacity);
@@ -51,43 +39,54 @@ TEST_P(LineRead, GivesTextsAndFlags) {
   }
 }
 
+TEST_P(LineRead, GivesTextsAndFlags) {
+  TempDir dir;
+  dir.write("in", GetParam().data);
+  FileInput s;
+  open_input(s, dir.file("in").c_str());
+  ASSERT_EQ(s.state, kGood);
+  expect_reads(s, GetParam());
+}
+
+TEST_P(LineRead, FromMemoryGivesTheSame) {
+  MemoryInput s(GetParam().data);
+  expect_reads(s, GetParam());
+}
+
 const std::string kLong600(600, 'x');
 const std::string kLong511(511, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineRead,
     ::testing::Values(
-        LineCase{"exactly capacity leaves the break", "abcd\nx", 5,
+        LineCase{{"exactly capacity leaves the break"}, "abcd\nx", 5,
                  {{"abcd", kGood}, {"", kGood}, {"x", kEof}}},
-        LineCase{"longer line goes on in the next read", "abcdefg\n", 5,
+        LineCase{{"longer line goes on in the next read"}, "abcdefg\n", 5,
                  {{"abcd", kGood}, {"efg", kGood}, {"", kEof | kFailed}}},
-        LineCase{"empty line", "\nA\n", 5, {{"", kGood}, {"A", kGood}}},
-        LineCase{"blanks are kept", "  a b  \n", 20, {{"  a b  ", kGood}}},
-        LineCase{"last line without a break", "last", 10,
+        LineCase{{"empty line"}, "\nA\n", 5, {{"", kGood}, {"A", kGood}}},
+        LineCase{{"blanks are kept"}, "  a b  \n", 20, {{"  a b  ", kGood}}},
+        LineCase{{"last line without a break"}, "last", 10,
                  {{"last", kEof}, {"", kEof | kFailed}}},
-        LineCase{"last line of capacity without a break", "abcd", 5,
+        LineCase{{"last line of capacity without a break"}, "abcd", 5,
                  {{"abcd", kGood}, {"", kEof | kFailed}}},
-        LineCase{"empty file", "", 5, {{"", kEof | kFailed}}},
-        LineCase{"CR LF and a lone CR", "Museum\r\nA\rB\n", 20, {{"Museum", kGood}, {"AB", kGood}}},
-        LineCase{"Ctrl-Z ends the data", "abc\n\x1a" "def\n", 20,
+        LineCase{{"empty file"}, "", 5, {{"", kEof | kFailed}}},
+        LineCase{{"CR LF and a lone CR"}, "Museum\r\nA\rB\n", 20, {{"Museum", kGood}, {"AB", kGood}}},
+        LineCase{{"Ctrl-Z ends the data"}, "abc\n\x1a" "def\n", 20,
                  {{"abc", kGood}, {"", kEof | kFailed}, {"", kEof | kFailed}}},
-        LineCase{"0xFF is a character", "a\xff" "b\n", 20, {{"a\xff" "b", kGood}}},
-        LineCase{"NUL is stored and ends the text", std::string("a\0b\nz", 5), 20,
+        LineCase{{"0xFF is a character"}, "a\xff" "b\n", 20, {{"a\xff" "b", kGood}}},
+        LineCase{{"NUL is stored and ends the text"}, std::string("a\0b\nz", 5), 20,
                  {{"a", kGood}, {"z", kEof}}},
-        LineCase{"capacity 1 consumes nothing", "abc", 1, {{"", kGood}, {"", kGood}}},
-        LineCase{"line across the block boundary", kLong600 + "\nz", 1000,
+        LineCase{{"capacity 1 consumes nothing"}, "abc", 1, {{"", kGood}, {"", kGood}}},
+        LineCase{{"line across the block boundary"}, kLong600 + "\nz", 1000,
                  {{kLong600, kGood}, {"z", kEof}}},
-        LineCase{"CR LF split by the block boundary", kLong511 + "\r\nz\n", 1000,
+        LineCase{{"CR LF split by the block boundary"}, kLong511 + "\r\nz\n", 1000,
                  {{kLong511, kGood}, {"z", kGood}, {"", kEof | kFailed}}},
-        LineCase{"Ctrl-Z in a later block", kLong600 + "\x1a" "z\n", 1000,
+        LineCase{{"Ctrl-Z in a later block"}, kLong600 + "\x1a" "z\n", 1000,
                  {{kLong600, kEof}, {"", kEof | kFailed}}}),
     testing_support::case_name<LineCase>);
 
 TEST(NextChar, PeeksWithoutConsumingOrSettingFlags) {
-  TempDir dir;
-  dir.write("in", "\xff\n");
-  InputStream s;
-  open_input(s, dir.file("in").c_str());
+  MemoryInput s("\xff\n");
   EXPECT_EQ(next_char(s), 255);
   EXPECT_EQ(next_char(s), 255);
   char buffer[8];
@@ -100,11 +99,8 @@ TEST(NextChar, PeeksWithoutConsumingOrSettingFlags) {
   EXPECT_EQ(next_char(s), kEndMarker);
 }
 
-TEST(NextChar, EmptyFileGivesEndMarker) {
-  TempDir dir;
-  dir.write("in", "");
-  InputStream s;
-  open_input(s, dir.file("in").c_str());
+TEST(NextChar, EmptyDataGivesEndMarker) {
+  MemoryInput s("");
   EXPECT_EQ(next_char(s), kEndMarker);
   EXPECT_EQ(s.state, kGood);
 }
@@ -112,19 +108,19 @@ TEST(NextChar, EmptyFileGivesEndMarker) {
 TEST(OpenClose, MissingFileAndDirectoryAreBad) {
   TempDir dir;
   for (const std::string& name : {dir.file("missing"), dir.path()}) {
-    InputStream s;
+    FileInput s;
     open_input(s, name.c_str());
     EXPECT_EQ(s.state, kBad) << name;
     EXPECT_TRUE(is_failure(s.state));
     EXPECT_FALSE(is_eof(s.state));
-    EXPECT_EQ(s.fd, -1);
+    EXPECT_EQ(s.file, platform::kNoFile);
   }
 }
 
 TEST(OpenClose, ReopenStartsAgainFromAGoodState) {
   TempDir dir;
   dir.write("in", "one\n");
-  InputStream s;
+  FileInput s;
   char buffer[8];
   open_input(s, dir.file("in").c_str());
   read_line(s, buffer, 8);
@@ -141,7 +137,7 @@ TEST(OpenClose, OpenWhileOpenFailsAndKeepsTheFile) {
   TempDir dir;
   dir.write("first", "abc\n");
   dir.write("second", "xyz\n");
-  InputStream s;
+  FileInput s;
   char buffer[3];
   open_input(s, dir.file("first").c_str());
   read_line(s, buffer, 3);
@@ -156,33 +152,29 @@ TEST(OpenClose, OpenWhileOpenFailsAndKeepsTheFile) {
 
 TEST(OpenClose, ReadErrorCountsAsTheEnd) {
   TempDir dir;
-  int fd = open(dir.file("out").c_str(), O_WRONLY | O_CREAT, 0600);
-  ASSERT_GE(fd, 0);
-  InputStream s;
-  attach_input(s, fd);
+  platform::Handle write_only = platform::open_for_writing(dir.file("out").c_str());
+  ASSERT_NE(write_only, platform::kNoFile);
+  FileInput s;
+  attach_input(s, write_only);
   char buffer[8];
   read_line(s, buffer, 8);
   EXPECT_EQ(s.state, kEof | kFailed);
-  close(fd);
+  platform::close(write_only);
 }
 
 TEST(Tie, FlushesOnlyWhenNewInputIsNeeded) {
-  TempDir dir;
-  dir.write("in", "a\nb\n");
-  OutputStream out;
-  open_output(out, dir.file("out").c_str());
-  InputStream in;
-  open_input(in, dir.file("in").c_str());
+  char room[16];
+  MemoryOutput out(room);
+  MemoryInput in("a\nb\n");
   in.tie = &out;
   char buffer[8];
-  put_bytes(out, "prompt", 6);
+  write_text(out, "prompt");
   read_line(in, buffer, 8);
-  EXPECT_EQ(dir.read("out"), "prompt");
-  put_bytes(out, "more", 4);
+  EXPECT_EQ(out.stored(), "prompt");
+  write_text(out, "more");
   read_line(in, buffer, 8);
-  EXPECT_EQ(dir.read("out"), "prompt");
+  EXPECT_EQ(out.stored(), "prompt");
   EXPECT_EQ(out.count, 4u);
-  close_output(out);
 }
 
 }  // namespace

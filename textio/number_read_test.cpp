@@ -8,35 +8,27 @@
 #include <string>
 
 #include "tests/input_rest.h"
-#include "tests/temp_dir.h"
+#include "tests/labelled_case.h"
 
 namespace textio {
 namespace {
-
-using testing_support::TempDir;
 
 constexpr float kUnchanged = -7.0f;
 
 using testing_support::rest_of;
 
-struct NumberCase {
+struct NumberCase : testing_support::Labelled {
   std::string text;
   float value;
   int state;
   std::string rest;
 };
 
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.text; }
-
-
 class NumberRead : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberRead, GivesValueFlagsAndRest) {
   const NumberCase& c = GetParam();
-  TempDir dir;
-  dir.write("in", c.text);
-  InputStream s;
-  open_input(s, dir.file("in").c_str());
+  MemoryInput s(c.text);
   float target = kUnchanged;
   read_number(s, target);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(target), std::bit_cast<std::uint32_t>(c.value))
@@ -49,51 +41,48 @@ TEST_P(NumberRead, GivesValueFlagsAndRest) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberRead,
     ::testing::Values(
-        NumberCase{"  12.50 rest", 12.5f, kGood, " rest"},
-        NumberCase{"7\n", 7.0f, kGood, "\n"},
-        NumberCase{".5", 0.5f, kGood, ""},
-        NumberCase{"5.", 5.0f, kGood, ""},
-        NumberCase{"-0.25", -0.25f, kGood, ""},
-        NumberCase{"+3", 3.0f, kGood, ""},
-        NumberCase{"1e3", 1000.0f, kGood, ""},
-        NumberCase{"2.5E-1", 0.25f, kGood, ""},
-        NumberCase{"12.3", 12.3f, kGood, ""},
-        NumberCase{"99.99", 99.99f, kGood, ""},
-        NumberCase{"\n\n\t\v\f 42x", 42.0f, kGood, "x"},
-        NumberCase{"150rub", 150.0f, kGood, "rub"},
-        NumberCase{"12,5", 12.0f, kGood, ",5"},
-        NumberCase{"12", 12.0f, kGood, ""},
-        NumberCase{"1e39", FLT_MAX, kGood, ""},
-        NumberCase{"-1e39", -FLT_MAX, kGood, ""},
-        NumberCase{"1e-40", 9.99994610111476e-41f, kGood, ""},
-        NumberCase{"1e-50", 0.0f, kGood, ""},
-        NumberCase{"1e5000", FLT_MAX, kGood, ""},
-        NumberCase{"1e-5000", 0.0f, kGood, ""},
-        NumberCase{"1e999999999999", FLT_MAX, kGood, ""},
-        NumberCase{"0e5000", 0.0f, kGood, ""},
-        NumberCase{"-0.000e99999", -0.0f, kGood, ""},
-        NumberCase{"123456789012345678901234567890", 1.2345679e29f, kGood, ""},
-        NumberCase{"0.000000000000000000000000000000000000000000001401298464324817", 1.4e-45f,
+        NumberCase{{"blanks before and a blank after"}, "  12.50 rest", 12.5f, kGood, " rest"},
+        NumberCase{{"integer before a line break"}, "7\n", 7.0f, kGood, "\n"},
+        NumberCase{{"fraction only"}, ".5", 0.5f, kGood, ""},
+        NumberCase{{"point without decimals"}, "5.", 5.0f, kGood, ""},
+        NumberCase{{"minus sign"}, "-0.25", -0.25f, kGood, ""},
+        NumberCase{{"plus sign"}, "+3", 3.0f, kGood, ""},
+        NumberCase{{"exponent"}, "1e3", 1000.0f, kGood, ""},
+        NumberCase{{"capital E and negative exponent"}, "2.5E-1", 0.25f, kGood, ""},
+        NumberCase{{"inexact decimal"}, "12.3", 12.3f, kGood, ""},
+        NumberCase{{"inexact price"}, "99.99", 99.99f, kGood, ""},
+        NumberCase{{"every blank is skipped"}, "\n\n\t\v\f 42x", 42.0f, kGood, "x"},
+        NumberCase{{"letters after the number stay"}, "150rub", 150.0f, kGood, "rub"},
+        NumberCase{{"comma is no point"}, "12,5", 12.0f, kGood, ",5"},
+        NumberCase{{"ends at the end of the data"}, "12", 12.0f, kGood, ""},
+        NumberCase{{"above the float range"}, "1e39", FLT_MAX, kGood, ""},
+        NumberCase{{"below the float range"}, "-1e39", -FLT_MAX, kGood, ""},
+        NumberCase{{"subnormal"}, "1e-40", 9.99994610111476e-41f, kGood, ""},
+        NumberCase{{"below the subnormals"}, "1e-50", 0.0f, kGood, ""},
+        NumberCase{{"beyond the extended range"}, "1e5000", FLT_MAX, kGood, ""},
+        NumberCase{{"below the extended range"}, "1e-5000", 0.0f, kGood, ""},
+        NumberCase{{"exponent digits beyond the stop"}, "1e999999999999", FLT_MAX, kGood, ""},
+        NumberCase{{"zero with a huge exponent"}, "0e5000", 0.0f, kGood, ""},
+        NumberCase{{"negative zero with a huge exponent"}, "-0.000e99999", -0.0f, kGood, ""},
+        NumberCase{{"thirty digits"}, "123456789012345678901234567890", 1.2345679e29f, kGood, ""},
+        NumberCase{{"smallest subnormal written out"}, "0.000000000000000000000000000000000000000000001401298464324817", 1.4e-45f,
                    kGood, ""},
-        NumberCase{"340282356779733661637539395458142568447.9", FLT_MAX, kGood, ""},
-        NumberCase{"abc", kUnchanged, kFailed, "abc"},
-        NumberCase{"- 5", kUnchanged, kFailed, " 5"},
-        NumberCase{".x", kUnchanged, kFailed, "x"},
-        NumberCase{"12e x", kUnchanged, kFailed, " x"},
-        NumberCase{"12ex", kUnchanged, kFailed, "x"},
-        NumberCase{"12e+x", kUnchanged, kFailed, "x"},
-        NumberCase{"\xA0" "5", kUnchanged, kFailed, "\xA0" "5"},
-        NumberCase{" \n\t \n", kUnchanged, kEof | kFailed, ""},
-        NumberCase{"", kUnchanged, kEof | kFailed, ""},
-        NumberCase{"-", kUnchanged, kEof | kFailed, ""},
-        NumberCase{"1e", kUnchanged, kEof | kFailed, ""}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+        NumberCase{{"just below the rounding to infinity"}, "340282356779733661637539395458142568447.9", FLT_MAX, kGood, ""},
+        NumberCase{{"no digit"}, "abc", kUnchanged, kFailed, "abc"},
+        NumberCase{{"blank after the sign"}, "- 5", kUnchanged, kFailed, " 5"},
+        NumberCase{{"point without digits"}, ".x", kUnchanged, kFailed, "x"},
+        NumberCase{{"blank after the e"}, "12e x", kUnchanged, kFailed, " x"},
+        NumberCase{{"letter after the e"}, "12ex", kUnchanged, kFailed, "x"},
+        NumberCase{{"letter after the exponent sign"}, "12e+x", kUnchanged, kFailed, "x"},
+        NumberCase{{"0xA0 is no blank"}, "\xA0" "5", kUnchanged, kFailed, "\xA0" "5"},
+        NumberCase{{"only blanks"}, " \n\t \n", kUnchanged, kEof | kFailed, ""},
+        NumberCase{{"empty data"}, "", kUnchanged, kEof | kFailed, ""},
+        NumberCase{{"sign at the end of the data"}, "-", kUnchanged, kEof | kFailed, ""},
+        NumberCase{{"e at the end of the data"}, "1e", kUnchanged, kEof | kFailed, ""}),
+    testing_support::case_name<NumberCase>);
 
 TEST(NumberRead, StreamAtEndOfFileReadsNothing) {
-  TempDir dir;
-  dir.write("in", "x\n5");
-  InputStream s;
-  open_input(s, dir.file("in").c_str());
+  MemoryInput s("x\n5");
   char line[8];
   read_line(s, line, 8);
   read_line(s, line, 8);
@@ -104,5 +93,22 @@ TEST(NumberRead, StreamAtEndOfFileReadsNothing) {
   EXPECT_EQ(s.state, kEof);
 }
 
+// Unlike the other reads, it flushes the tied output even when the input
+// is already buffered.
+TEST(NumberRead, FlushesTheTiedOutputEveryTime) {
+  char room[16];
+  MemoryOutput out(room);
+  MemoryInput in("1 2");
+  in.tie = &out;
+  float target = 0;
+  write_text(out, "a");
+  read_number(in, target);
+  write_text(out, "b");
+  read_number(in, target);
+  EXPECT_EQ(out.stored(), "ab");
+  EXPECT_EQ(target, 2.0f);
+}
+
 }  // namespace
 }  // namespace textio
+

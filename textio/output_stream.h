@@ -1,40 +1,119 @@
-// A text-mode output stream: a 512-byte buffer that reaches its file
-// descriptor in one write per flush or per full buffer, each LF stored as
-// CR LF on the way out. The common writes are inline (value_write.h);
-// flush_output owns the system call.
+// A text-mode output stream: values collected in a 512-byte buffer that is
+// passed on in one piece per flush or per full buffer, each LF stored as
+// CR LF on the way out. The common writes are inline; flush_output is the
+// one way out of the buffer. A FileOutput passes its bytes to a file, a
+// MemoryOutput into memory that the caller provides.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
 
+#include "platform/platform.h"
 #include "textio/stream_state.h"
 
 namespace textio {
 
 inline constexpr std::size_t kOutputBlock = 512;
 
-struct OutputStream {
-  int fd = -1;
+class OutputStream {
+ public:
+  OutputStream(const OutputStream&) = delete;
+  OutputStream& operator=(const OutputStream&) = delete;
+
   int state = kGood;
   std::int16_t width = 0;
   bool unit_flush = false;
   std::size_t count = 0;
   unsigned char buffer[kOutputBlock];
+
+ protected:
+  OutputStream() = default;
+  ~OutputStream() = default;
+
+ private:
+  // Takes the converted bytes of one flush; false when not all were taken.
+  virtual bool pass_on(const unsigned char* bytes, std::size_t length) = 0;
+  friend bool flush_output(OutputStream& s);
 };
 
-// Passes the buffered bytes on; on a short or failed write adds bad.
-// The buffer is empty afterwards either way.
+class FileOutput final : public OutputStream {
+ public:
+  platform::Handle file = platform::kNoFile;
+
+ private:
+  bool pass_on(const unsigned char* bytes, std::size_t length) override;
+};
+
+/// Bytes stored in caller's memory, as a file would receive them. A flush
+/// that does not fit makes the stream bad and stores none of its bytes.
+class MemoryOutput final : public OutputStream {
+ public:
+  explicit MemoryOutput(std::span<char> room) : room_(room) {}
+  /// What the flushes have stored so far.
+  std::string_view stored() const { return {room_.data(), used_}; }
+
+ private:
+  bool pass_on(const unsigned char* bytes, std::size_t length) override;
+  std::span<char> room_;
+  std::size_t used_ = 0;
+};
+
+/// Passes the buffered bytes on; on a short or failed write adds bad.
+/// The buffer is empty afterwards either way.
 bool flush_output(OutputStream& s);
 
-// Store bytes, or count copies of one byte, passing each full buffer on
-// first. False when that failed; the rest is then dropped.
+/// Stores bytes, or count copies of one byte, passing each full buffer on
+/// first. False when that failed; the rest is then dropped.
 bool put_bytes(OutputStream& s, const char* bytes, std::size_t length);
 bool put_fill(OutputStream& s, unsigned char fill, std::size_t count);
 
-// Attaches a file (created or truncated); the state then tells the outcome.
-void open_output(OutputStream& s, const char* name);
+/// Attaches a file that is already open, with or without unit flush.
+void attach_output(FileOutput& s, platform::Handle file, bool unit_flush);
 
-// Flushes and closes; adds bad when either fails. No-op without a file.
-void close_output(OutputStream& s);
+/// Attaches a named file (created or truncated); the state tells the outcome.
+void open_output(FileOutput& s, const char* name);
+
+/// Flushes and closes; adds bad when either fails. Nothing without a file.
+void close_output(FileOutput& s);
+
+/// The steps every value write shares: nothing on a failed stream, the
+/// pending width taken and reset, blank fill before the sign, then the
+/// unit flush.
+void write_value(OutputStream& s, const char* sign, std::size_t sign_length, const char* body,
+                 std::size_t body_length);
+
+/// The common case: a good stream, no pending width, no unit flush, and
+/// room in the buffer. It gives the same bytes as write_value.
+inline bool fits_plain(const OutputStream& s, std::size_t length) {
+  return s.state == kGood && s.width == 0 && !s.unit_flush && length <= kOutputBlock - s.count;
+}
+
+/// A text of known length, written as the text write writes it.
+inline void write_bytes(OutputStream& s, const char* bytes, std::size_t length) {
+  if (!fits_plain(s, length)) return write_value(s, "", 0, bytes, length);
+  std::memcpy(s.buffer + s.count, bytes, length);
+  s.count += length;
+}
+
+inline void write_text(OutputStream& s, const char* text) { write_bytes(s, text, std::strlen(text)); }
+
+inline void write_char(OutputStream& s, char c) {
+  if (!fits_plain(s, 1)) return write_value(s, "", 0, &c, 1);
+  s.buffer[s.count++] = static_cast<unsigned char>(c);
+}
+
+void write_int(OutputStream& s, std::int16_t value);
+
+/// The real write: the float's rendering by the value-writing steps.
+void write_real(OutputStream& s, float x);
+
+/// The field width serves the next value only, whatever its kind.
+inline void set_width(OutputStream& s, std::int16_t width) { s.width = width; }
+
+/// A line break, then a flush.
+void line_end(OutputStream& s);
 
 }  // namespace textio

@@ -1,16 +1,13 @@
 #include "textio/output_stream.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
-#include "tests/case_name.h"
+#include "tests/labelled_case.h"
 #include "tests/temp_dir.h"
-#include "textio/real_write.h"
-#include "textio/value_write.h"
 
 namespace textio {
 namespace {
@@ -20,56 +17,61 @@ using testing_support::TempDir;
 // Writes through a fresh stream on a file and gives the file's bytes.
 std::string written(const std::function<void(OutputStream&)>& writes) {
   TempDir dir;
-  OutputStream s;
+  FileOutput s;
   open_output(s, dir.file("out").c_str());
   writes(s);
   close_output(s);
   return dir.read("out");
 }
 
-struct WidthCase {
-  const char* label;
+struct WidthCase : testing_support::Labelled {
   std::function<void(OutputStream&)> writes;
   std::string bytes;
 };
-
-void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.label; }
-
 
 class ValueWrite : public ::testing::TestWithParam<WidthCase> {};
 
 TEST_P(ValueWrite, GivesBytes) { EXPECT_EQ(written(GetParam().writes), GetParam().bytes); }
 
+TEST_P(ValueWrite, IntoMemoryGivesTheSame) {
+  char room[64];
+  MemoryOutput s(room);
+  GetParam().writes(s);
+  flush_output(s);
+  EXPECT_EQ(s.stored(), GetParam().bytes);
+  EXPECT_EQ(s.state, kGood);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueWrite,
     ::testing::Values(
-        WidthCase{"width serves one text",
+        WidthCase{{"width serves one text"},
                   [](OutputStream& s) {
                     set_width(s, 10);
                     write_text(s, "abc");
                     write_text(s, "de");
                   },
                   "       abcde"},
-        WidthCase{"long text is not cut and the width is spent",
+        WidthCase{{"long text is not cut and the width is spent"},
                   [](OutputStream& s) {
                     set_width(s, 6);
                     write_text(s, "12345678");
                     EXPECT_EQ(s.width, 0);
                   },
                   "12345678"},
-        WidthCase{"character", [](OutputStream& s) { set_width(s, 3); write_char(s, '\xB3'); },
+        WidthCase{{"character"}, [](OutputStream& s) { set_width(s, 3); write_char(s, '\xB3'); },
                   "  \xB3"},
-        WidthCase{"line end is padded", [](OutputStream& s) { set_width(s, 4); line_end(s); },
+        WidthCase{{"line end is padded"}, [](OutputStream& s) { set_width(s, 4); line_end(s); },
                   "   \r\n"},
-        WidthCase{"empty text", [](OutputStream& s) { set_width(s, 5); write_text(s, ""); },
+        WidthCase{{"empty text"}, [](OutputStream& s) { set_width(s, 5); write_text(s, ""); },
                   "     "},
-        WidthCase{"fill goes before the sign",
+        WidthCase{{"fill goes before the sign"},
                   [](OutputStream& s) {
                     set_width(s, 6);
                     write_real(s, -2.5f);
                   },
                   "  -2.5"},
-        WidthCase{"integers",
+        WidthCase{{"integers"},
                   [](OutputStream& s) {
                     for (std::int16_t v : {0, 3, -5, 32767, -32768}) {
                       write_int(s, v);
@@ -77,14 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
                     }
                   },
                   "0 3 -5 32767 -32768 "},
-        WidthCase{"only LF changes",
+        WidthCase{{"only LF changes"},
                   [](OutputStream& s) { write_text(s, "\n\n\nMin price: \x80\xff\r"); },
                   "\r\n\r\n\r\nMin price: \x80\xff\r"}),
     testing_support::case_name<WidthCase>);
 
 TEST(Buffer, TextWithLineBreaksWaitsForTheFlush) {
   TempDir dir;
-  OutputStream s;
+  FileOutput s;
   open_output(s, dir.file("out").c_str());
   write_text(s, "\n\n\nMin price: ");
   EXPECT_EQ(dir.read("out"), "");
@@ -95,7 +97,7 @@ TEST(Buffer, TextWithLineBreaksWaitsForTheFlush) {
 
 TEST(Buffer, FullBufferIsPassedOnBeforeTheNextByte) {
   TempDir dir;
-  OutputStream s;
+  FileOutput s;
   open_output(s, dir.file("out").c_str());
   std::string block(kOutputBlock - 1, 'x');
   block += '\n';
@@ -111,19 +113,17 @@ TEST(Buffer, FullBufferIsPassedOnBeforeTheNextByte) {
 TEST(OpenWrite, TruncatesAndCreatesAnOrdinaryFile) {
   TempDir dir;
   dir.write("out", "older content");
-  OutputStream s;
+  FileOutput s;
   open_output(s, dir.file("out").c_str());
   EXPECT_EQ(s.state, kGood);
   EXPECT_EQ(dir.read("out"), "");
   close_output(s);
-  struct stat info;
-  ASSERT_EQ(stat(dir.file("out").c_str(), &info), 0);
-  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("out")));
 }
 
 TEST(OpenWrite, FailuresLeaveTheStateExact) {
   TempDir dir;
-  OutputStream s;
+  FileOutput s;
   open_output(s, dir.path().c_str());
   EXPECT_EQ(s.state, kBad);
   open_output(s, dir.file("no/such/path").c_str());
@@ -141,7 +141,7 @@ TEST(OpenWrite, FailuresLeaveTheStateExact) {
 }
 
 TEST(WriteError, MakesLaterWritesVanishAndKeepsTheWidth) {
-  OutputStream s;
+  FileOutput s;
   open_output(s, "/dev/full");
   ASSERT_EQ(s.state, kGood);
   write_text(s, "lost");
@@ -155,9 +155,23 @@ TEST(WriteError, MakesLaterWritesVanishAndKeepsTheWidth) {
   EXPECT_EQ(s.state, kBad);
 }
 
+TEST(MemoryOutput, AFlushThatDoesNotFitMakesItBadAndStoresNothingOfIt) {
+  char room[8];
+  MemoryOutput s(room);
+  write_text(s, "abc\n");
+  flush_output(s);
+  EXPECT_EQ(s.stored(), "abc\r\n");
+  write_text(s, "defg");
+  EXPECT_FALSE(flush_output(s));
+  EXPECT_EQ(s.state, kBad);
+  EXPECT_EQ(s.stored(), "abc\r\n");
+  write_text(s, "h");
+  EXPECT_EQ(s.count, 0u);
+}
+
 TEST(UnitFlush, EveryValueReachesTheFile) {
   TempDir dir;
-  OutputStream s;
+  FileOutput s;
   open_output(s, dir.file("out").c_str());
   s.unit_flush = true;
   write_text(s, "enter\n");

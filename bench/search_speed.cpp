@@ -1,0 +1,115 @@
+// Why the name index exists: on a full catalogue of 32,767 records and
+// 200,000 queries it answers far faster than a search in table order, and
+// gives the same answers. Measured in one process, per query; fails when the
+// index is not at least kMargin times the faster. A plain hash map is shown
+// for comparison.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "catalogue/name_index.h"
+#include "catalogue/reader.h"
+#include "catalogue/report.h"
+
+namespace {
+
+using catalogue::musei;
+
+constexpr int kQueries = 200000;
+constexpr int kSampleStep = 100;  // table order is timed on every 100th query
+constexpr double kMargin = 5;     // holds with room to spare on a loaded machine
+constexpr int kRounds = 3;
+
+std::vector<musei> full_table() {
+  std::vector<musei> table(catalogue::kMostLines);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    std::snprintf(table[i].name, sizeof table[i].name, "Museum %05zu", i);
+    std::snprintf(table[i].tipe, sizeof table[i].tipe, "kind");
+    std::snprintf(table[i].adrs, sizeof table[i].adrs, "Road %zu", i % 97);
+    table[i].price = float(i % 1000) / 4;
+  }
+  return table;
+}
+
+// Three in four name a museum; the rest name none.
+std::vector<std::string> queries() {
+  std::mt19937 random(20261222);
+  std::vector<std::string> out;
+  char text[32];
+  for (int i = 0; i < kQueries; ++i) {
+    if (random() % 4 != 0) {
+      std::snprintf(text, sizeof text, "Museum %05u", unsigned(random() % catalogue::kMostLines));
+    } else {
+      std::snprintf(text, sizeof text, "Nowhere %u", unsigned(random() % 1000000));
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+std::string row_of(const musei& r) {
+  char room[textio::kOutputBlock];
+  textio::MemoryOutput row(room);
+  catalogue::write_row(row, r);
+  textio::flush_output(row);
+  return std::string(row.stored());
+}
+
+std::string table_order_answer(const std::vector<musei>& table, const std::string& query) {
+  for (const musei& r : table) {
+    if (std::strcmp(r.name, query.c_str()) == 0) return row_of(r);
+  }
+  return "";
+}
+
+// The best of a few rounds, in nanoseconds per query; answer() returns the
+// length of what it found, summed so that no round is optimised away.
+template <class Answer>
+double per_query(const std::vector<std::string>& all, int step, Answer answer) {
+  double best = 1e300;
+  std::size_t total = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    auto start = std::chrono::steady_clock::now();
+    int count = 0;
+    for (std::size_t i = 0; i < all.size(); i += std::size_t(step), ++count) total += answer(all[i]);
+    std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count() / count);
+  }
+  if (total == 0) std::printf("nothing found\n");
+  return best;
+}
+
+}  // namespace
+
+int main() {
+  std::vector<musei> table = full_table();
+  std::vector<std::string> all = queries();
+  catalogue::NameIndex index = catalogue::index_names(table.data(), std::int16_t(table.size()));
+  for (std::size_t i = 0; i < all.size(); i += kSampleStep) {
+    if (std::string(catalogue::find_row(index, all[i])) != table_order_answer(table, all[i])) {
+      std::printf("the index and the table order answer '%s' differently\n", all[i].c_str());
+      return 1;
+    }
+  }
+  std::unordered_map<std::string_view, std::string> plain;
+  for (const musei& r : table) plain.try_emplace(r.name, row_of(r));
+
+  double indexed = per_query(all, 1, [&](const std::string& q) { return catalogue::find_row(index, q).size(); });
+  double hashed = per_query(all, 1, [&](const std::string& q) {
+    auto found = plain.find(q);
+    return found == plain.end() ? 0 : found->second.size();
+  });
+  double in_order = per_query(all, kSampleStep, [&](const std::string& q) { return table_order_answer(table, q).size(); });
+  std::printf("%zu records, %d queries, per query:\n", table.size(), kQueries);
+  std::printf("  name index      %10.1f ns\n", indexed);
+  std::printf("  plain hash map  %10.1f ns  (%.1f times the index)\n", hashed, hashed / indexed);
+  std::printf("  table order     %10.1f ns  (%.0f times the index; must be at least %.0f)\n", in_order,
+              in_order / indexed, kMargin);
+  return in_order >= kMargin * indexed ? 0 : 1;
+}

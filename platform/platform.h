@@ -1,0 +1,62 @@
+// The operating system under the text streams: every system call the
+// program makes goes through here. One implementation per system; the
+// stream rules above it never ask which one is in use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+/// An open file: a descriptor on POSIX, a handle on Windows.
+using Handle = std::intptr_t;
+inline constexpr Handle kNoFile = -1;
+
+Handle standard_input();
+Handle standard_output();
+
+/// Opens an existing file read-only; kNoFile when it cannot be opened.
+Handle open_for_reading(const char* name);
+
+/// Opens a file write-only, created as an ordinary file when missing and
+/// emptied when present; kNoFile when it cannot be opened.
+Handle open_for_writing(const char* name);
+
+/// Reads up to length bytes: the count taken, 0 at the end of the data,
+/// -1 on an error. An interrupted read is retried.
+std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length);
+
+/// Writes all the bytes, retrying short and interrupted writes; false when
+/// the system reports an error or takes nothing.
+bool write_all(Handle file, const unsigned char* bytes, std::size_t length);
+
+/// False when the system reports an error; the handle is gone either way.
+bool close(Handle file);
+
+enum class FileKind { regular, directory, character_device, fifo, socket, other };
+
+/// What an open file is; nothing when the system cannot say.
+std::optional<FileKind> kind_of(Handle file);
+
+/// Two handles with equal identities are the same file.
+struct FileIdentity {
+  std::uint64_t device;
+  std::uint64_t file;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+std::optional<FileIdentity> identity_of(Handle file);
+
+/// True when the handle is an interactive terminal.
+bool is_terminal(Handle file);
+
+/// Blanks the terminal's screen and homes its cursor, on the terminal
+/// itself and never through standard output; nothing without a usable one.
+void clear_terminal();
+
+/// Makes a closed pipe on standard output a write error instead of a signal
+/// that ends the process.
+void setup_process();
+
+}  // namespace platform

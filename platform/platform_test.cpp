@@ -1,0 +1,72 @@
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/temp_dir.h"
+
+namespace platform {
+namespace {
+
+using testing_support::TempDir;
+
+std::string read_all(Handle file) {
+  std::string bytes;
+  unsigned char block[7];
+  for (std::ptrdiff_t got; (got = read(file, block, sizeof block)) > 0;) {
+    bytes.append(reinterpret_cast<char*>(block), std::size_t(got));
+  }
+  return bytes;
+}
+
+TEST(Files, WrittenBytesAreReadBackAndAnOpenForWritingEmpties) {
+  TempDir dir;
+  dir.write("f", "older and longer content");
+  Handle out = open_for_writing(dir.file("f").c_str());
+  ASSERT_NE(out, kNoFile);
+  EXPECT_EQ(dir.read("f"), "");
+  std::string bytes = "line\r\n\x1a\xff";
+  EXPECT_TRUE(write_all(out, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+  EXPECT_TRUE(close(out));
+  Handle in = open_for_reading(dir.file("f").c_str());
+  ASSERT_NE(in, kNoFile);
+  EXPECT_EQ(read_all(in), bytes);
+  EXPECT_TRUE(close(in));
+}
+
+TEST(Files, OpenFailuresGiveNoFile) {
+  TempDir dir;
+  EXPECT_EQ(open_for_reading(dir.file("missing").c_str()), kNoFile);
+  EXPECT_EQ(open_for_writing(dir.file("no/such/folder").c_str()), kNoFile);
+  EXPECT_EQ(open_for_writing(dir.path().c_str()), kNoFile);
+  EXPECT_FALSE(dir.exists("missing"));
+}
+
+TEST(Files, KindAndIdentity) {
+  TempDir dir;
+  dir.write("a", "a");
+  dir.write("b", "b");
+  std::filesystem::create_directory(dir.file("d"));
+  Handle a = open_for_reading(dir.file("a").c_str());
+  Handle a_again = open_for_reading(dir.file("a").c_str());
+  Handle b = open_for_reading(dir.file("b").c_str());
+  Handle d = open_for_reading(dir.file("d").c_str());
+  Handle device = open_for_reading("/dev/null");
+  EXPECT_EQ(kind_of(a), FileKind::regular);
+  EXPECT_EQ(kind_of(device), FileKind::character_device);
+  if (d != kNoFile) {
+    EXPECT_EQ(kind_of(d), FileKind::directory);
+  }
+  EXPECT_EQ(identity_of(a), identity_of(a_again));
+  EXPECT_NE(identity_of(a), identity_of(b));
+  EXPECT_FALSE(is_terminal(a));
+  EXPECT_FALSE(is_terminal(device));
+  for (Handle h : {a, a_again, b, d, device}) {
+    if (h != kNoFile) close(h);
+  }
+}
+
+}  // namespace
+}  // namespace platform

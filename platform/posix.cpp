@@ -1,0 +1,95 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+constexpr char kTerminal[] = "/dev/tty";
+constexpr char kClearAndHome[] = "\x1b[2J\x1b[H";
+constexpr mode_t kOrdinaryFile = 0666;  // read and write for all, less the umask
+
+int descriptor(Handle file) { return static_cast<int>(file); }
+
+Handle open_retrying(const char* name, int flags) {
+  int fd;
+  do {
+    fd = ::open(name, flags | O_CLOEXEC, kOrdinaryFile);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? kNoFile : fd;
+}
+
+bool terminal_can_clear() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+}  // namespace
+
+Handle standard_input() { return STDIN_FILENO; }
+Handle standard_output() { return STDOUT_FILENO; }
+
+Handle open_for_reading(const char* name) { return open_retrying(name, O_RDONLY); }
+
+Handle open_for_writing(const char* name) {
+  return open_retrying(name, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length) {
+  ssize_t got;
+  do {
+    got = ::read(descriptor(file), into, length);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t taken = ::write(descriptor(file), bytes, length);
+    if (taken < 0 && errno == EINTR) continue;
+    if (taken <= 0) return false;
+    bytes += taken;
+    length -= static_cast<std::size_t>(taken);
+  }
+  return true;
+}
+
+bool close(Handle file) { return ::close(descriptor(file)) == 0; }
+
+std::optional<FileKind> kind_of(Handle file) {
+  struct stat info;
+  if (fstat(descriptor(file), &info) != 0) return {};
+  if (S_ISREG(info.st_mode)) return FileKind::regular;
+  if (S_ISDIR(info.st_mode)) return FileKind::directory;
+  if (S_ISCHR(info.st_mode)) return FileKind::character_device;
+  if (S_ISFIFO(info.st_mode)) return FileKind::fifo;
+  if (S_ISSOCK(info.st_mode)) return FileKind::socket;
+  return FileKind::other;
+}
+
+std::optional<FileIdentity> identity_of(Handle file) {
+  struct stat info;
+  if (fstat(descriptor(file), &info) != 0) return {};
+  return FileIdentity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
+}
+
+bool is_terminal(Handle file) { return isatty(descriptor(file)) == 1; }
+
+void clear_terminal() {
+  if (!terminal_can_clear()) return;
+  Handle terminal = open_retrying(kTerminal, O_WRONLY | O_NOCTTY);
+  if (terminal == kNoFile) return;
+  write_all(terminal, reinterpret_cast<const unsigned char*>(kClearAndHome), sizeof kClearAndHome - 1);
+  close(terminal);
+}
+
+void setup_process() { std::signal(SIGPIPE, SIG_IGN); }
+
+}  // namespace platform

@@ -71,6 +71,8 @@ void write_field(OutputStream& out, const char* text, std::int16_t width) {
 
 const char* const sh[5] = {kTitle, kTop.data(), kHeadings, kRule.data(), kBottom.data()};
 
+// The heading is the first four frame lines; the bottom border closes the
+// table in vivod.
 void shapka() {
   for (int i = 0; i < 4; ++i) {
     write_text(fout, sh[i]);
@@ -100,6 +102,8 @@ void vivod(const musei* a, std::int16_t n) {
   }
   write_text(fout, sh[4]);
   line_end(fout);
+  // The summary has no line end: it reaches the file with the search
+  // section, when the buffer fills or at exit.
   write_text(fout, "\n\n\nMin price: ");
   write_real(fout, min);
   write_text(fout, "\nMax price: ");

@@ -17,9 +17,9 @@ void answer(const NameIndex& index, const char* d) {
   if (d[0] == '\0') {
     write_text(fout, "\n No data for search");
   } else if (std::string_view row = find_row(index, d); !row.empty()) {
-    write_char(fout, '\n');
+    write_char(fout, '\n');  // the row as vivod writes it, put out in one piece
     write_bytes(fout, row.data(), row.size());
-  } else {
+  } else {  // the query stands between the two texts with no blank of its own
     write_text(fout, "\n name");
     write_text(fout, d);
     write_text(fout, "not found");
@@ -34,6 +34,8 @@ void poisk(const musei* p, std::int16_t n) {
   write_text(fout, "\n\n Search name\n");
   NameIndex index = index_names(p, n);
   char d[kQueryCapacity];
+  // Only the end of the data stops the answers, so the read that meets it
+  // is answered too: a last line with a break gives one more "No data".
   while (!is_eof(fin.state)) {
     read_line(fin, d, kQueryCapacity);
     answer(index, d);

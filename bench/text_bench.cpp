@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -77,13 +78,24 @@ void render_to_chars(benchmark::State& state) {
   }
 }
 
-// The stream reads its text from memory: no system call inside the loop.
+// The texts one per line, read in turn as a catalogue's prices are: the
+// stream reads them from memory, so no system call is timed.
+const std::string& sample_lines() {
+  static const std::string lines = [] {
+    std::string out;
+    for (const std::string& text : sample_texts()) out += text + "\n";
+    return out;
+  }();
+  return lines;
+}
+
 void read_museums(benchmark::State& state) {
   float value = 0;
+  auto s = std::make_unique<textio::MemoryInput>(sample_lines());
   std::size_t i = 0;
   for (auto _ : state) {
-    textio::MemoryInput s(sample_texts()[i++ % kSamples]);
-    textio::read_number(s, value);
+    if (i++ % kSamples == 0) s = std::make_unique<textio::MemoryInput>(sample_lines());
+    textio::read_number(*s, value);
     benchmark::DoNotOptimize(value);
   }
 }

@@ -64,8 +64,10 @@ std::string_view name_at(const NameIndex& index, Slot slot) {
 std::size_t slot_of(const NameIndex& index, std::string_view name, std::uint64_t hash) {
   std::uint16_t tag = tag_of(hash);
   for (std::size_t at = home_of(index, hash);; at = at + 1 == index.slots.size() ? 0 : at + 1) {
-    Slot slot = unpacked(index.slots[at]);
-    if (slot.row_length == 0 || (slot.tag == tag && name_at(index, slot) == name)) return at;
+    std::uint64_t word = index.slots[at];
+    if (word == 0) return at;
+    Slot slot = unpacked(word);
+    if (slot.tag == tag && name_at(index, slot) == name) return at;
   }
 }
 

@@ -7,9 +7,15 @@ namespace catalogue {
 /// Writes the message to the console output, then ends with status 1.
 [[noreturn]] void failure_exit(const char* message);
 
+/// Keeps the message of a fault that does not end the run (a file that
+/// could not be read to its end); the first one kept is what a run that
+/// would end with status 0 shows at its exit instead.
+void note_failure(const char* message);
+
 /// Flushes the console output, closes "res.cpp", then the catalogue stream,
-/// and exits. A report or console output that could not be written turns
-/// status 0 into 1, the report with "fail" on the console.
+/// drops unread typed input, and exits. A noted failure, or a report that
+/// could not be written ("fail"), turns status 0 into 1 with its message on
+/// the console; so does a console output that could not be written.
 [[noreturn]] void exit_after_cleanup(int status);
 
 /// What ends the process after the clean-up. A harness that runs whole

@@ -21,9 +21,16 @@ constexpr std::int16_t kTipeCapacity = 14;    // columns 19 to 31
 constexpr std::int16_t kAdrsCapacity = 15;    // columns 32 to 45
 constexpr std::int16_t kTimeCapacity = 80;    // up to 79 characters after the price
 
+// The catalogue is read twice, so it must be an ordinary file.
 void open_catalogue(const char* filename) {
-  open_input(fin, filename);
+  open_regular_input(fin, filename);
   if (is_failure(fin.state)) failure_exit(kCannotRead);
+}
+
+// The pass goes on with what it read; the run is no success all the same.
+void close_catalogue() {
+  if (fin.read_error) note_failure(kCannotRead);
+  close_input(fin);
 }
 
 void read_field(char* field, std::int16_t capacity) {
@@ -43,7 +50,7 @@ std::int16_t number(const char* filename) {
     read_line(fin, t, kCountCapacity);
     ++count;
   }
-  close_input(fin);
+  close_catalogue();
   return count;
 }
 
@@ -68,7 +75,7 @@ void vvod(musei* a, std::int16_t n, float& max, float& min, const char* filename
     if (r.price < min) min = r.price;
     if (r.price > max) max = r.price;
   }
-  close_input(fin);
+  close_catalogue();
 }
 
 void filtr(char* stroka) {

@@ -1,6 +1,7 @@
 #include "catalogue/run.h"
 
 #include <cstdint>
+#include <new>
 
 #include "catalogue/exit.h"
 #include "catalogue/reader.h"
@@ -9,6 +10,7 @@
 #include "catalogue/state.h"
 #include "textio/console.h"
 #include "textio/output_stream.h"
+#include "textio/same_file.h"
 
 namespace catalogue {
 
@@ -17,10 +19,17 @@ using namespace textio;
 namespace {
 
 constexpr std::int16_t kFileNameCapacity = 15;  // at most 14 characters of name
+constexpr char kReport[] = "res.cpp";
+constexpr char kOutOfMemory[] = "Not enough memory";
+
+[[noreturn]] void out_of_memory() { failure_exit(kOutOfMemory); }
 
 }  // namespace
 
-void start() { setup_console(); }
+void start() {
+  setup_console();
+  std::set_new_handler(out_of_memory);
+}
 
 void run() {
   clear_screen();
@@ -28,7 +37,10 @@ void run() {
   char filen[kFileNameCapacity];
   read_line(console_in, filen, kFileNameCapacity);
   write_text(console_out, filen);
-  open_output(fout, "res.cpp");
+  // Opening the report empties it: not when it is the console output or
+  // the catalogue itself.
+  if (is_console_output(kReport) || same_file(filen, kReport)) failure_exit("fail");
+  open_output(fout, kReport);
   if (is_failure(fout.state)) failure_exit("fail");
   std::int16_t n = number(filen);
   write_int(console_out, n);

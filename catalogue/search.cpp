@@ -36,10 +36,13 @@ void poisk(const musei* p, std::int16_t n) {
   char d[kQueryCapacity];
   // Only the end of the data stops the answers, so the read that meets it
   // is answered too: a last line with a break gives one more "No data".
-  while (!is_eof(fin.state)) {
+  // Once the report is bad no answer can reach it, and an endless query
+  // file must not keep the run going.
+  while (!is_eof(fin.state) && !is_failure(fout.state)) {
     read_line(fin, d, kQueryCapacity);
     answer(index, d);
   }
+  if (fin.read_error) note_failure("Fail");
   close_input(fin);
 }
 

@@ -27,6 +27,8 @@ extern float max;
 extern float min;
 extern textio::FileInput fin;
 extern textio::FileOutput fout;
+// The message of the first fault that did not end the run, or null.
+extern const char* first_failure;
 
 // Grows the table with zeroed records so that it holds n of them.
 void make_room(std::int16_t n);

@@ -37,6 +37,7 @@ int memory_file(const std::string& bytes) {
 void reset_state(int typed_fd, int console_fd) {
   catalogue::a.assign(catalogue::kInitialTableSize, catalogue::musei{});
   catalogue::min = catalogue::max = 0;
+  catalogue::first_failure = nullptr;
   textio::attach_output(textio::console_out, console_fd, false);
   textio::attach_input(textio::console_in, typed_fd);
   textio::console_in.tie = &textio::console_out;

@@ -19,19 +19,26 @@ Handle standard_output();
 /// Opens an existing file read-only; kNoFile when it cannot be opened.
 Handle open_for_reading(const char* name);
 
+/// Opens an existing file read-only without waiting for a writer, as the
+/// open of a FIFO otherwise does; reads on it then wait as usual.
+Handle open_for_reading_at_once(const char* name);
+
 /// Opens a file write-only, created as an ordinary file when missing and
 /// emptied when present; kNoFile when it cannot be opened.
 Handle open_for_writing(const char* name);
 
 /// Reads up to length bytes: the count taken, 0 at the end of the data,
-/// -1 on an error. An interrupted read is retried.
+/// -1 on an error. An interrupted read is retried, and a file in
+/// non-blocking mode is waited for.
 std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length);
 
-/// Writes all the bytes, retrying short and interrupted writes; false when
-/// the system reports an error or takes nothing.
+/// Writes all the bytes, retrying short and interrupted writes and waiting
+/// for room in non-blocking mode; false when the system reports an error or
+/// takes nothing.
 bool write_all(Handle file, const unsigned char* bytes, std::size_t length);
 
 /// False when the system reports an error; the handle is gone either way.
+/// An interruption is no error: the file is closed all the same.
 bool close(Handle file);
 
 enum class FileKind { regular, directory, character_device, fifo, socket, other };
@@ -47,16 +54,23 @@ struct FileIdentity {
 };
 
 std::optional<FileIdentity> identity_of(Handle file);
+/// The identity of a named file; nothing when it does not exist.
+std::optional<FileIdentity> identity_of(const char* name);
 
 /// True when the handle is an interactive terminal.
 bool is_terminal(Handle file);
 
 /// Blanks the terminal's screen and homes its cursor, on the terminal
-/// itself and never through standard output; nothing without a usable one.
+/// itself and never through standard output; nothing without a usable one,
+/// and nothing from a background job, whose screen is not its own.
 void clear_terminal();
 
-/// Makes a closed pipe on standard output a write error instead of a signal
-/// that ends the process.
+/// Drops what was typed on a terminal and not read, so that it reaches
+/// nobody after the program; nothing for any other file.
+void discard_typed_input(Handle file);
+
+/// Makes a closed pipe or a file-size limit a write error instead of a
+/// signal that ends the process.
 void setup_process();
 
 }  // namespace platform

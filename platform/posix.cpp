@@ -1,5 +1,7 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +28,15 @@ Handle open_retrying(const char* name, int flags) {
   return fd < 0 ? kNoFile : fd;
 }
 
+// A descriptor in non-blocking mode has nothing yet: wait until it has.
+void wait_until_ready(Handle file, short event) {
+  pollfd ready{descriptor(file), event, 0};
+  while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+bool would_block() { return errno == EAGAIN || errno == EWOULDBLOCK; }
+
 bool terminal_can_clear() {
   const char* term = std::getenv("TERM");
   return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
@@ -38,22 +49,36 @@ Handle standard_output() { return STDOUT_FILENO; }
 
 Handle open_for_reading(const char* name) { return open_retrying(name, O_RDONLY); }
 
+Handle open_for_reading_at_once(const char* name) {
+  Handle file = open_retrying(name, O_RDONLY | O_NONBLOCK);
+  int flags = file == kNoFile ? -1 : fcntl(descriptor(file), F_GETFL);
+  if (flags >= 0 && fcntl(descriptor(file), F_SETFL, flags & ~O_NONBLOCK) == 0) return file;
+  if (file != kNoFile) close(file);
+  return kNoFile;
+}
+
 Handle open_for_writing(const char* name) {
   return open_retrying(name, O_WRONLY | O_CREAT | O_TRUNC);
 }
 
 std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length) {
-  ssize_t got;
-  do {
-    got = ::read(descriptor(file), into, length);
-  } while (got < 0 && errno == EINTR);
-  return got;
+  for (;;) {
+    ssize_t got = ::read(descriptor(file), into, length);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    if (!would_block()) return -1;
+    wait_until_ready(file, POLLIN);
+  }
 }
 
 bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
   while (length > 0) {
     ssize_t taken = ::write(descriptor(file), bytes, length);
     if (taken < 0 && errno == EINTR) continue;
+    if (taken < 0 && would_block()) {
+      wait_until_ready(file, POLLOUT);
+      continue;
+    }
     if (taken <= 0) return false;
     bytes += taken;
     length -= static_cast<std::size_t>(taken);
@@ -61,7 +86,9 @@ bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
   return true;
 }
 
-bool close(Handle file) { return ::close(descriptor(file)) == 0; }
+// Linux has closed the descriptor when close reports EINTR; retrying could
+// close another file's.
+bool close(Handle file) { return ::close(descriptor(file)) == 0 || errno == EINTR; }
 
 std::optional<FileKind> kind_of(Handle file) {
   struct stat info;
@@ -80,16 +107,31 @@ std::optional<FileIdentity> identity_of(Handle file) {
   return FileIdentity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
 }
 
+std::optional<FileIdentity> identity_of(const char* name) {
+  struct stat info;
+  if (stat(name, &info) != 0) return {};
+  return FileIdentity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
+}
+
 bool is_terminal(Handle file) { return isatty(descriptor(file)) == 1; }
 
 void clear_terminal() {
   if (!terminal_can_clear()) return;
   Handle terminal = open_retrying(kTerminal, O_WRONLY | O_NOCTTY);
   if (terminal == kNoFile) return;
-  write_all(terminal, reinterpret_cast<const unsigned char*>(kClearAndHome), sizeof kClearAndHome - 1);
+  if (tcgetpgrp(descriptor(terminal)) == getpgrp()) {
+    write_all(terminal, reinterpret_cast<const unsigned char*>(kClearAndHome), sizeof kClearAndHome - 1);
+  }
   close(terminal);
 }
 
-void setup_process() { std::signal(SIGPIPE, SIG_IGN); }
+void discard_typed_input(Handle file) {
+  if (is_terminal(file)) tcflush(descriptor(file), TCIFLUSH);
+}
+
+void setup_process() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 }  // namespace platform

@@ -1,14 +1,18 @@
 #include "tests/program_run.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <stdexcept>
 #include <stdlib.h>
 #include <utility>
-#include <stdexcept>
 
 namespace testing_support {
 namespace {
@@ -18,18 +22,10 @@ struct Child {
   std::string typed_path;
   std::string console_path;
   const char* terminal;  // the pseudo-terminal's name, or null
-  const char* term;
+  const RunOptions& options;
 };
 
-void run_child(const Child& c) {
-  setsid();
-  if (c.terminal != nullptr && open(c.terminal, O_RDWR) < 0) _exit(127);
-  setenv("TERM", c.term, 1);
-  int in = open(c.typed_path.c_str(), O_RDONLY);
-  int out = open(c.console_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(c.dir.path().c_str()) != 0) {
-    _exit(127);
-  }
+[[noreturn]] void exec_program() {
 #ifdef MUSEUMS_EMULATOR
   execl(MUSEUMS_EMULATOR, MUSEUMS_EMULATOR, MUSEUMS_BINARY, static_cast<char*>(nullptr));
 #else
@@ -38,12 +34,101 @@ void run_child(const Child& c) {
   _exit(127);
 }
 
-// Everything the child wrote to the terminal; it has ended by now.
-std::string drain(int master) {
-  std::string bytes;
+// The program in a process group of its own, so that it is no foreground
+// job of the terminal; this process waits and passes its status on.
+[[noreturn]] void exec_in_background() {
+  pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    exec_program();
+  }
+  int status = 0;
+  if (job < 0 || waitpid(job, &status, 0) < 0) _exit(127);
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+void set_environment(const RunOptions& o) {
+  setenv("TERM", o.term, 1);
+  for (const std::string& setting : o.environment) {
+    std::size_t equals = setting.find('=');
+    setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+  }
+}
+
+[[noreturn]] void run_child(const Child& c) {
+  const RunOptions& o = c.options;
+  setsid();
+  int tty = c.terminal != nullptr ? open(c.terminal, O_RDWR) : -1;
+  if (c.terminal != nullptr && tty < 0) _exit(127);
+  set_environment(o);
+  int in = o.type_on_terminal ? tty : open(c.typed_path.c_str(), O_RDONLY);
+  int mode = o.append_console ? O_APPEND : O_TRUNC;
+  int out = o.console_on_terminal ? tty : open(c.console_path.c_str(), O_WRONLY | O_CREAT | mode, 0600);
+  if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(c.dir.path().c_str()) != 0) {
+    _exit(127);
+  }
+  if (o.nonblocking_input) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+  if (o.file_size_limit > 0) {
+    rlimit limit{rlim_t(o.file_size_limit), rlim_t(o.file_size_limit)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (o.background) exec_in_background();
+  exec_program();
+}
+
+void append_available(int fd, std::string& bytes) {
   char block[256];
-  for (ssize_t got; (got = read(master, block, sizeof block)) > 0;) bytes.append(block, std::size_t(got));
-  return bytes;
+  for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;) bytes.append(block, std::size_t(got));
+}
+
+struct Terminal {
+  int master = -1;
+  int held = -1;  // our own hold on the terminal, to see its input queue at the end
+  std::string name;
+};
+
+Terminal open_terminal() {
+  Terminal t;
+  t.master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (t.master < 0 || grantpt(t.master) != 0 || unlockpt(t.master) != 0) throw std::runtime_error("no pty");
+  t.name = ptsname(t.master);
+  t.held = open(t.name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (t.held < 0) throw std::runtime_error("no pty");
+  return t;
+}
+
+// Waits for the child, typing on the terminal when asked and keeping its
+// output drained; kills the child after the timeout.
+int wait_for(pid_t pid, const Terminal& t, const std::string& typed, const RunOptions& o,
+             RunResult& result) {
+  using Clock = std::chrono::steady_clock;
+  auto start = Clock::now();
+  bool typing = o.type_on_terminal;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    auto waited = Clock::now() - start;
+    if (typing && waited >= std::chrono::milliseconds(o.type_delay_ms)) {
+      if (write(t.master, typed.data(), typed.size()) != ssize_t(typed.size())) {
+        throw std::runtime_error("typing failed");
+      }
+      typing = false;
+    }
+    if (waited > std::chrono::seconds(o.timeout_seconds)) {
+      kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+      result.timed_out = true;
+      waitpid(pid, &status, 0);
+      return status;
+    }
+    if (t.master >= 0) {
+      pollfd ready{t.master, POLLIN, 0};
+      poll(&ready, 1, 5);
+      append_available(t.master, result.terminal);
+    } else {
+      usleep(2000);
+    }
+  }
 }
 
 std::optional<std::string> report_of(const TempDir& dir) {
@@ -88,26 +173,32 @@ RunResult run_museums(const TempDir& dir, const std::string& typed, const RunOpt
   TempDir io;
   io.write("typed", typed);
   std::string console_path = options.console_path.empty() ? io.file("console") : options.console_path;
-  int master = -1;
-  if (options.terminal) {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("no pty");
-  }
-  Child child{dir, io.file("typed"), console_path, master >= 0 ? ptsname(master) : nullptr, options.term};
+  bool terminal = options.terminal || options.type_on_terminal || options.console_on_terminal;
+  Terminal t = terminal ? open_terminal() : Terminal{};
+  Child child{dir, io.file("typed"), console_path, terminal ? t.name.c_str() : nullptr, options};
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) run_child(child);
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
   RunResult result;
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  if (options.console_path.empty()) result.console = io.read("console");
+  int wait_status = wait_for(pid, t, typed, options, result);
+  result.status = WIFEXITED(wait_status) && !result.timed_out ? WEXITSTATUS(wait_status) : -1;
+  if (options.console_path.empty() && !options.console_on_terminal) result.console = io.read("console");
   result.report = report_of(dir);
-  if (master >= 0) {
-    result.terminal = drain(master);
-    close(master);
+  if (terminal) {
+    append_available(t.master, result.terminal);
+    append_available(t.held, result.unread);
+    close(t.held);
+    close(t.master);
   }
   return result;
+}
+
+std::optional<std::string> fault_shim() {
+#if defined(MUSEUMS_EMULATOR) || defined(__SANITIZE_ADDRESS__)
+  return {};  // the shim cannot go under an emulator or beside the sanitizers' own interposers
+#else
+  return std::string(MUSEUMS_FAULT_SHIM);
+#endif
 }
 
 std::string dos_text(std::string_view utf8) {

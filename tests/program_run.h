@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/temp_dir.h"
 
@@ -12,20 +13,37 @@ namespace testing_support {
 
 struct RunResult {
   std::string console;
-  std::string terminal;  // what reached the controlling terminal, when one was given
+  std::string terminal;  // what reached the pseudo-terminal, when one was given
+  std::string unread;    // typed on the terminal and left in its input queue at the end
   std::optional<std::string> report;  // none when "res.cpp" is no file
-  int status = -1;
+  int status = -1;       // -1 when the program did not exit by itself
+  bool timed_out = false;
 };
 
 struct RunOptions {
-  std::string console_path;  // where standard output goes; a scratch file if empty
+  std::string console_path = {};  // where standard output goes; a scratch file if empty
+  bool append_console = false;  // console_path is appended to, as >> does
   bool terminal = false;     // a pseudo-terminal as the controlling terminal
   const char* term = "xterm";
+  bool type_on_terminal = false;     // typed on the terminal, which is then standard input
+  bool console_on_terminal = false;  // standard output is the terminal
+  int type_delay_ms = 0;             // typing starts this long after the start
+  bool nonblocking_input = false;    // standard input inherited in non-blocking mode
+  bool background = false;           // in a process group apart from the terminal's foreground
+  long file_size_limit = 0;          // bytes, as ulimit -f sets it; 0 for none
+  std::vector<std::string> environment = {};  // NAME=value settings added for the program
+  int timeout_seconds = 20;
 };
 
 // The program runs in dir, with TERM set, detached from any terminal
 // unless one is asked for; a cross-built one runs under its emulator.
 RunResult run_museums(const TempDir& dir, const std::string& typed, const RunOptions& options = {});
+
+// The fault shim for LD_PRELOAD, and whether it can be used in this build.
+// Its settings: MUSEUMS_FAULT_READ=name:n (the n-th open of a file of that
+// name gets EIO on its first read), MUSEUMS_FAULT_CLOSE=name (closing it
+// reports EINTR), MUSEUMS_FAULT_ALLOC_ABOVE=bytes (larger allocations fail).
+std::optional<std::string> fault_shim();
 
 // Code page 866 bytes of a UTF-8 text, each "\n" stored as "\r\n".
 std::string dos_text(std::string_view utf8);

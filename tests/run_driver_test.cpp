@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "tests/program_run.h"
@@ -51,16 +52,17 @@ TEST(RunDriver, DirectoryNamedAsCatalogueIsNoFile) {
   EXPECT_EQ(run.status, 1);
 }
 
-TEST(RunDriver, CatalogueNamedLikeTheReportIsEmpty) {
-  TempDir dir;
-  dir.write("res.cpp", "older report\r\n");
-  dir.write("poisk.dat", "");
-  RunResult run = run_museums(dir, "res.cpp\n");
-  EXPECT_EQ(run.console, kPrompt + "res.cpp0\r\n0\r\n");
-  EXPECT_EQ(run.status, 0);
-  ASSERT_TRUE(run.report);
-  EXPECT_NE(run.report->find(dos_text("Min price: 0\nMax price: 0\n\n Search name\n\n No data")),
-            std::string::npos);
+// Opening the report would empty the catalogue before it is read.
+TEST(RunDriver, CatalogueThatIsTheReportIsLeftAlone) {
+  for (const char* typed : {"res.cpp\n", "k.txt\n"}) {
+    TempDir dir;
+    dir.write("res.cpp", "older report\r\n");
+    ASSERT_EQ(symlink("res.cpp", dir.file("k.txt").c_str()), 0);
+    RunResult run = run_museums(dir, typed);
+    EXPECT_EQ(run.console, kPrompt + std::string(typed, std::strlen(typed) - 1) + "fail");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.report, "older report\r\n");
+  }
 }
 
 TEST(ScreenClear, GoesToTheTerminalAndNeverToTheConsoleOutput) {

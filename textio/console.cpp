@@ -15,4 +15,6 @@ void setup_console() {
 
 void clear_screen() { platform::clear_terminal(); }
 
+void discard_unread_console_input() { platform::discard_typed_input(console_in.file); }
+
 }  // namespace textio

@@ -18,4 +18,8 @@ void setup_console();
 /// Blanks the screen and homes the cursor; nothing without a usable one.
 void clear_screen();
 
+/// Drops the rest of a typed line that the program did not read, so that
+/// it does not reach the shell; nothing when the input is no terminal.
+void discard_unread_console_input();
+
 }  // namespace textio

@@ -25,15 +25,43 @@ std::size_t apply_text_mode(InputStream& s, std::size_t length) {
   return kept;
 }
 
+using platform::FileKind;
+
 // A directory opens on Linux but cannot be read: it counts as missing.
 bool is_readable(platform::Handle file) {
-  return platform::kind_of(file).value_or(platform::FileKind::directory) != platform::FileKind::directory;
+  return platform::kind_of(file).value_or(FileKind::directory) != FileKind::directory;
+}
+
+bool is_regular(platform::Handle file) {
+  return platform::kind_of(file).value_or(FileKind::other) == FileKind::regular;
+}
+
+// Both opens: a stream with a file open fails and keeps it; a file that
+// does not open, or is not of the kind wanted, leaves the stream bad.
+template <class Open, class Wanted>
+void open_checked(FileInput& s, const char* name, Open open, Wanted wanted) {
+  if (s.file != platform::kNoFile) {
+    s.state = kFailed;
+    return;
+  }
+  platform::Handle file = open(name);
+  if (file != platform::kNoFile && !wanted(file)) {
+    platform::close(file);
+    file = platform::kNoFile;
+  }
+  if (file == platform::kNoFile) {
+    s.state = kBad;
+    return;
+  }
+  attach_input(s, file);
 }
 
 }  // namespace
 
 std::ptrdiff_t FileInput::take(unsigned char* into, std::size_t room) {
-  return platform::read(file, into, room);
+  std::ptrdiff_t got = platform::read(file, into, room);
+  if (got < 0) read_error = true;
+  return got;
 }
 
 std::ptrdiff_t MemoryInput::take(unsigned char* into, std::size_t room) {
@@ -62,24 +90,16 @@ void attach_input(FileInput& s, platform::Handle file) {
   s.file = file;
   s.at = s.end = 0;
   s.data_ended = false;
+  s.read_error = false;
   s.state = kGood;
 }
 
 void open_input(FileInput& s, const char* name) {
-  if (s.file != platform::kNoFile) {
-    s.state = kFailed;
-    return;
-  }
-  platform::Handle file = platform::open_for_reading(name);
-  if (file != platform::kNoFile && !is_readable(file)) {
-    platform::close(file);
-    file = platform::kNoFile;
-  }
-  if (file == platform::kNoFile) {
-    s.state = kBad;
-    return;
-  }
-  attach_input(s, file);
+  open_checked(s, name, platform::open_for_reading, is_readable);
+}
+
+void open_regular_input(FileInput& s, const char* name) {
+  open_checked(s, name, platform::open_for_reading_at_once, is_regular);
 }
 
 // A close, successful or not, ends the file: nothing of it stays buffered.

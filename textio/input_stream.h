@@ -42,6 +42,10 @@ class InputStream {
 class FileInput final : public InputStream {
  public:
   platform::Handle file = platform::kNoFile;
+  // A read error counts as the end of the data for the rules; this keeps
+  // the fact, from the open to the next one, for those who must not take
+  // the end for a success.
+  bool read_error = false;
 
  private:
   std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
@@ -79,6 +83,11 @@ inline void flush_tie(InputStream& s) {
 void attach_input(FileInput& s, platform::Handle file);
 
 void open_input(FileInput& s, const char* name);
+
+/// Like open_input, for a file that is read more than once: only an
+/// ordinary file opens, and the open never waits. A pipe, a FIFO, a device,
+/// a socket or a directory fails like a missing file.
+void open_regular_input(FileInput& s, const char* name);
 void close_input(FileInput& s);
 
 /// The next-character test: never changes the state.

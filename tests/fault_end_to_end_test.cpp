@@ -1,0 +1,190 @@
+// Whole runs under faults of the machine and of the user: catalogues that
+// cannot be read twice, read errors, a console in non-blocking mode, too
+// little memory, a file-size limit, a background job, a report that is the
+// console or the catalogue, typed input left over, an endless query file
+// after the report failed, an interrupted close. None hangs, none aborts,
+// none ends as a success.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/labelled_case.h"
+#include "tests/program_run.h"
+
+namespace testing_support {
+namespace {
+
+const std::string kPrompt = "enter file name - ";
+const std::string kToy = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
+const std::string kSalt = catalogue_line("Salt Mine Hall", "mining", "Quay 3", "75.5", "9-17");
+const std::string kEchoed = "\r\nToy MuseumtoysElm 1225010-18\r\nSalt Mine HallminingQuay 375.59-17";
+
+TEST(Catalogue, ThatIsNoOrdinaryFileFailsAtOnce) {
+  struct Case {
+    const char* typed;
+    void (*make)(const TempDir&);
+  } cases[] = {
+      {"k.txt", [](const TempDir& d) { ASSERT_EQ(mkfifo(d.file("k.txt").c_str(), 0600), 0); }},
+      {"k.txt", [](const TempDir& d) { ASSERT_EQ(symlink("/dev/zero", d.file("k.txt").c_str()), 0); }},
+      {"/dev/urandom", [](const TempDir&) {}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    c.make(dir);
+    dir.write("poisk.dat", "");
+    RunResult run = run_museums(dir, std::string(c.typed) + "\n", {.timeout_seconds = 5});
+    EXPECT_FALSE(run.timed_out) << c.typed;
+    EXPECT_EQ(run.console, kPrompt + c.typed + "Fail to read file data");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.report, "");
+  }
+}
+
+struct ReadErrorCase : Labelled {
+  const char* fault;
+  bool report_on_full_disk;
+  std::string console;  // after the prompt
+};
+
+class ReadError : public ::testing::TestWithParam<ReadErrorCase> {};
+
+// The run goes on as at the end of the data, then ends with the message of
+// the first failure and status 1.
+TEST_P(ReadError, EndsTheRunWithTheFilesMessage) {
+  std::optional<std::string> shim = fault_shim();
+  if (!shim) GTEST_SKIP() << "no fault shim in this build";
+  TempDir dir;
+  dir.write("k.txt", kToy + kSalt);
+  dir.write("poisk.dat", "Toy Museum\r\n");
+  if (GetParam().report_on_full_disk) {
+    ASSERT_EQ(symlink("/dev/full", dir.file("res.cpp").c_str()), 0);
+  }
+  RunResult run = run_museums(
+      dir, "k.txt\n", {.environment = {"LD_PRELOAD=" + *shim, std::string("MUSEUMS_FAULT_READ=") + GetParam().fault}});
+  EXPECT_EQ(run.console, kPrompt + GetParam().console);
+  EXPECT_EQ(run.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadError,
+    ::testing::Values(
+        ReadErrorCase{{"catalogue first pass"}, "k.txt:1", false, "k.txt0\r\n0\r\nFail to read file data"},
+        ReadErrorCase{{"catalogue second pass"}, "k.txt:2", false,
+                      "k.txt2\r\n2\r\n\r\n0\r\n0Fail to read file data"},
+        ReadErrorCase{{"query file"}, "poisk.dat:1", false, "k.txt2\r\n2\r\n" + kEchoed + "Fail"},
+        ReadErrorCase{{"catalogue before the report failed"}, "k.txt:2", true,
+                      "k.txt2\r\n2\r\n\r\n0\r\n0Fail to read file data"}),
+    case_name<ReadErrorCase>);
+
+TEST(ReadError, QueryFileErrorLeavesALoneNoDataAnswer) {
+  std::optional<std::string> shim = fault_shim();
+  if (!shim) GTEST_SKIP() << "no fault shim in this build";
+  TempDir dir;
+  dir.write("k.txt", kToy);
+  dir.write("poisk.dat", "Toy Museum\r\n");
+  RunResult run = run_museums(dir, "k.txt\n", {.environment = {"LD_PRELOAD=" + *shim, "MUSEUMS_FAULT_READ=poisk.dat:1"}});
+  ASSERT_TRUE(run.report);
+  std::string tail = dos_text("\n\n Search name\n\n No data for search");
+  EXPECT_EQ(run.report->substr(run.report->size() - tail.size()), tail);
+}
+
+TEST(Console, InNonBlockingModeWaitsForTheTypedName) {
+  TempDir dir;
+  dir.write("k.txt", kToy);
+  dir.write("poisk.dat", "");
+  RunResult run = run_museums(dir, "k.txt\n",
+                              {.type_on_terminal = true, .type_delay_ms = 300, .nonblocking_input = true});
+  EXPECT_EQ(run.console, kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(Memory, TooLittleEndsWithAMessageAfterTheCleanUp) {
+  std::optional<std::string> shim = fault_shim();
+  if (!shim) GTEST_SKIP() << "no fault shim in this build";
+  TempDir dir;
+  dir.write("k.txt", std::string(32767, '\n'));
+  RunResult run = run_museums(dir, "k.txt\n", {.environment = {"LD_PRELOAD=" + *shim, "MUSEUMS_FAULT_ALLOC_ABOVE=1000000"}});
+  EXPECT_EQ(run.console, kPrompt + "k.txt32767\r\nNot enough memory");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.report, "");
+}
+
+TEST(FileSizeLimit, CutsTheReportAndEndsWithFail) {
+  TempDir dir;
+  dir.write("k.txt", kToy);
+  std::string queries;
+  for (int i = 0; i < 40; ++i) queries += "Toy Museum\r\n";
+  dir.write("poisk.dat", queries);
+  RunResult run = run_museums(dir, "k.txt\n", {.file_size_limit = 1024});
+  EXPECT_EQ(run.console, kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18fail");
+  EXPECT_EQ(run.status, 1);
+  ASSERT_TRUE(run.report);
+  EXPECT_EQ(run.report->size(), 1024u);
+}
+
+TEST(ScreenClear, NeverFromABackgroundJob) {
+  TempDir dir;
+  RunResult run = run_museums(dir, "\n", {.terminal = true, .background = true});
+  EXPECT_EQ(run.terminal, "");
+  EXPECT_EQ(run.console, kPrompt + "Fail to read file data");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(Report, ThatIsTheConsoleOutputIsNotOpened) {
+  for (bool append : {true, false}) {
+    TempDir dir;
+    dir.write("k.txt", kToy);
+    dir.write("poisk.dat", "");
+    dir.write("res.cpp", "older report\r\n");
+    RunResult run = run_museums(dir, "k.txt\n", {.console_path = dir.file("res.cpp"), .append_console = append});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.report, std::string(append ? "older report\r\n" : "") + kPrompt + "k.txtfail");
+  }
+}
+
+// What the program did not read must not reach the shell after it.
+TEST(TypedInput, LeftUnreadIsDropped) {
+  struct Case {
+    std::string typed;
+    std::string console;
+  } cases[] = {
+      {"k.txt" + std::string(600, 'x') + "; touch INJECTED\n", kPrompt + "k.txtxxxxxxxxxFail to read file data"},
+      {"k.txt\nrm -rf ~\n", kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("k.txt", kToy);
+    dir.write("poisk.dat", "");
+    RunResult run = run_museums(dir, c.typed, {.type_on_terminal = true});
+    EXPECT_EQ(run.console, c.console);
+    EXPECT_EQ(run.unread, "");
+  }
+}
+
+TEST(Search, StopsWhenTheReportHasFailed) {
+  TempDir dir;
+  dir.write("k.txt", kToy);
+  ASSERT_EQ(symlink("/dev/zero", dir.file("poisk.dat").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/full", dir.file("res.cpp").c_str()), 0);
+  RunResult run = run_museums(dir, "k.txt\n", {.timeout_seconds = 5});
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.console, kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18fail");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(Report, InterruptedCloseIsNoFailure) {
+  std::optional<std::string> shim = fault_shim();
+  if (!shim) GTEST_SKIP() << "no fault shim in this build";
+  TempDir dir;
+  dir.write("k.txt", kToy);
+  dir.write("poisk.dat", "Toy Museum\r\n");
+  RunResult run = run_museums(dir, "k.txt\n", {.environment = {"LD_PRELOAD=" + *shim, "MUSEUMS_FAULT_CLOSE=res.cpp"}});
+  EXPECT_EQ(run.console, kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18");
+  EXPECT_EQ(run.status, 0);
+}
+
+}  // namespace
+}  // namespace testing_support

@@ -1,0 +1,110 @@
+// Faults for the end-to-end tests, put under the program with LD_PRELOAD:
+// a read error, an interrupted close, an allocation that fails. Each is
+// chosen by an environment setting (see tests/program_run.h); without one
+// the calls pass straight through.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" void* __libc_malloc(std::size_t size);
+
+namespace {
+
+constexpr int kTracked = 1024;
+
+enum Fault : unsigned char { kNone, kReadError, kCloseInterrupted };
+Fault faults[kTracked];
+int opens_of_read_target = 0;
+
+template <class Function>
+Function next(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+bool names(const char* path, const char* setting) {
+  const char* base = std::strrchr(path, '/');
+  return std::strcmp(base != nullptr ? base + 1 : path, setting) == 0;
+}
+
+// MUSEUMS_FAULT_READ=name:n
+bool read_fails_at_this_open(const char* path) {
+  const char* setting = std::getenv("MUSEUMS_FAULT_READ");
+  if (setting == nullptr) return false;
+  const char* colon = std::strchr(setting, ':');
+  if (colon == nullptr) return false;
+  char name[256] = {};
+  std::memcpy(name, setting, std::size_t(colon - setting) < sizeof name - 1 ? std::size_t(colon - setting) : 0);
+  return names(path, name) && ++opens_of_read_target == std::atoi(colon + 1);
+}
+
+void note_open(int fd, const char* path) {
+  if (fd < 0 || fd >= kTracked) return;
+  faults[fd] = kNone;
+  const char* close_target = std::getenv("MUSEUMS_FAULT_CLOSE");
+  if (close_target != nullptr && names(path, close_target)) faults[fd] = kCloseInterrupted;
+  if (read_fails_at_this_open(path)) faults[fd] = kReadError;
+}
+
+int open_with(const char* symbol, const char* path, int flags, va_list rest) {
+  mode_t mode = (flags & O_CREAT) != 0 ? mode_t(va_arg(rest, int)) : 0;
+  int fd = next<int (*)(const char*, int, ...)>(symbol)(path, flags, mode);
+  note_open(fd, path);
+  return fd;
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  int fd = open_with("open", path, flags, rest);
+  va_end(rest);
+  return fd;
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  int fd = open_with("open64", path, flags, rest);
+  va_end(rest);
+  return fd;
+}
+
+ssize_t read(int fd, void* into, std::size_t length) {
+  if (fd >= 0 && fd < kTracked && faults[fd] == kReadError) {
+    faults[fd] = kNone;
+    errno = EIO;
+    return -1;
+  }
+  return next<ssize_t (*)(int, void*, std::size_t)>("read")(fd, into, length);
+}
+
+// Linux closes the descriptor even when it reports EINTR.
+int close(int fd) {
+  int result = next<int (*)(int)>("close")(fd);
+  if (fd >= 0 && fd < kTracked && faults[fd] == kCloseInterrupted && result == 0) {
+    faults[fd] = kNone;
+    errno = EINTR;
+    return -1;
+  }
+  return result;
+}
+
+// MUSEUMS_FAULT_ALLOC_ABOVE=bytes
+void* malloc(std::size_t size) {
+  static const char* limit = std::getenv("MUSEUMS_FAULT_ALLOC_ABOVE");
+  if (limit != nullptr && size > std::size_t(std::atol(limit))) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return __libc_malloc(size);
+}
+
+}  // extern "C"

@@ -37,16 +37,18 @@ void run() {
   char filen[kFileNameCapacity];
   read_line(console_in, filen, kFileNameCapacity);
   write_text(console_out, filen);
+  char name[system_name_room(kFileNameCapacity - 1)];
+  name_for_system(filen, name, sizeof name);
   // Opening the report empties it: not when it is the console output or
   // the catalogue itself.
-  if (is_console_output(kReport) || same_file(filen, kReport)) failure_exit("fail");
+  if (is_console_output(kReport) || same_file(name, kReport)) failure_exit("fail");
   open_output(fout, kReport);
   if (is_failure(fout.state)) failure_exit("fail");
-  std::int16_t n = number(filen);
+  std::int16_t n = number(name);
   write_int(console_out, n);
   write_char(console_out, '\n');  // a plain line break: unlike a line end, it flushes nothing
   make_room(n);
-  vvod(a.data(), n, max, min, filen);
+  vvod(a.data(), n, max, min, name);
   shapka();
   vivod(a.data(), n);
   poisk(a.data(), n);

@@ -60,6 +60,9 @@ std::optional<FileIdentity> identity_of(const char* name);
 /// True when the handle is an interactive terminal.
 bool is_terminal(Handle file);
 
+/// True when the user's locale says that a terminal speaks UTF-8.
+bool locale_is_utf8();
+
 /// Blanks the terminal's screen and homes its cursor, on the terminal
 /// itself and never through standard output; nothing without a usable one,
 /// and nothing from a background job, whose screen is not its own.

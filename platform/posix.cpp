@@ -1,10 +1,12 @@
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +116,11 @@ std::optional<FileIdentity> identity_of(const char* name) {
 }
 
 bool is_terminal(Handle file) { return isatty(descriptor(file)) == 1; }
+
+bool locale_is_utf8() {
+  std::setlocale(LC_CTYPE, "");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
 
 void clear_terminal() {
   if (!terminal_can_clear()) return;

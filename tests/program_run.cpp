@@ -14,6 +14,8 @@
 #include <stdlib.h>
 #include <utility>
 
+#include "textio/cp866.h"
+
 namespace testing_support {
 namespace {
 
@@ -103,16 +105,20 @@ int wait_for(pid_t pid, const Terminal& t, const std::string& typed, const RunOp
              RunResult& result) {
   using Clock = std::chrono::steady_clock;
   auto start = Clock::now();
-  bool typing = o.type_on_terminal;
+  std::vector<std::string> typing;
+  if (o.type_on_terminal) typing = {typed, o.type_later};
+  std::size_t typed_parts = 0;
   for (;;) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return status;
     auto waited = Clock::now() - start;
-    if (typing && waited >= std::chrono::milliseconds(o.type_delay_ms)) {
-      if (write(t.master, typed.data(), typed.size()) != ssize_t(typed.size())) {
+    auto due = std::chrono::milliseconds(o.type_delay_ms * int(typed_parts + 1));
+    if (typed_parts < typing.size() && waited >= due) {
+      if (typed_parts == 0) result.shown_before_typing = result.terminal;
+      const std::string& part = typing[typed_parts++];
+      if (write(t.master, part.data(), part.size()) != ssize_t(part.size())) {
         throw std::runtime_error("typing failed");
       }
-      typing = false;
     }
     if (waited > std::chrono::seconds(o.timeout_seconds)) {
       kill(-pid, SIGKILL);
@@ -137,21 +143,10 @@ std::optional<std::string> report_of(const TempDir& dir) {
   return dir.read("res.cpp");
 }
 
-// Code page 866 for the characters the tests write: ASCII, the Cyrillic
-// letters and the box drawing of the report frame.
 unsigned char cp866_byte(char32_t c) {
-  static const std::pair<char32_t, unsigned char> kBoxes[] = {
-      {U'│', 0xB3}, {U'═', 0xCD}, {U'╒', 0xD5}, {U'╤', 0xD1}, {U'╕', 0xB8}, {U'╞', 0xC6},
-      {U'╪', 0xD8}, {U'╡', 0xB5}, {U'╘', 0xD4}, {U'╧', 0xCF}, {U'╛', 0xBE}};
-  if (c < 0x80) return static_cast<unsigned char>(c);
-  if (c >= U'А' && c <= U'п') return static_cast<unsigned char>(0x80 + (c - U'А'));
-  if (c >= U'р' && c <= U'я') return static_cast<unsigned char>(0xE0 + (c - U'р'));
-  if (c == U'Ё') return 0xF0;
-  if (c == U'ё') return 0xF1;
-  for (const auto& [box, byte] : kBoxes) {
-    if (c == box) return byte;
-  }
-  throw std::runtime_error("no code page 866 byte for a test character");
+  int byte = textio::cp866_of(c);
+  if (byte < 0) throw std::runtime_error("no code page 866 byte for a test character");
+  return static_cast<unsigned char>(byte);
 }
 
 std::u32string code_points(std::string_view utf8) {

@@ -15,6 +15,7 @@ struct RunResult {
   std::string console;
   std::string terminal;  // what reached the pseudo-terminal, when one was given
   std::string unread;    // typed on the terminal and left in its input queue at the end
+  std::string shown_before_typing;  // what the terminal had shown when the typing began
   std::optional<std::string> report;  // none when "res.cpp" is no file
   int status = -1;       // -1 when the program did not exit by itself
   bool timed_out = false;
@@ -28,6 +29,7 @@ struct RunOptions {
   bool type_on_terminal = false;     // typed on the terminal, which is then standard input
   bool console_on_terminal = false;  // standard output is the terminal
   int type_delay_ms = 0;             // typing starts this long after the start
+  std::string type_later = {};       // typed as much later again
   bool nonblocking_input = false;    // standard input inherited in non-blocking mode
   bool background = false;           // in a process group apart from the terminal's foreground
   long file_size_limit = 0;          // bytes, as ulimit -f sets it; 0 for none

@@ -12,8 +12,18 @@ extern FileInput console_in;
 
 /// Attaches both streams; the output is flushed after every value when it
 /// goes to a character device, and the input is tied to it. A closed
-/// console pipe then shows as a write error.
+/// console pipe then shows as a write error. Where the locale says UTF-8,
+/// a terminal gets code page 866 shown as UTF-8 and its typing decoded.
 void setup_console();
+
+/// Room for the system's form of a typed name of up to `characters`.
+inline constexpr std::size_t system_name_room(std::size_t characters) {
+  return characters * kMostUtf8Bytes + 1;
+}
+
+/// A file name typed at the console as the file system knows it: in UTF-8
+/// when the console decoded it from UTF-8, as typed otherwise. Cut to fit.
+void name_for_system(const char* typed, char* out, std::size_t room);
 
 /// Blanks the screen and homes the cursor; nothing without a usable one.
 void clear_screen();

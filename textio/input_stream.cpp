@@ -58,10 +58,26 @@ void open_checked(FileInput& s, const char* name, Open open, Wanted wanted) {
 
 }  // namespace
 
-std::ptrdiff_t FileInput::take(unsigned char* into, std::size_t room) {
+std::ptrdiff_t FileInput::read_file(unsigned char* into, std::size_t room) {
   std::ptrdiff_t got = platform::read(file, into, room);
   if (got < 0) read_error = true;
   return got;
+}
+
+// A decoded piece is never longer than its bytes, and one more for a
+// sequence that an earlier piece began.
+std::ptrdiff_t FileInput::take(unsigned char* into, std::size_t room) {
+  if (!from_utf8) return read_file(into, room);
+  for (;;) {
+    unsigned char bytes[kInputBlock];
+    std::ptrdiff_t got = read_file(bytes, room - 1);
+    if (got <= 0) {
+      std::size_t rest = utf8_.finish(into);
+      return rest > 0 ? std::ptrdiff_t(rest) : got;
+    }
+    std::size_t decoded = utf8_.decode(bytes, std::size_t(got), into);
+    if (decoded > 0) return std::ptrdiff_t(decoded);
+  }
 }
 
 std::ptrdiff_t MemoryInput::take(unsigned char* into, std::size_t room) {

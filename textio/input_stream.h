@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "textio/cp866.h"
 #include "textio/output_stream.h"
 #include "textio/stream_state.h"
 
@@ -46,9 +47,13 @@ class FileInput final : public InputStream {
   // the fact, from the open to the next one, for those who must not take
   // the end for a success.
   bool read_error = false;
+  // Text typed on a UTF-8 terminal, decoded before the rules see it.
+  bool from_utf8 = false;
 
  private:
   std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
+  std::ptrdiff_t read_file(unsigned char* into, std::size_t room);
+  Utf8Decoder utf8_;
 };
 
 /// Reads the bytes as a file holding them would be read.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "textio/cp866.h"
 #include "textio/real_render.h"
 
 namespace textio {
@@ -48,7 +49,12 @@ bool put_run(OutputStream& s, std::size_t length, Place place) {
 }  // namespace
 
 bool FileOutput::pass_on(const unsigned char* bytes, std::size_t length) {
-  return file != platform::kNoFile && platform::write_all(file, bytes, length);
+  if (file == platform::kNoFile) return false;
+  if (!to_utf8) return platform::write_all(file, bytes, length);
+  unsigned char characters[kConvertedBlock * kMostUtf8Bytes];
+  unsigned char* end = characters;
+  for (std::size_t i = 0; i < length; ++i) end = put_utf8(bytes[i], end);
+  return platform::write_all(file, characters, std::size_t(end - characters));
 }
 
 bool MemoryOutput::pass_on(const unsigned char* bytes, std::size_t length) {

@@ -42,6 +42,9 @@ class OutputStream {
 class FileOutput final : public OutputStream {
  public:
   platform::Handle file = platform::kNoFile;
+  // For a UTF-8 terminal: each byte leaves as its character in UTF-8,
+  // after the line breaks are converted.
+  bool to_utf8 = false;
 
  private:
   bool pass_on(const unsigned char* bytes, std::size_t length) override;

@@ -1,11 +1,12 @@
 // Runs at a terminal: with a UTF-8 locale the console shows code page 866
 // as letters and takes typed UTF-8 as code page 866; file names typed there
 // are opened in UTF-8. With any other locale the bytes are today's. The
-// terminal adds a CR before each LF it shows and echoes what is typed.
+// terminal echoes what is typed and adds a CR before each LF it shows.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "tests/labelled_case.h"
 #include "tests/program_run.h"
 
 namespace testing_support {
@@ -15,86 +16,57 @@ const std::string kCleared = "\x1b[2J\x1b[H";
 const std::string kPrompt = "enter file name - ";
 const std::string kHermitage =
     catalogue_line(dos_text("Эрмитаж"), dos_text("живопись"), dos_text("Невский"), "500", "10-18");
+const std::string kShownRecord = "1\r\r\n1\r\r\n\r\r\nЭрмитажживописьНевский50010-18";
 
-// Typed on the terminal, which is also the console output.
-RunResult at_terminal(const TempDir& dir, const std::string& typed, const char* locale,
-                      const std::string& later = "") {
-  return run_museums(dir, typed,
-                     {.type_on_terminal = true,
-                      .console_on_terminal = true,
-                      .type_delay_ms = 300,
-                      .type_later = later,
-                      .environment = {std::string("LC_ALL=") + locale}});
-}
+struct TerminalCase : Labelled {
+  const char* locale;
+  std::string file_name;  // holds the one-record catalogue
+  std::string typed;
+  std::string typed_later;
+  std::string shown;  // after the prompt: the echo of the typing, then the program's text
+};
 
-TEST(Utf8Terminal, ShowsThePromptAtOnceAndTheRecordsAsLetters) {
+class AtTerminal : public ::testing::TestWithParam<TerminalCase> {};
+
+// The prompt is on the screen before anything is typed.
+TEST_P(AtTerminal, ShowsWhatTheUserReads) {
+  const TerminalCase& c = GetParam();
   TempDir dir;
-  dir.write("k.txt", kHermitage);
+  dir.write(c.file_name, kHermitage);
   dir.write("poisk.dat", "");
-  RunResult run = at_terminal(dir, "k.txt\n", "C.UTF-8");
+  RunResult run = run_museums(dir, c.typed,
+                              {.type_on_terminal = true,
+                               .console_on_terminal = true,
+                               .type_delay_ms = 300,
+                               .type_later = c.typed_later,
+                               .environment = {std::string("LC_ALL=") + c.locale}});
   EXPECT_EQ(run.shown_before_typing, kCleared + kPrompt);
-  EXPECT_EQ(run.terminal, kCleared + kPrompt + "k.txt\r\n" + "k.txt1\r\r\n1\r\r\n\r\r\nЭрмитажживописьНевский50010-18");
+  EXPECT_EQ(run.terminal, kCleared + kPrompt + c.shown);
   EXPECT_EQ(run.status, 0);
 }
 
-TEST(Utf8Terminal, TypedCyrillicNameOpensItsFile) {
-  TempDir dir;
-  dir.write("музеи.txt", kHermitage);
-  dir.write("poisk.dat", "");
-  RunResult run = at_terminal(dir, "музеи.txt\n", "C.UTF-8");
-  EXPECT_EQ(run.terminal, kCleared + kPrompt + "музеи.txt\r\n" + "музеи.txt1\r\r\n1\r\r\n\r\r\nЭрмитажживописьНевский50010-18");
-  EXPECT_EQ(run.status, 0);
-}
-
-TEST(Utf8Terminal, NameIsCutAfterFourteenCharacters) {
-  TempDir dir;
-  dir.write("абвгдежзийклмн", "");
-  dir.write("poisk.dat", "");
-  RunResult run = at_terminal(dir, "абвгдежзийклмнопрст\n", "C.UTF-8");
-  EXPECT_EQ(run.terminal, kCleared + kPrompt + "абвгдежзийклмнопрст\r\n" + "абвгдежзийклмн0\r\r\n0\r\r\n");
-  EXPECT_EQ(run.status, 0);
-}
-
-// Ctrl-D hands the line typed so far to the program: here it ends inside
-// the letter м, so that the first read gives no whole character, and its
-// second byte comes with the next read.
-TEST(Utf8Terminal, CharacterSplitAcrossTwoReadsIsJoined) {
-  TempDir dir;
-  dir.write("музеи.txt", kHermitage);
-  dir.write("poisk.dat", "");
-  RunResult run = at_terminal(dir, "\xD0\x04", "C.UTF-8", "\xBCузеи.txt\n");
-  std::string shown = "музеи.txt1\r\r\n1\r\r\n\r\r\nЭрмитажживописьНевский50010-18";
-  ASSERT_GE(run.terminal.size(), shown.size());
-  EXPECT_EQ(run.terminal.substr(run.terminal.size() - shown.size()), shown);
-  EXPECT_EQ(run.status, 0);
-}
-
-TEST(Utf8Terminal, UnmappableAndMalformedTypingBecomeQuestionMarks) {
-  TempDir dir;
-  RunResult run = at_terminal(dir, "k€\xFF.txt\n", "C.UTF-8");
-  EXPECT_EQ(run.terminal, kCleared + kPrompt + "k€\xFF.txt\r\n" + "k??.txtFail to read file data");
-  EXPECT_EQ(run.status, 1);
-}
-
-TEST(OtherLocale, GivesTodaysBytes) {
-  TempDir dir;
-  dir.write("k.txt", kHermitage);
-  dir.write("poisk.dat", "");
-  RunResult run = at_terminal(dir, "k.txt\n", "C");
-  EXPECT_EQ(run.terminal, kCleared + kPrompt + "k.txt\r\n" + "k.txt1\r\r\n1\r\r\n\r\r\n" +
-                              dos_text("ЭрмитажживописьНевский50010-18"));
-  EXPECT_EQ(run.status, 0);
-}
-
-// Typed bytes are the name as they stand, as from a file.
-TEST(OtherLocale, TakesTypedBytesAsTheyAre) {
-  TempDir dir;
-  dir.write("\xAC\xE3\xA7\xA5\xA8", kHermitage);
-  dir.write("poisk.dat", "");
-  RunResult run = at_terminal(dir, "\xAC\xE3\xA7\xA5\xA8\n", "C");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.terminal.find("\xAC\xE3\xA7\xA5\xA8" "1\r\r\n1\r\r\n"), std::string::npos);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AtTerminal,
+    ::testing::Values(
+        TerminalCase{{"UTF-8 shows the records as letters"}, "C.UTF-8", "k.txt", "k.txt\n", "",
+                     "k.txt\r\nk.txt" + kShownRecord},
+        TerminalCase{{"UTF-8 typed Cyrillic name opens its file"}, "C.UTF-8", "музеи.txt", "музеи.txt\n", "",
+                     "музеи.txt\r\nмузеи.txt" + kShownRecord},
+        TerminalCase{{"UTF-8 name is cut after fourteen characters"}, "C.UTF-8", "абвгдежзийклмн",
+                     "абвгдежзийклмнопрст\n", "", "абвгдежзийклмнопрст\r\nабвгдежзийклмн" + kShownRecord},
+        // Ctrl-D hands over the line typed so far: it ends inside the letter
+        // м, so the first read has no whole character and the next one
+        // brings its second byte.
+        TerminalCase{{"UTF-8 character split across two reads is joined"}, "C.UTF-8", "музеи.txt", "\xD0\x04",
+                     "\xBCузеи.txt\n", "музеи.txt\r\nмузеи.txt" + kShownRecord},
+        TerminalCase{{"UTF-8 unmappable and malformed typing become question marks"}, "C.UTF-8", "k??.txt",
+                     "k€\xFF.txt\n", "", "k€\xFF.txt\r\nk??.txt" + kShownRecord},
+        TerminalCase{{"C locale gives todays bytes"}, "C", "k.txt", "k.txt\n", "",
+                     "k.txt\r\nk.txt1\r\r\n1\r\r\n\r\r\n" + dos_text("ЭрмитажживописьНевский50010-18")},
+        TerminalCase{{"C locale takes typed bytes as they are"}, "C", "\xAC\xE3\xA7\xA5\xA8", "\xAC\xE3\xA7\xA5\xA8\n",
+                     "", "\xAC\xE3\xA7\xA5\xA8\r\n\xAC\xE3\xA7\xA5\xA8" "1\r\r\n1\r\r\n\r\r\n" +
+                         dos_text("ЭрмитажживописьНевский50010-18")}),
+    case_name<TerminalCase>);
 
 }  // namespace
 }  // namespace testing_support

@@ -11,7 +11,7 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omi
 # A report ends a run with a status that no test expects.
 SANITIZE_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:exitcode=87:print_stacktrace=1
 
-.PHONY: all configure build run test test-sanitize test-portable test-arm fuzz bench clean
+.PHONY: all configure build run test test-sanitize test-portable test-arm windows test-windows fuzz bench clean
 
 all: build
 
@@ -55,6 +55,18 @@ test-portable:
 test-arm:
 	bash tests/arm/run.sh
 
+# museums.exe for 64-bit Windows, cross-built with mingw-w64.
+WINDOWS_PROGRAM_BUILD ?= build-windows/program
+windows:
+	cmake -S . -B $(WINDOWS_PROGRAM_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_TESTS=OFF >/dev/null
+	cmake --build $(WINDOWS_PROGRAM_BUILD) -j $(JOBS) --target museums
+	@echo "$(WINDOWS_PROGRAM_BUILD)/museums.exe"
+
+# The Windows program and its tests under wine, when those tools are installed.
+test-windows:
+	bash tests/windows/run.sh
+
 # Each libFuzzer target for FUZZ_SECONDS (60 by default), from the seed corpus.
 fuzz:
 	bash fuzz/run_all.sh
@@ -67,4 +79,4 @@ bench:
 	python3 bench/scale_run.py $(BENCH_BUILD)/museums $(BENCH_BUILD)/peak_memory 5
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(PORTABLE_BUILD) build-fuzz build-arm
+	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(PORTABLE_BUILD) build-fuzz build-arm build-windows

@@ -5,12 +5,19 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/screen_clear.h"
 #include "tests/temp_dir.h"
 
 namespace platform {
 namespace {
 
 using testing_support::TempDir;
+
+#ifdef _WIN32
+constexpr char kNullDevice[] = "NUL";
+#else
+constexpr char kNullDevice[] = "/dev/null";
+#endif
 
 std::string read_all(Handle file) {
   std::string bytes;
@@ -53,7 +60,7 @@ TEST(Files, KindAndIdentity) {
   Handle a_again = open_for_reading(dir.file("a").c_str());
   Handle b = open_for_reading(dir.file("b").c_str());
   Handle d = open_for_reading(dir.file("d").c_str());
-  Handle device = open_for_reading("/dev/null");
+  Handle device = open_for_reading(kNullDevice);
   EXPECT_EQ(kind_of(a), FileKind::regular);
   EXPECT_EQ(kind_of(device), FileKind::character_device);
   if (d != kNoFile) {
@@ -66,6 +73,16 @@ TEST(Files, KindAndIdentity) {
   for (Handle h : {a, a_again, b, d, device}) {
     if (h != kNoFile) close(h);
   }
+}
+
+// The colours at the cursor, without the blink bit: white on blue stays,
+// blinking white on blue loses only the blinking.
+TEST(ScreenClear, KeepsTheColoursAtTheCursorWithoutBlinking) {
+  EXPECT_EQ(screen_clear_attribute(0x1F), 0x1F);
+  EXPECT_EQ(screen_clear_attribute(0x9F), 0x1F);
+  EXPECT_EQ(screen_clear_attribute(0x07), 0x07);
+  EXPECT_EQ(screen_clear_attribute(0xFF), 0x7F);
+  EXPECT_EQ(screen_clear_attribute(0x180), 0x100);
 }
 
 }  // namespace

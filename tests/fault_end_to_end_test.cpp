@@ -20,6 +20,9 @@ namespace {
 const std::string kPrompt = "enter file name - ";
 const std::string kToy = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
 const std::string kSalt = catalogue_line("Salt Mine Hall", "mining", "Quay 3", "75.5", "9-17");
+const char kNoUnixTerminal[] =
+    "these are the POSIX terminal's rules; wine gives a Windows program no console of its own on a "
+    "Unix pseudo-terminal";
 const std::string kEchoed = "\r\nToy MuseumtoysElm 1225010-18\r\nSalt Mine HallminingQuay 375.59-17";
 
 TEST(Catalogue, ThatIsNoOrdinaryFileFailsAtOnce) {
@@ -92,6 +95,7 @@ TEST(ReadError, QueryFileErrorLeavesALoneNoDataAnswer) {
 }
 
 TEST(Console, InNonBlockingModeWaitsForTheTypedName) {
+  if (windows_program()) GTEST_SKIP() << kNoUnixTerminal;
   TempDir dir;
   dir.write("k.txt", kToy);
   dir.write("poisk.dat", "");
@@ -113,6 +117,7 @@ TEST(Memory, TooLittleEndsWithAMessageAfterTheCleanUp) {
 }
 
 TEST(FileSizeLimit, CutsTheReportAndEndsWithFail) {
+  if (windows_program()) GTEST_SKIP() << "a file-size limit is a POSIX resource limit, and SIGXFSZ ends wine itself";
   TempDir dir;
   dir.write("k.txt", kToy);
   std::string queries;
@@ -134,6 +139,10 @@ TEST(ScreenClear, NeverFromABackgroundJob) {
 }
 
 TEST(Report, ThatIsTheConsoleOutputIsNotOpened) {
+  if (windows_program()) {
+    GTEST_SKIP() << "wine gives a standard handle no file information (GetFileInformationByHandle fails), "
+                    "so the console output's identity cannot be matched with the named file's";
+  }
   for (bool append : {true, false}) {
     TempDir dir;
     dir.write("k.txt", kToy);
@@ -147,6 +156,7 @@ TEST(Report, ThatIsTheConsoleOutputIsNotOpened) {
 
 // What the program did not read must not reach the shell after it.
 TEST(TypedInput, LeftUnreadIsDropped) {
+  if (windows_program()) GTEST_SKIP() << kNoUnixTerminal;
   struct Case {
     std::string typed;
     std::string console;

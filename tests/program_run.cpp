@@ -188,6 +188,14 @@ RunResult run_museums(const TempDir& dir, const std::string& typed, const RunOpt
   return result;
 }
 
+bool windows_program() {
+#ifdef MUSEUMS_WINDOWS_PROGRAM
+  return true;
+#else
+  return false;
+#endif
+}
+
 std::optional<std::string> fault_shim() {
 #if defined(MUSEUMS_EMULATOR) || defined(__SANITIZE_ADDRESS__)
   return {};  // the shim cannot go under an emulator or beside the sanitizers' own interposers

@@ -41,6 +41,9 @@ struct RunOptions {
 // unless one is asked for; a cross-built one runs under its emulator.
 RunResult run_museums(const TempDir& dir, const std::string& typed, const RunOptions& options = {});
 
+// True when the program under test is the Windows one, run through wine.
+bool windows_program();
+
 // The fault shim for LD_PRELOAD, and whether it can be used in this build.
 // Its settings: MUSEUMS_FAULT_READ=name:n (the n-th open of a file of that
 // name gets EIO on its first read), MUSEUMS_FAULT_CLOSE=name (closing it

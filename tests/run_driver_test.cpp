@@ -52,6 +52,18 @@ TEST(RunDriver, DirectoryNamedAsCatalogueIsNoFile) {
   EXPECT_EQ(run.status, 1);
 }
 
+// The name is code page 866 as typed. POSIX takes its bytes as the name;
+// Windows opens the file with those letters (wine keeps the name in UTF-8).
+TEST(RunDriver, TypedCodePage866NameOpensTheFileOfThatName) {
+  TempDir dir;
+  dir.write(windows_program() ? "музеи.txt" : dos_text("музеи.txt"),
+            catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18"));
+  dir.write("poisk.dat", "");
+  RunResult run = run_museums(dir, dos_text("музеи.txt") + "\n");
+  EXPECT_EQ(run.console, kPrompt + dos_text("музеи.txt") + "1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18");
+  EXPECT_EQ(run.status, 0);
+}
+
 // Opening the report would empty the catalogue before it is read.
 TEST(RunDriver, CatalogueThatIsTheReportIsLeftAlone) {
   for (const char* typed : {"res.cpp\n", "k.txt\n"}) {
@@ -66,6 +78,10 @@ TEST(RunDriver, CatalogueThatIsTheReportIsLeftAlone) {
 }
 
 TEST(ScreenClear, GoesToTheTerminalAndNeverToTheConsoleOutput) {
+  if (windows_program()) {
+    GTEST_SKIP() << "the Windows screen clear goes through the console API, and wine gives a Windows "
+                    "program no console of its own on a Unix pseudo-terminal";
+  }
   for (const char* term : {"xterm", "dumb", ""}) {
     TempDir dir;
     RunOptions options;

@@ -30,6 +30,10 @@ class AtTerminal : public ::testing::TestWithParam<TerminalCase> {};
 
 // The prompt is on the screen before anything is typed.
 TEST_P(AtTerminal, ShowsWhatTheUserReads) {
+  if (windows_program()) {
+    GTEST_SKIP() << "the Windows console speaks code page 866 through the console API; wine gives a "
+                    "Windows program no console of its own on a Unix pseudo-terminal";
+  }
   const TerminalCase& c = GetParam();
   TempDir dir;
   dir.write(c.file_name, kHermitage);

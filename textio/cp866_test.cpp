@@ -1,9 +1,14 @@
 #include "textio/cp866.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
 
 #include "tests/labelled_case.h"
 
@@ -25,22 +30,47 @@ std::string decoded(const std::string& utf8) {
   return out;
 }
 
-// Where the C library has a converter for code page 866 (a cross-built one
-// may not), the table agrees with it for every byte.
-TEST(Cp866, AgreesWithIconv) {
-  iconv_t converter = iconv_open("UTF-8", "CP866");
-  if (converter == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP866 converter here";
-  for (int byte = 0; byte < 256; ++byte) {
+// The system's own converter: Windows' code page 866, or the C library's
+// iconv where it has one (a cross-built one may not).
+class SystemConverter {
+ public:
+#ifdef _WIN32
+  bool available() const { return true; }
+  std::string utf8_of(unsigned char byte) const {
+    wchar_t wide[2];
+    char out[8];
+    int units = MultiByteToWideChar(866, 0, reinterpret_cast<const char*>(&byte), 1, wide, 2);
+    int length = WideCharToMultiByte(CP_UTF8, 0, wide, units, out, sizeof out, nullptr, nullptr);
+    return std::string(out, std::size_t(length));
+  }
+#else
+  SystemConverter() : converter_(iconv_open("UTF-8", "CP866")) {}
+  ~SystemConverter() {
+    if (available()) iconv_close(converter_);
+  }
+  bool available() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
+  std::string utf8_of(unsigned char byte) const {
     char in = char(byte);
     char out[8];
     char* in_at = &in;
     std::size_t in_left = 1;
     char* out_at = out;
     std::size_t out_left = sizeof out;
-    ASSERT_NE(iconv(converter, &in_at, &in_left, &out_at, &out_left), std::size_t(-1)) << byte;
-    EXPECT_EQ(std::string(out, sizeof out - out_left), utf8_of(static_cast<unsigned char>(byte))) << byte;
+    if (iconv(converter_, &in_at, &in_left, &out_at, &out_left) == std::size_t(-1)) return "";
+    return std::string(out, sizeof out - out_left);
   }
-  iconv_close(converter);
+
+ private:
+  iconv_t converter_;
+#endif
+};
+
+TEST(Cp866, AgreesWithTheSystemsConverter) {
+  SystemConverter system;
+  if (!system.available()) GTEST_SKIP() << "no CP866 converter here";
+  for (int byte = 0; byte < 256; ++byte) {
+    EXPECT_EQ(system.utf8_of(static_cast<unsigned char>(byte)), utf8_of(static_cast<unsigned char>(byte))) << byte;
+  }
 }
 
 TEST(Cp866, EveryByteComesBackFromItsUtf8) {

@@ -24,6 +24,12 @@ inline constexpr bool kPortableForced = false;
 
 using Extended = std::conditional_t<kLongDoubleIsX87 && !kPortableForced, long double, PortableExtended>;
 
+// On x86-64, Linux and Windows (mingw-w64) alike, long double is the x87
+// format, and the program uses it unless the build forces the portable one.
+#ifdef __x86_64__
+static_assert(kLongDoubleIsX87, "long double on x86-64 should be the x87 format");
+#endif
+
 // The x87 long double, where the hardware has it.
 inline float to_float(long double x) { return static_cast<float>(x); }
 inline int binary_exponent(long double x) { return std::ilogb(x); }

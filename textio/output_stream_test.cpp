@@ -140,9 +140,12 @@ TEST(OpenWrite, FailuresLeaveTheStateExact) {
   EXPECT_EQ(dir.read("out"), "kept");
 }
 
+// The file is one that was opened for reading only.
 TEST(WriteError, MakesLaterWritesVanishAndKeepsTheWidth) {
+  TempDir dir;
+  dir.write("read-only", "");
   FileOutput s;
-  open_output(s, "/dev/full");
+  attach_output(s, platform::open_for_reading(dir.file("read-only").c_str()), false);
   ASSERT_EQ(s.state, kGood);
   write_text(s, "lost");
   line_end(s);

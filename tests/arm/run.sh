@@ -13,7 +13,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   exit 0
 fi
 build=${ARM_BUILD:-build-arm}
-toolchain=$PWD/tests/arm/aarch64.cmake
+toolchain=$PWD/cmake/aarch64-linux.cmake
 export QEMU_LD_PREFIX=/usr/aarch64-linux-gnu
 cmake -S /usr/src/googletest -B "$build/googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PWD/$build/googletest-install" >/dev/null

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Cross-builds museums.exe and the unit tests with Debian's mingw-w64 and
+# runs them under wine; then runs the end-to-end suite, built for this
+# machine, against museums.exe started through wine. Skips, and says so,
+# when the tools are not installed.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+missing=()
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
+command -v wine >/dev/null || missing+=(wine64 wine)
+[ -d /usr/src/googletest ] || missing+=(googletest)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Windows run skipped: not installed: ${missing[*]}"
+  exit 0
+fi
+build=${WINDOWS_BUILD:-build-windows}
+toolchain=$PWD/cmake/windows-x86_64.cmake
+jobs=$(nproc)
+export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+# One wine server and its services for the whole run, started with no
+# output of their own: a service started by a test would hold its output
+# open, and ctest would wait for it.
+wineserver -p
+trap 'wineserver -k || true' EXIT
+wineboot --init >/dev/null 2>&1 </dev/null
+cmake -S /usr/src/googletest -B "$build/googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PWD/$build/googletest-install" >/dev/null
+cmake --build "$build/googletest" -j "$jobs" >/dev/null
+cmake --install "$build/googletest" >/dev/null
+cmake -S . -B "$build/museums" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DMUSEUMS_TESTS=ON -DCMAKE_FIND_ROOT_PATH="$PWD/$build/googletest-install" >/dev/null
+cmake --build "$build/museums" -j "$jobs"
+exe=$PWD/$build/museums/museums.exe
+file "$exe" | grep -q "PE32+ executable"
+echo "Windows run: $(file -b "$exe" | cut -d, -f1-3), $(stat -c %s "$exe") bytes, DLLs: $(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {printf "%s ", $3}'), under $(wine --version)"
+ctest --test-dir "$build/museums" --output-on-failure --no-tests=error -j "$jobs"
+cmake -S . -B "$build/host" -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_PROGRAM="$exe" \
+  -DMUSEUMS_PROGRAM_EMULATOR="$(command -v wine)" >/dev/null
+cmake --build "$build/host" -j "$jobs" --target end_to_end_tests
+ctest --test-dir "$build/host" --output-on-failure --no-tests=error -j "$jobs" -L end_to_end

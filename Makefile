@@ -11,7 +11,7 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omi
 # A report ends a run with a status that no test expects.
 SANITIZE_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:exitcode=87:print_stacktrace=1
 
-.PHONY: all configure build run test test-sanitize test-portable test-arm windows test-windows fuzz bench clean
+.PHONY: all configure build run test test-sanitize test-portable test-arm windows test-windows package test-package package-windows fuzz bench clean
 
 all: build
 
@@ -63,6 +63,23 @@ windows:
 	cmake --build $(WINDOWS_PROGRAM_BUILD) -j $(JOBS) --target museums
 	@echo "$(WINDOWS_PROGRAM_BUILD)/museums.exe"
 
+# The Debian package, checked: lintian, its contents, and the program it installs.
+PACKAGE_BUILD ?= build-package
+# Debian's usual hardening: checks only, no byte of output changes.
+PACKAGE_HARDENING = -D_FORTIFY_SOURCE=2 -fstack-protector-strong
+package:
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_CXX_FLAGS="$(PACKAGE_HARDENING)" -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now" >/dev/null
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack >/dev/null && ls museums_*.deb
+
+test-package: package
+	bash packaging/test-package.sh $(PACKAGE_BUILD)
+
+# The Windows zip: museums.exe, the README, the licence and the sample files.
+package-windows: windows
+	cd $(WINDOWS_PROGRAM_BUILD) && cpack >/dev/null && ls museums-*-windows-x86_64.zip
+
 # The Windows program and its tests under wine, when those tools are installed.
 test-windows:
 	bash tests/windows/run.sh
@@ -79,4 +96,4 @@ bench:
 	python3 bench/scale_run.py $(BENCH_BUILD)/museums $(BENCH_BUILD)/peak_memory 5
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(PORTABLE_BUILD) build-fuzz build-arm build-windows
+	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(PORTABLE_BUILD) build-fuzz build-arm build-windows $(PACKAGE_BUILD)

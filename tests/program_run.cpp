@@ -27,22 +27,25 @@ struct Child {
   const RunOptions& options;
 };
 
-[[noreturn]] void exec_program() {
+[[noreturn]] void exec_program(const std::vector<std::string>& arguments) {
+  std::vector<const char*> argv;
 #ifdef MUSEUMS_EMULATOR
-  execl(MUSEUMS_EMULATOR, MUSEUMS_EMULATOR, MUSEUMS_BINARY, static_cast<char*>(nullptr));
-#else
-  execl(MUSEUMS_BINARY, "museums", static_cast<char*>(nullptr));
+  argv.push_back(MUSEUMS_EMULATOR);
 #endif
+  argv.push_back(MUSEUMS_BINARY);
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  execv(argv[0], const_cast<char* const*>(argv.data()));
   _exit(127);
 }
 
 // The program in a process group of its own, so that it is no foreground
 // job of the terminal; this process waits and passes its status on.
-[[noreturn]] void exec_in_background() {
+[[noreturn]] void exec_in_background(const std::vector<std::string>& arguments) {
   pid_t job = fork();
   if (job == 0) {
     setpgid(0, 0);
-    exec_program();
+    exec_program(arguments);
   }
   int status = 0;
   if (job < 0 || waitpid(job, &status, 0) < 0) _exit(127);
@@ -74,8 +77,8 @@ void set_environment(const RunOptions& o) {
     rlimit limit{rlim_t(o.file_size_limit), rlim_t(o.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
-  if (o.background) exec_in_background();
-  exec_program();
+  if (o.background) exec_in_background(o.arguments);
+  exec_program(o.arguments);
 }
 
 void append_available(int fd, std::string& bytes) {

@@ -34,6 +34,7 @@ struct RunOptions {
   bool background = false;           // in a process group apart from the terminal's foreground
   long file_size_limit = 0;          // bytes, as ulimit -f sets it; 0 for none
   std::vector<std::string> environment = {};  // NAME=value settings added for the program
+  std::vector<std::string> arguments = {};
   int timeout_seconds = 20;
 };
 

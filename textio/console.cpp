@@ -1,5 +1,7 @@
 #include "textio/console.h"
 
+#include <cstring>
+
 namespace textio {
 
 FileOutput console_out;
@@ -32,6 +34,11 @@ void name_for_system(const char* typed, char* out, std::size_t room) {
     for (unsigned char* b = character; b < end; ++b) *at++ = *b;
   }
   *at = '\0';
+}
+
+void write_plain(const char* text) {
+  platform::write_all(platform::standard_output(), reinterpret_cast<const unsigned char*>(text),
+                      std::strlen(text));
 }
 
 void clear_screen() { platform::clear_terminal(); }

@@ -25,6 +25,11 @@ inline constexpr std::size_t system_name_room(std::size_t characters) {
 /// when the console decoded it from UTF-8, as typed otherwise. Cut to fit.
 void name_for_system(const char* typed, char* out, std::size_t room);
 
+/// Writes text to standard output as it stands, outside the stream rules
+/// and before any set-up: for the program's help, which is the system's
+/// own text and not the old program's.
+void write_plain(const char* text);
+
 /// Blanks the screen and homes the cursor; nothing without a usable one.
 void clear_screen();
 

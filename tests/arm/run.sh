@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds GoogleTest and the project for 64-bit ARM with Debian's cross
 # compiler and runs the test suite under qemu-aarch64. Skips, and says so,
-# when the tools are not installed.
+# when the tools are not installed (fails instead under MUSEUMS_REQUIRE_ALL).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 missing=()
@@ -10,6 +10,7 @@ command -v qemu-aarch64 >/dev/null || missing+=(qemu-user)
 [ -d /usr/src/googletest ] || missing+=(googletest)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "ARM run skipped: not installed: ${missing[*]}"
+  [ -z "${MUSEUMS_REQUIRE_ALL:-}" ]  # in CI a check that cannot run fails
   exit 0
 fi
 build=${ARM_BUILD:-build-arm}

@@ -2,7 +2,7 @@
 # Cross-builds museums.exe and the unit tests with Debian's mingw-w64 and
 # runs them under wine; then runs the end-to-end suite, built for this
 # machine, against museums.exe started through wine. Skips, and says so,
-# when the tools are not installed.
+# when the tools are not installed (fails instead under MUSEUMS_REQUIRE_ALL).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 missing=()
@@ -11,6 +11,7 @@ command -v wine >/dev/null || missing+=(wine64 wine)
 [ -d /usr/src/googletest ] || missing+=(googletest)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Windows run skipped: not installed: ${missing[*]}"
+  [ -z "${MUSEUMS_REQUIRE_ALL:-}" ]  # in CI a check that cannot run fails
   exit 0
 fi
 build=${WINDOWS_BUILD:-build-windows}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Checks the Debian package in the build folder given: lintian finds no
+# error or warning, the files stand where Debian expects them, and the
+# program runs from it; as root it is installed with dpkg, run and removed.
+set -euo pipefail
+build=${1:?usage: test-package.sh build-folder}
+deb=$(ls "$build"/museums_*_amd64.deb)
+if ! command -v lintian >/dev/null; then
+  if [ -n "${MUSEUMS_REQUIRE_ALL:-}" ]; then echo "lintian is missing"; exit 1; fi
+  echo "lintian check skipped: not installed: lintian"
+else
+  lintian --fail-on error,warning "$deb" 2> >(grep -v "not recommended" >&2)
+  echo "lintian: no errors or warnings in $(basename "$deb")"
+fi
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for path in ./usr/bin/museums ./usr/share/man/man1/museums.1.gz ./usr/share/doc/museums/copyright \
+            ./usr/share/doc/museums/changelog.gz ./usr/share/doc/museums/README.md; do
+  grep -qx "$path" <<<"$contents" || { echo "$path is missing from $deb"; exit 1; }
+done
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+dpkg-deb -x "$deb" "$scratch/root"
+"$scratch/root/usr/bin/museums" --version
+if [ "$(id -u)" = 0 ]; then
+  dpkg -i "$deb" >/dev/null
+  installed=$(museums --version)
+  mkdir "$scratch/run" && cp examples/* "$scratch/run"
+  (cd "$scratch/run" && printf 'katalog.txt\n' | museums >/dev/null)
+  dpkg -r museums >/dev/null
+  echo "dpkg -i: $installed; the sample run gave $(wc -c <"$scratch/run/res.cpp") bytes of report; removed again"
+fi

@@ -1,0 +1,67 @@
+// The README's first run stays true: its console and report blocks are
+// what the program writes for the sample in examples/, as a UTF-8 terminal
+// shows them (the console block with the typed name echoed after the prompt).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/program_run.h"
+#include "textio/cp866.h"
+
+namespace testing_support {
+namespace {
+
+const std::filesystem::path kSource = MUSEUMS_SOURCE_DIR;
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The fenced blocks of the section, in order, without their fences.
+std::vector<std::string> blocks_of(const std::string& text, const std::string& heading) {
+  std::vector<std::string> blocks;
+  std::size_t at = text.find(heading);
+  std::size_t section_end = text.find("\n## ", at + heading.size());
+  while (at != std::string::npos) {
+    std::size_t open = text.find("\n```\n", at);
+    if (open == std::string::npos || open > section_end) break;
+    std::size_t close = text.find("\n```\n", open + 5);
+    blocks.push_back(text.substr(open + 5, close - open - 4));
+    at = close + 5;
+  }
+  return blocks;
+}
+
+// Code page 866 with CR LF as a UTF-8 terminal shows it.
+std::string as_shown(const std::string& dos) {
+  std::string out;
+  for (char c : dos) {
+    if (c == '\r') continue;
+    unsigned char utf8[textio::kMostUtf8Bytes];
+    out.append(reinterpret_cast<char*>(utf8),
+               std::size_t(textio::put_utf8(static_cast<unsigned char>(c), utf8) - utf8));
+  }
+  return out;
+}
+
+TEST(Readme, FirstRunShowsWhatTheProgramWrites) {
+  std::vector<std::string> blocks = blocks_of(file_text(kSource / "README.md"), "## A first run, step by step");
+  ASSERT_GE(blocks.size(), 2u);
+  TempDir dir;
+  for (const char* name : {"katalog.txt", "poisk.dat"}) dir.write(name, file_text(kSource / "examples" / name));
+  RunResult run = run_museums(dir, "katalog.txt\n");
+  EXPECT_EQ(run.status, 0);
+  const std::string prompt = "enter file name - ";
+  ASSERT_EQ(run.console.substr(0, prompt.size()), prompt);
+  EXPECT_EQ(blocks[0], prompt + "katalog.txt\n" + as_shown(run.console.substr(prompt.size())) + "\n");
+  ASSERT_TRUE(run.report);
+  EXPECT_EQ(blocks[1], as_shown(*run.report) + "\n");
+}
+
+}  // namespace
+}  // namespace testing_support

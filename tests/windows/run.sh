@@ -5,18 +5,10 @@
 # when the tools are not installed (fails instead under MUSEUMS_REQUIRE_ALL).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-missing=()
-command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
-command -v wine >/dev/null || missing+=(wine64 wine)
-[ -d /usr/src/googletest ] || missing+=(googletest)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Windows run skipped: not installed: ${missing[*]}"
-  [ -z "${MUSEUMS_REQUIRE_ALL:-}" ]  # in CI a check that cannot run fails
-  exit 0
-fi
+source tests/cross_build.sh
+require_tools Windows x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix wine:"wine64 wine"
 build=${WINDOWS_BUILD:-build-windows}
 toolchain=$PWD/cmake/windows-x86_64.cmake
-jobs=$(nproc)
 export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"
 # One wine server and its services for the whole run, started with no
@@ -25,18 +17,12 @@ mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k || true' EXIT
 wineboot --init >/dev/null 2>&1 </dev/null
-cmake -S /usr/src/googletest -B "$build/googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PWD/$build/googletest-install" >/dev/null
-cmake --build "$build/googletest" -j "$jobs" >/dev/null
-cmake --install "$build/googletest" >/dev/null
-cmake -S . -B "$build/museums" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DMUSEUMS_TESTS=ON -DCMAKE_FIND_ROOT_PATH="$PWD/$build/googletest-install" >/dev/null
-cmake --build "$build/museums" -j "$jobs"
+cross_build "$build" "$toolchain"
 exe=$PWD/$build/museums/museums.exe
 file "$exe" | grep -q "PE32+ executable"
 echo "Windows run: $(file -b "$exe" | cut -d, -f1-3), $(stat -c %s "$exe") bytes, DLLs: $(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {printf "%s ", $3}'), under $(wine --version)"
-ctest --test-dir "$build/museums" --output-on-failure --no-tests=error -j "$jobs"
+ctest --test-dir "$build/museums" --output-on-failure --no-tests=error -j "$(nproc)"
 cmake -S . -B "$build/host" -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_PROGRAM="$exe" \
   -DMUSEUMS_PROGRAM_EMULATOR="$(command -v wine)" >/dev/null
-cmake --build "$build/host" -j "$jobs" --target end_to_end_tests
-ctest --test-dir "$build/host" --output-on-failure --no-tests=error -j "$jobs" -L end_to_end
+cmake --build "$build/host" -j "$(nproc)" --target end_to_end_tests
+ctest --test-dir "$build/host" --output-on-failure --no-tests=error -j "$(nproc)" -L end_to_end

@@ -23,9 +23,16 @@ Handle wrapped(HANDLE file) {
   return file == nullptr || file == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<Handle>(file);
 }
 
-Handle open_wide(const char* name, DWORD access, DWORD creation) {
+// The name in UTF-16 for the wide API, in one buffer that the next call
+// reuses; null when it does not convert.
+const wchar_t* wide_name(const char* name) {
   static wchar_t wide[kLongestName];
-  if (MultiByteToWideChar(kNameCodePage, 0, name, -1, wide, int(kLongestName)) == 0) return kNoFile;
+  return MultiByteToWideChar(kNameCodePage, 0, name, -1, wide, int(kLongestName)) == 0 ? nullptr : wide;
+}
+
+Handle open_wide(const char* name, DWORD access, DWORD creation) {
+  const wchar_t* wide = wide_name(name);
+  if (wide == nullptr) return kNoFile;
   return wrapped(CreateFileW(wide, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, creation,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -100,8 +107,8 @@ std::optional<FileIdentity> identity_of(Handle file) {
 }
 
 std::optional<FileIdentity> identity_of(const char* name) {
-  static wchar_t wide[kLongestName];
-  if (MultiByteToWideChar(kNameCodePage, 0, name, -1, wide, int(kLongestName)) == 0) return {};
+  const wchar_t* wide = wide_name(name);
+  if (wide == nullptr) return {};
   HANDLE file = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};

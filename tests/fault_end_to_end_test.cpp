@@ -105,6 +105,26 @@ TEST(Console, InNonBlockingModeWaitsForTheTypedName) {
   EXPECT_EQ(run.status, 0);
 }
 
+// Standard input and output are one terminal here, so both are in
+// non-blocking mode; the terminal is slow to show, and the echo of many
+// records fills it.
+TEST(Console, InNonBlockingModeWaitsForRoomOnTheTerminal) {
+  if (windows_program()) GTEST_SKIP() << kNoUnixTerminal;
+  TempDir dir;
+  std::string catalogue;
+  for (int i = 0; i < 5000; ++i) catalogue += kToy;
+  dir.write("k.txt", catalogue);
+  dir.write("poisk.dat", "");
+  RunResult run = run_museums(
+      dir, "k.txt\n",
+      {.type_on_terminal = true, .console_on_terminal = true, .show_delay_ms = 500, .nonblocking_input = true});
+  EXPECT_EQ(run.status, 0);
+  std::string shown = "k.txt5000\r\r\n5000\r\r\n";
+  for (int i = 0; i < 5000; ++i) shown += "\r\r\nToy MuseumtoysElm 1225010-18";
+  ASSERT_GE(run.terminal.size(), shown.size());
+  EXPECT_EQ(run.terminal.substr(run.terminal.size() - shown.size()), shown);
+}
+
 TEST(Memory, TooLittleEndsWithAMessageAfterTheCleanUp) {
   std::optional<std::string> shim = fault_shim();
   if (!shim) GTEST_SKIP() << "no fault shim in this build";

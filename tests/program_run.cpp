@@ -130,7 +130,7 @@ int wait_for(pid_t pid, const Terminal& t, const std::string& typed, const RunOp
       waitpid(pid, &status, 0);
       return status;
     }
-    if (t.master >= 0) {
+    if (t.master >= 0 && waited >= std::chrono::milliseconds(o.show_delay_ms)) {
       pollfd ready{t.master, POLLIN, 0};
       poll(&ready, 1, 5);
       append_available(t.master, result.terminal);

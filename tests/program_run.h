@@ -30,6 +30,7 @@ struct RunOptions {
   bool console_on_terminal = false;  // standard output is the terminal
   int type_delay_ms = 0;             // typing starts this long after the start
   std::string type_later = {};       // typed as much later again
+  int show_delay_ms = 0;             // the terminal's output is read only after this long
   bool nonblocking_input = false;    // standard input inherited in non-blocking mode
   bool background = false;           // in a process group apart from the terminal's foreground
   long file_size_limit = 0;          // bytes, as ulimit -f sets it; 0 for none

@@ -29,9 +29,9 @@ constexpr int kRounds = 3;
 std::vector<musei> full_table() {
   std::vector<musei> table(catalogue::kMostLines);
   for (std::size_t i = 0; i < table.size(); ++i) {
-    std::snprintf(table[i].name, sizeof table[i].name, "Museum %05zu", i);
+    std::snprintf(table[i].name, sizeof table[i].name, "Museum %05u", unsigned(i));
     std::snprintf(table[i].tipe, sizeof table[i].tipe, "kind");
-    std::snprintf(table[i].adrs, sizeof table[i].adrs, "Road %zu", i % 97);
+    std::snprintf(table[i].adrs, sizeof table[i].adrs, "Road %u", unsigned(i % 97));
     table[i].price = float(i % 1000) / 4;
   }
   return table;

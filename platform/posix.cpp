@@ -37,6 +37,10 @@ void wait_until_ready(Handle file, short event) {
   }
 }
 
+FileIdentity identity_from(const struct stat& info) {
+  return {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
+}
+
 bool would_block() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 
 bool terminal_can_clear() {
@@ -106,13 +110,13 @@ std::optional<FileKind> kind_of(Handle file) {
 std::optional<FileIdentity> identity_of(Handle file) {
   struct stat info;
   if (fstat(descriptor(file), &info) != 0) return {};
-  return FileIdentity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
+  return identity_from(info);
 }
 
 std::optional<FileIdentity> identity_of(const char* name) {
   struct stat info;
   if (stat(name, &info) != 0) return {};
-  return FileIdentity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
+  return identity_from(info);
 }
 
 bool is_terminal(Handle file) { return isatty(descriptor(file)) == 1; }

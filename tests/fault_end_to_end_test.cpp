@@ -23,6 +23,7 @@ const std::string kSalt = catalogue_line("Salt Mine Hall", "mining", "Quay 3", "
 const char kNoUnixTerminal[] =
     "these are the POSIX terminal's rules; wine gives a Windows program no console of its own on a "
     "Unix pseudo-terminal";
+const char kNoShim[] = "no fault shim in this build";
 const std::string kEchoed = "\r\nToy MuseumtoysElm 1225010-18\r\nSalt Mine HallminingQuay 375.59-17";
 
 TEST(Catalogue, ThatIsNoOrdinaryFileFailsAtOnce) {
@@ -57,16 +58,15 @@ class ReadError : public ::testing::TestWithParam<ReadErrorCase> {};
 // The run goes on as at the end of the data, then ends with the message of
 // the first failure and status 1.
 TEST_P(ReadError, EndsTheRunWithTheFilesMessage) {
-  std::optional<std::string> shim = fault_shim();
-  if (!shim) GTEST_SKIP() << "no fault shim in this build";
+  auto faulty = fault_environment(std::string("MUSEUMS_FAULT_READ=") + GetParam().fault);
+  if (!faulty) GTEST_SKIP() << kNoShim;
   TempDir dir;
   dir.write("k.txt", kToy + kSalt);
   dir.write("poisk.dat", "Toy Museum\r\n");
   if (GetParam().report_on_full_disk) {
     ASSERT_EQ(symlink("/dev/full", dir.file("res.cpp").c_str()), 0);
   }
-  RunResult run = run_museums(
-      dir, "k.txt\n", {.environment = {"LD_PRELOAD=" + *shim, std::string("MUSEUMS_FAULT_READ=") + GetParam().fault}});
+  RunResult run = run_museums(dir, "k.txt\n", {.environment = *faulty});
   EXPECT_EQ(run.console, kPrompt + GetParam().console);
   EXPECT_EQ(run.status, 1);
 }
@@ -83,12 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
     case_name<ReadErrorCase>);
 
 TEST(ReadError, QueryFileErrorLeavesALoneNoDataAnswer) {
-  std::optional<std::string> shim = fault_shim();
-  if (!shim) GTEST_SKIP() << "no fault shim in this build";
+  auto faulty = fault_environment("MUSEUMS_FAULT_READ=poisk.dat:1");
+  if (!faulty) GTEST_SKIP() << kNoShim;
   TempDir dir;
   dir.write("k.txt", kToy);
   dir.write("poisk.dat", "Toy Museum\r\n");
-  RunResult run = run_museums(dir, "k.txt\n", {.environment = {"LD_PRELOAD=" + *shim, "MUSEUMS_FAULT_READ=poisk.dat:1"}});
+  RunResult run = run_museums(dir, "k.txt\n", {.environment = *faulty});
   ASSERT_TRUE(run.report);
   std::string tail = dos_text("\n\n Search name\n\n No data for search");
   EXPECT_EQ(run.report->substr(run.report->size() - tail.size()), tail);
@@ -126,11 +126,11 @@ TEST(Console, InNonBlockingModeWaitsForRoomOnTheTerminal) {
 }
 
 TEST(Memory, TooLittleEndsWithAMessageAfterTheCleanUp) {
-  std::optional<std::string> shim = fault_shim();
-  if (!shim) GTEST_SKIP() << "no fault shim in this build";
+  auto faulty = fault_environment("MUSEUMS_FAULT_ALLOC_ABOVE=1000000");
+  if (!faulty) GTEST_SKIP() << kNoShim;
   TempDir dir;
   dir.write("k.txt", std::string(32767, '\n'));
-  RunResult run = run_museums(dir, "k.txt\n", {.environment = {"LD_PRELOAD=" + *shim, "MUSEUMS_FAULT_ALLOC_ABOVE=1000000"}});
+  RunResult run = run_museums(dir, "k.txt\n", {.environment = *faulty});
   EXPECT_EQ(run.console, kPrompt + "k.txt32767\r\nNot enough memory");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.report, "");
@@ -206,12 +206,12 @@ TEST(Search, StopsWhenTheReportHasFailed) {
 }
 
 TEST(Report, InterruptedCloseIsNoFailure) {
-  std::optional<std::string> shim = fault_shim();
-  if (!shim) GTEST_SKIP() << "no fault shim in this build";
+  auto faulty = fault_environment("MUSEUMS_FAULT_CLOSE=res.cpp");
+  if (!faulty) GTEST_SKIP() << kNoShim;
   TempDir dir;
   dir.write("k.txt", kToy);
   dir.write("poisk.dat", "Toy Museum\r\n");
-  RunResult run = run_museums(dir, "k.txt\n", {.environment = {"LD_PRELOAD=" + *shim, "MUSEUMS_FAULT_CLOSE=res.cpp"}});
+  RunResult run = run_museums(dir, "k.txt\n", {.environment = *faulty});
   EXPECT_EQ(run.console, kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18");
   EXPECT_EQ(run.status, 0);
 }

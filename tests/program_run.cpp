@@ -199,11 +199,12 @@ bool windows_program() {
 #endif
 }
 
-std::optional<std::string> fault_shim() {
+std::optional<std::vector<std::string>> fault_environment(const std::string& fault) {
 #if defined(MUSEUMS_EMULATOR) || defined(__SANITIZE_ADDRESS__)
+  (void)fault;
   return {};  // the shim cannot go under an emulator or beside the sanitizers' own interposers
 #else
-  return std::string(MUSEUMS_FAULT_SHIM);
+  return std::vector<std::string>{std::string("LD_PRELOAD=") + MUSEUMS_FAULT_SHIM, fault};
 #endif
 }
 

@@ -46,11 +46,12 @@ RunResult run_museums(const TempDir& dir, const std::string& typed, const RunOpt
 // True when the program under test is the Windows one, run through wine.
 bool windows_program();
 
-// The fault shim for LD_PRELOAD, and whether it can be used in this build.
-// Its settings: MUSEUMS_FAULT_READ=name:n (the n-th open of a file of that
-// name gets EIO on its first read), MUSEUMS_FAULT_CLOSE=name (closing it
-// reports EINTR), MUSEUMS_FAULT_ALLOC_ABOVE=bytes (larger allocations fail).
-std::optional<std::string> fault_shim();
+// The environment that puts the fault shim under the program with one
+// fault; none where the shim cannot be used in this build. The faults:
+// MUSEUMS_FAULT_READ=name:n (the n-th open of a file of that name gets EIO
+// on its first read), MUSEUMS_FAULT_CLOSE=name (closing it reports EINTR),
+// MUSEUMS_FAULT_ALLOC_ABOVE=bytes (larger allocations fail).
+std::optional<std::vector<std::string>> fault_environment(const std::string& fault);
 
 // Code page 866 bytes of a UTF-8 text, each "\n" stored as "\r\n".
 std::string dos_text(std::string_view utf8);

@@ -93,6 +93,7 @@ bench:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_TESTS=OFF -DMUSEUMS_BENCH=ON >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/text_bench --benchmark_color=false --benchmark_min_time=0.5
+	$(BENCH_BUILD)/search_speed
 	python3 bench/scale_run.py $(BENCH_BUILD)/museums $(BENCH_BUILD)/peak_memory 5
 
 clean:

@@ -15,6 +15,8 @@
 
 namespace {
 
+using textio::StreamState;
+
 constexpr std::size_t kBufferRoom = 600;
 
 void check(bool ok) {
@@ -41,7 +43,7 @@ void line_read(textio::InputStream& s, Expected& e, int capacity) {
   textio::read_line(s, buffer, std::int16_t(capacity));
   std::string want;
   if (e.state != 0) {
-    e.state |= textio::kFailed;
+    e.state |= int(StreamState::failed);
   } else if (capacity > 1) {
     while (want.size() < std::size_t(capacity - 1) && e.at < e.text.size() && e.text[e.at] != '\n') {
       want += e.text[e.at++];
@@ -50,11 +52,11 @@ void line_read(textio::InputStream& s, Expected& e, int capacity) {
       if (e.at < e.text.size()) {
         ++e.at;
       } else {
-        e.state |= want.empty() ? (textio::kEof | textio::kFailed) : textio::kEof;
+        e.state |= int(want.empty() ? (StreamState::eof | StreamState::failed) : StreamState::eof);
       }
     }
   }
-  check(s.state == e.state);
+  check(int(s.state()) == e.state);
   if (capacity >= 1) {
     check(std::memcmp(buffer, want.data(), want.size()) == 0 && buffer[want.size()] == '\0');
     check(std::size_t(capacity) >= sizeof buffer || buffer[capacity] == 0x55);
@@ -67,20 +69,20 @@ void number_read(textio::InputStream& s, Expected& e) {
   float target = -7.0f;
   textio::read_number(s, target);
   if (e.state != 0) {
-    check(target == -7.0f && s.state == e.state);
+    check(target == -7.0f && int(s.state()) == e.state);
     return;
   }
   model::NumberResult want = model::read_number(std::string_view(e.text).substr(e.at), -7.0f);
   e.at += want.consumed;
   e.state |= want.state;
-  check(s.state == e.state);
+  check(int(s.state()) == e.state);
   check(std::bit_cast<std::uint32_t>(target) == std::bit_cast<std::uint32_t>(want.target));
 }
 
 void next_char(textio::InputStream& s, const Expected& e) {
   int want = e.state != 0 || e.at >= e.text.size() ? textio::kEndMarker
                                                    : int(std::uint8_t(e.text[e.at]));
-  check(textio::next_char(s) == want && s.state == e.state);
+  check(textio::next_char(s) == want && int(s.state()) == e.state);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/model/model_steps.h"
 #include "tests/render_examples.h"
 #include "tests/rendered.h"
+#include "arithmetic/extended.h"
 #include "textio/number_read.h"
 #include "textio/real_render.h"
 
@@ -87,8 +88,8 @@ model::NumberResult program_read(const std::string& text, float start) {
   textio::MemoryInput s(text);
   float target = start;
   textio::read_number_in<Real>(s, target);
-  int state = s.state;
-  s.state = textio::kGood;
+  int state = int(s.state());
+  s.clear_state();
   std::size_t left = 0;
   for (; textio::peek_char(s) != textio::kEndMarker; textio::consume_char(s)) ++left;
   return {target, state, text.size() - left};
@@ -128,9 +129,9 @@ std::string random_number_text(std::mt19937_64& random) {
 // is checked in every build.
 template <class Real>
 class NumberReadExactness : public ::testing::Test {};
-using Arithmetics = std::conditional_t<textio::kLongDoubleIsX87,
-                                       ::testing::Types<long double, textio::PortableExtended>,
-                                       ::testing::Types<textio::PortableExtended>>;
+using Arithmetics = std::conditional_t<arithmetic::kLongDoubleIsX87,
+                                       ::testing::Types<long double, arithmetic::PortableExtended>,
+                                       ::testing::Types<arithmetic::PortableExtended>>;
 TYPED_TEST_SUITE(NumberReadExactness, Arithmetics);
 
 TYPED_TEST(NumberReadExactness, RandomTextsAgreeWithTheModel) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/program_run.h"
-#include "textio/cp866.h"
+#include "console/cp866.h"
 
 namespace testing_support {
 namespace {
@@ -42,9 +42,9 @@ std::string as_shown(const std::string& dos) {
   std::string out;
   for (char c : dos) {
     if (c == '\r') continue;
-    unsigned char utf8[textio::kMostUtf8Bytes];
+    unsigned char utf8[console::kMostUtf8Bytes];
     out.append(reinterpret_cast<char*>(utf8),
-               std::size_t(textio::put_utf8(static_cast<unsigned char>(c), utf8) - utf8));
+               std::size_t(console::put_utf8(static_cast<unsigned char>(c), utf8) - utf8));
   }
   return out;
 }

@@ -4,11 +4,12 @@
 
 #include <string>
 
+#include "arithmetic/extended.h"
 #include "textio/real_render.h"
 
 namespace testing_support {
 
-template <class Real = textio::Extended>
+template <class Real = arithmetic::Extended>
 std::string rendered(float x) {
   textio::RealText text;
   textio::render_real_in<Real>(x, text);

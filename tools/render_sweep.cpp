@@ -49,7 +49,7 @@ void compare_chunks(Rendering program, Rendering reference) {
 
 int main(int argc, char** argv) {
   bool portable = argc > 1 && std::string(argv[1]) == "portable";
-  if (portable && !textio::kLongDoubleIsX87) {
+  if (portable && !arithmetic::kLongDoubleIsX87) {
     std::printf("no x87 here to compare the portable arithmetic with\n");
     return 1;
   }
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   Rendering reference = model::render;
   if (portable) {
     program = testing_support::rendered<long double>;
-    reference = testing_support::rendered<textio::PortableExtended>;
+    reference = testing_support::rendered<arithmetic::PortableExtended>;
   }
   std::printf("%s\n", portable ? "x87 against the portable arithmetic" : "program against the model");
   auto start = std::chrono::steady_clock::now();

@@ -1,0 +1,117 @@
+#include "catalogue/name_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "catalogue/report.h"
+#include "textio/output_stream.h"
+#include "textio/real_render.h"
+
+namespace catalogue {
+namespace {
+
+constexpr std::size_t kSmallestTable = 16;
+constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;  // 2^64 / golden ratio
+
+// Text fields, six bars and a price's work area: a row's length fits a
+// byte, so a slot can hold it.
+constexpr std::size_t kRowRoom = UINT8_MAX;
+static_assert(sizeof(Museum) + textio::kRealWorkArea <= kRowRoom);
+
+// One slot word: the offset of the name in the bytes (its row follows it),
+// the high bits of the name's hash, the name's length and the row's. A row
+// is never empty, so a zero word is an empty slot.
+struct Slot {
+  std::uint32_t offset;
+  std::uint16_t tag;
+  std::uint8_t name_length;
+  std::uint8_t row_length;
+};
+
+std::uint64_t packed(Slot s) {
+  return std::uint64_t(s.offset) << 32 | std::uint64_t(s.tag) << 16 |
+         std::uint64_t(s.name_length) << 8 | s.row_length;
+}
+
+Slot unpacked(std::uint64_t word) {
+  return {std::uint32_t(word >> 32), std::uint16_t(word >> 16), std::uint8_t(word >> 8),
+          std::uint8_t(word)};
+}
+
+// Names are at most 19 bytes: mixed eight bytes at a time.
+std::uint64_t hash_of(std::string_view text) {
+  std::uint64_t hash = text.size() * kMultiplier;
+  for (std::size_t at = 0; at < text.size(); at += sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, std::min(sizeof word, text.size() - at));
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  // A product's low bits depend on the input's low bits alone: fold the
+  // high half in, so that the home slot, taken from the low half, depends
+  // on every byte of the name.
+  return hash ^ (hash >> 32) * kMultiplier;
+}
+
+std::uint16_t tag_of(std::uint64_t hash) { return std::uint16_t(hash >> 48); }
+
+// Maps the low half of the hash onto the table without a division.
+std::size_t home_of(const NameIndex& index, std::uint64_t hash) {
+  return std::size_t((hash & 0xFFFFFFFFu) * index.slots.size() >> 32);
+}
+
+std::string_view name_at(const NameIndex& index, Slot slot) {
+  return std::string_view(index.bytes).substr(slot.offset, slot.name_length);
+}
+
+// The slot that holds the name, or the empty slot where it would go;
+// probes counts the slots looked at.
+std::size_t slot_of(const NameIndex& index, std::string_view name, std::uint64_t hash, std::size_t& probes) {
+  std::uint16_t tag = tag_of(hash);
+  for (std::size_t at = home_of(index, hash);; at = at + 1 == index.slots.size() ? 0 : at + 1) {
+    ++probes;
+    std::uint64_t word = index.slots[at];
+    if (word == 0) return at;
+    Slot slot = unpacked(word);
+    if (slot.tag == tag && name_at(index, slot) == name) return at;
+  }
+}
+
+std::size_t slot_of(const NameIndex& index, std::string_view name, std::uint64_t hash) {
+  std::size_t probes = 0;
+  return slot_of(index, name, hash, probes);
+}
+
+}  // namespace
+
+NameIndex index_names(std::span<const Museum> table) {
+  std::size_t records = table.size();
+  NameIndex index{std::vector<std::uint64_t>(kSmallestTable + records + records / 2, 0), {}};
+  char room[kRowRoom];
+  for (const Museum& museum : table) {
+    std::string_view name = museum.name;
+    std::uint64_t hash = hash_of(name);
+    std::uint64_t& word = index.slots[slot_of(index, name, hash)];
+    if (word != 0) continue;
+    textio::MemoryOutput row(room);
+    write_row(row, museum);
+    flush_output(row);
+    word = packed({std::uint32_t(index.bytes.size()), tag_of(hash), std::uint8_t(name.size()),
+                   std::uint8_t(row.stored().size())});
+    index.bytes.append(name).append(row.stored());
+  }
+  return index;
+}
+
+std::string_view find_row(const NameIndex& index, std::string_view query) {
+  Slot slot = unpacked(index.slots[slot_of(index, query, hash_of(query))]);
+  return std::string_view(index.bytes).substr(slot.offset + slot.name_length, slot.row_length);
+}
+
+std::size_t probes_for(const NameIndex& index, std::string_view query) {
+  std::size_t probes = 0;
+  slot_of(index, query, hash_of(query), probes);
+  return probes;
+}
+
+}  // namespace catalogue

@@ -1,0 +1,37 @@
+// The answers of the name search, built once: every distinct name in use
+// with the table row of its first record, found in constant time. Of
+// records with equal names the first is kept, as a search in table order
+// finds it. A search in table order costs a pass over the table for every
+// query; bench/search_speed measures the two.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/museum.h"
+
+namespace catalogue {
+
+/// Open addressing with linear probing, at most two thirds full. A slot is
+/// one 64-bit word, laid out by name_index.cpp, so that the slots of a full
+/// table stay in a core's cache; the names and rows are in bytes.
+struct NameIndex {
+  std::vector<std::uint64_t> slots;
+  std::string bytes;
+};
+
+/// The index of the table's names; of equal names the first record's row.
+NameIndex index_names(std::span<const Museum> table);
+
+/// The table row of the first record whose name equals the query, without
+/// its line end; empty when there is none.
+std::string_view find_row(const NameIndex& index, std::string_view query);
+
+/// How many slots a lookup of the query looks at: what keeps the search
+/// fast, counted so that a test can hold it to a bound without a clock.
+std::size_t probes_for(const NameIndex& index, std::string_view query);
+
+}  // namespace catalogue

@@ -1,0 +1,86 @@
+#include "catalogue/name_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "catalogue/reader.h"
+#include "catalogue/report.h"
+
+namespace catalogue {
+namespace {
+
+std::string row_of(const Museum& r) {
+  char room[textio::kOutputBlock];
+  textio::MemoryOutput row(room);
+  write_row(row, r);
+  flush_output(row);
+  return std::string(row.stored());
+}
+
+// What a search of the table in order answers.
+std::string linear_answer(const std::vector<Museum>& table, const std::string& query) {
+  for (const Museum& r : table) {
+    if (query == r.name) return row_of(r);
+  }
+  return "";
+}
+
+TEST(NameIndex, AnswersAsASearchInTableOrder) {
+  std::vector<Museum> table(kMostLines);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    Museum& r = table[i];
+    std::snprintf(r.name, sizeof r.name, i % 7 == 0 ? "" : "Museum %zu", i % 20000);
+    std::snprintf(r.kind, sizeof r.kind, "kind %d", int(i % 100000));
+    r.price = float(i) / 4;
+  }
+  std::strcpy(table.back().name, "\xFF\x80 18 characters.");
+  NameIndex index = index_names(table);
+  std::vector<std::string> queries = {"", "Museum", "Museum 1 ", "museum 1", "\xFF\x80 18 characters."};
+  for (int i = 0; i < 21000; i += 3) queries.push_back("Museum " + std::to_string(i));
+  for (const std::string& query : queries) {
+    if (query.empty()) continue;
+    EXPECT_EQ(std::string(find_row(index, query)), linear_answer(table, query)) << query;
+  }
+}
+
+TEST(NameIndex, EmptyTableFindsNothing) {
+  NameIndex index = index_names({});
+  EXPECT_TRUE(find_row(index, "Toy Museum").empty());
+}
+
+// What keeps the search fast, without a clock: on a full table, two thirds
+// full, lookups look at about as many slots as linear probing with an even
+// hash does (2 for a name found, 5 for one missing), and none at many.
+TEST(NameIndex, FullTableLookupsProbeFewSlots) {
+  std::vector<Museum> table(kMostLines);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    std::snprintf(table[i].name, sizeof table[i].name, "Museum %05zu", i);
+  }
+  NameIndex index = index_names(table);
+  struct Form {
+    const char* text;
+    double mean_probes;
+  };
+  for (Form form : {Form{"Museum %05d", 2.5}, Form{"Nowhere %d", 6}}) {
+    SCOPED_TRACE(form.text);
+    std::size_t total = 0;
+    std::size_t longest = 0;
+    for (int i = 0; i < kMostLines; ++i) {
+      char query[32];
+      std::snprintf(query, sizeof query, form.text, i);
+      std::size_t probes = probes_for(index, query);
+      total += probes;
+      longest = std::max(longest, probes);
+    }
+    EXPECT_LE(double(total) / kMostLines, form.mean_probes);
+    EXPECT_LE(longest, 100u);
+  }
+}
+
+}  // namespace
+}  // namespace catalogue

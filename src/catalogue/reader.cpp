@@ -1,0 +1,100 @@
+#include "catalogue/reader.h"
+
+#include <cstring>
+
+#include "catalogue/run.h"
+#include "textio/number_read.h"
+
+namespace catalogue {
+namespace {
+
+using textio::InputStream;
+
+// The capacities of the bounded line reads: one more than the characters
+// each takes.
+constexpr std::int16_t kCountCapacity = 255;  // the size of the count's work buffer
+constexpr std::int16_t kNameCapacity = 19;    // columns 1 to 18
+constexpr std::int16_t kKindCapacity = 14;    // columns 19 to 31
+constexpr std::int16_t kAddressCapacity = 15; // columns 32 to 45
+constexpr std::int16_t kHoursCapacity = 80;   // up to 79 characters after the price
+
+// The catalogue is read twice, so it must be an ordinary file.
+Outcome open_catalogue(Run& run, const char* name) {
+  open_regular_input(run.input, name);
+  if (is_failure(run.input.state())) return Message::catalogue_unreadable;
+  return {};
+}
+
+// The pass goes on with what it read; the run is no success all the same.
+void close_catalogue(Run& run) {
+  if (run.input.read_error()) note_failure(run, Message::catalogue_unreadable);
+  close_input(run.input);
+}
+
+void read_field(InputStream& in, char* field, std::int16_t capacity) {
+  read_line(in, field, capacity);
+  trim_blanks(field);
+}
+
+}  // namespace
+
+Outcome count_lines_in(InputStream& in, std::int16_t& count) {
+  char line[kCountCapacity];
+  count = 0;
+  while (next_char(in) != textio::kEndMarker) {
+    if (count == kMostLines) return Message::too_many_lines;
+    read_line(in, line, kCountCapacity);
+    ++count;
+  }
+  return {};
+}
+
+Outcome count_lines(Run& run, const char* name, std::int16_t& count) {
+  if (Outcome failed = open_catalogue(run, name)) return failed;
+  if (Outcome failed = count_lines_in(run.input, count)) return failed;
+  close_catalogue(run);
+  return {};
+}
+
+void read_records_from(InputStream& in, textio::OutputStream& echo, std::span<Museum> table,
+                       PriceBounds& prices) {
+  bool first = true;
+  for (Museum& r : table) {
+    read_field(in, r.name, kNameCapacity);
+    line_end(echo);  // every echoed record begins on a line of its own
+    write_text(echo, r.name);
+    read_field(in, r.kind, kKindCapacity);
+    write_text(echo, r.kind);
+    read_field(in, r.address, kAddressCapacity);
+    write_text(echo, r.address);
+    read_number(in, r.price);  // what follows the number, up to 79 characters, is the hours
+    write_real(echo, r.price);
+    read_field(in, r.hours, kHoursCapacity);
+    write_text(echo, r.hours);
+    if (first) prices.lowest = prices.highest = r.price;
+    first = false;
+    if (r.price < prices.lowest) prices.lowest = r.price;
+    if (r.price > prices.highest) prices.highest = r.price;
+  }
+}
+
+Outcome read_records(Run& run, const char* name) {
+  if (Outcome failed = open_catalogue(run, name)) return failed;
+  write_int(run.console.out, std::int16_t(run.table.size()));
+  line_end(run.console.out);
+  read_records_from(run.input, run.console.out, run.table, run.prices);
+  close_catalogue(run);
+  return {};
+}
+
+void trim_blanks(char* text) {
+  std::size_t length = std::strlen(text);
+  std::size_t first = 0;
+  while (first < length && text[first] == ' ') ++first;
+  std::size_t last = length;
+  while (last > first && text[last - 1] == ' ') --last;
+  std::memmove(text, text + first, last - first);
+  text[last - first] = '\0';
+}
+
+}  // namespace catalogue

@@ -1,0 +1,24 @@
+// The report table writer: the framed table of all museums in "res.cpp",
+// then the lowest and the highest price.
+#pragma once
+
+#include <span>
+
+#include "catalogue/museum.h"
+#include "textio/output_stream.h"
+
+namespace catalogue {
+
+/// The title and the top of the frame, down to the rule under the column
+/// headings (the old `shapka`).
+void write_heading(textio::OutputStream& report);
+
+/// One row per museum, the bottom of the frame, then the price summary,
+/// which has no line end (the old `vivod`).
+void write_table(textio::OutputStream& report, std::span<const Museum> table, PriceBounds prices);
+
+/// One table row without its line end: bars and the five fields, each
+/// right-aligned in its column's width and never cut.
+void write_row(textio::OutputStream& out, const Museum& r);
+
+}  // namespace catalogue

@@ -1,0 +1,86 @@
+#include "catalogue/run.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "catalogue/reader.h"
+#include "catalogue/report.h"
+#include "catalogue/search.h"
+#include "console/file_names.h"
+#include "console/same_file.h"
+
+namespace catalogue {
+namespace {
+
+using textio::StreamState;
+
+constexpr std::int16_t kTypedNameCapacity = 15;  // at most 14 characters of name (old `filen`)
+constexpr char kReportName[] = "res.cpp";
+
+// Opening the report empties it: not when it is the console output or the
+// catalogue itself.
+Outcome open_report(Run& run, const char* catalogue_name) {
+  if (console::is_open_file(kReportName, run.console.out_file) || console::same_file(catalogue_name, kReportName)) {
+    return Message::report_unusable;
+  }
+  open_output(run.report, kReportName);
+  if (is_failure(run.report.state())) return Message::report_unusable;
+  return {};
+}
+
+}  // namespace
+
+void note_failure(Run& run, Message message) {
+  if (!run.first_failure) run.first_failure = message;
+}
+
+Outcome run_stages(Run& run) {
+  textio::OutputStream& out = run.console.out;
+  write_text(out, kPrompt);
+  char typed[kTypedNameCapacity];
+  read_line(run.console.in, typed, kTypedNameCapacity);
+  write_text(out, typed);
+  char name[console::system_name_room(kTypedNameCapacity - 1)];
+  console::name_for_system(typed, run.console.typed_in_utf8, name, sizeof name);
+  if (Outcome failed = open_report(run, name)) return failed;
+  std::int16_t count = 0;
+  if (Outcome failed = count_lines(run, name, count)) return failed;
+  write_int(out, count);
+  write_char(out, '\n');  // a plain line break: unlike a line end, it flushes nothing
+  run.table.assign(std::size_t(count), Museum{});
+  if (Outcome failed = read_records(run, name)) return failed;
+  write_heading(run.report);
+  write_table(run.report, run.table, run.prices);
+  return answer_queries(run);
+}
+
+int finish(Run& run, Outcome outcome) {
+  textio::OutputStream& out = run.console.out;
+  if (outcome) write_text(out, text_of(*outcome));
+  flush_output(out);
+  close_output(run.report);
+  if (run.input.file() != platform::kNoFile) close_input(run.input);
+  if (has_any(run.report.state(), StreamState::bad)) note_failure(run, Message::report_unusable);
+  int status = outcome ? EXIT_FAILURE : EXIT_SUCCESS;
+  if (status == EXIT_SUCCESS && run.first_failure) {
+    write_text(out, text_of(*run.first_failure));
+    flush_output(out);
+    status = EXIT_FAILURE;
+  }
+  if (has_any(out.state(), StreamState::bad)) status = EXIT_FAILURE;
+  return status;
+}
+
+int run_program(const console::Console& console) {
+  Run run(console);
+  Outcome outcome;
+  try {
+    outcome = run_stages(run);
+  } catch (const std::bad_alloc&) {
+    outcome = Message::out_of_memory;
+  }
+  return finish(run, outcome);
+}
+
+}  // namespace catalogue

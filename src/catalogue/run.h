@@ -1,0 +1,47 @@
+// One run of the program over the state that its stages share: the typed
+// name, the report file, the stages in order, and the clean-up that ends
+// it with an exit status.
+#pragma once
+
+#include <vector>
+
+#include "catalogue/messages.h"
+#include "catalogue/museum.h"
+#include "console/console.h"
+#include "textio/input_stream.h"
+#include "textio/output_stream.h"
+
+namespace catalogue {
+
+/// What the stages share for one run; the old program kept it at module
+/// level (`a`, `min`, `max`, `fin`, `fout`).
+struct Run {
+  explicit Run(const console::Console& console) : console(console) {}
+
+  console::Console console;
+  std::vector<Museum> table;  // one record per counted line
+  PriceBounds prices;
+  textio::FileInput input;    // the catalogue, twice, then "poisk.dat"
+  textio::FileOutput report;  // "res.cpp"
+  // A fault that did not end the run (a file that could not be read to its
+  // end): the first one is what a run that would succeed ends with instead.
+  Outcome first_failure;
+};
+
+/// Keeps the message unless an earlier one is kept.
+void note_failure(Run& run, Message message);
+
+/// The whole run on the console, out of memory included, then the
+/// clean-up; gives the exit status. The screen clear is the caller's.
+int run_program(const console::Console& console);
+
+/// The stages up to the end of the search, or up to a failure.
+Outcome run_stages(Run& run);
+
+/// The clean-up after the stages, whatever their outcome: the failure's
+/// message, the console output flushed, the report closed, then the input;
+/// gives the exit status. A noted failure, a report that could not be
+/// written ("fail") or a console that could not be written turns 0 into 1.
+int finish(Run& run, Outcome outcome);
+
+}  // namespace catalogue

@@ -1,0 +1,54 @@
+#include "catalogue/search.h"
+
+#include <cstdint>
+
+#include "catalogue/name_index.h"
+#include "catalogue/run.h"
+
+namespace catalogue {
+namespace {
+
+using textio::OutputStream;
+
+constexpr char kQueryFile[] = "poisk.dat";
+constexpr std::int16_t kQueryCapacity = 20;  // at most 19 characters a query
+
+void answer(const NameIndex& index, const char* query, OutputStream& report) {
+  if (query[0] == '\0') {
+    write_text(report, "\n No data for search");
+  } else if (std::string_view row = find_row(index, query); !row.empty()) {
+    write_char(report, '\n');  // the row as the table writes it, put out in one piece
+    write_bytes(report, row.data(), row.size());
+  } else {  // the query stands between the two texts with no blank of its own
+    write_text(report, "\n name");
+    write_text(report, query);
+    write_text(report, "not found");
+  }
+}
+
+}  // namespace
+
+void answer_queries_from(textio::InputStream& queries, OutputStream& report, std::span<const Museum> table) {
+  write_text(report, "\n\n Search name\n");
+  NameIndex index = index_names(table);
+  char query[kQueryCapacity];
+  // Only the end of the data stops the answers, so the read that meets it
+  // is answered too: a last line with a break gives one more "No data".
+  // Once the report is bad no answer can reach it, and an endless query
+  // file must not keep the run going.
+  while (!is_eof(queries.state()) && !is_failure(report.state())) {
+    read_line(queries, query, kQueryCapacity);
+    answer(index, query, report);
+  }
+}
+
+Outcome answer_queries(Run& run) {
+  open_input(run.input, kQueryFile);
+  if (is_failure(run.input.state())) return Message::queries_unreadable;
+  answer_queries_from(run.input, run.report, run.table);
+  if (run.input.read_error()) note_failure(run, Message::queries_unreadable);
+  close_input(run.input);
+  return {};
+}
+
+}  // namespace catalogue

@@ -1,0 +1,24 @@
+// The name search: answers each line of "poisk.dat" in "res.cpp" with the
+// museum's table row, a not-found line or a no-data line.
+#pragma once
+
+#include <span>
+
+#include "catalogue/messages.h"
+#include "catalogue/museum.h"
+#include "textio/input_stream.h"
+#include "textio/output_stream.h"
+
+namespace catalogue {
+
+struct Run;
+
+/// Opens "poisk.dat", answers every query in the report, closes it (the
+/// old `poisk`).
+Outcome answer_queries(Run& run);
+
+/// The search heading, then one answer per line of the open query stream.
+void answer_queries_from(textio::InputStream& queries, textio::OutputStream& report,
+                         std::span<const Museum> table);
+
+}  // namespace catalogue

@@ -1,0 +1,59 @@
+// The console of a run: its two streams and what the guards and the file
+// names need to know of them. StandardConsole makes them on the process's
+// standard input and output; a test or a fuzz target makes a Console of
+// memory streams instead.
+#pragma once
+
+#include <string_view>
+#include <variant>
+
+#include "console/terminal_streams.h"
+#include "platform/platform.h"
+#include "textio/input_stream.h"
+#include "textio/output_stream.h"
+
+namespace console {
+
+/// The console as a run uses it. The streams belong to whoever made it.
+struct Console {
+  textio::OutputStream& out;
+  textio::InputStream& in;
+  /// The file that the output goes to; kNoFile when it is none.
+  platform::Handle out_file = platform::kNoFile;
+  /// True when typing is decoded from UTF-8: names go to the system in UTF-8.
+  bool typed_in_utf8 = false;
+};
+
+/// The console streams on standard input and output. The output is
+/// flushed after every value when it goes to a character device, and the
+/// input is tied to it. Where the locale says UTF-8, a terminal gets the
+/// UTF-8 streams.
+class StandardConsole {
+ public:
+  explicit StandardConsole(bool locale_is_utf8);
+  StandardConsole(const StandardConsole&) = delete;
+  StandardConsole& operator=(const StandardConsole&) = delete;
+
+  Console view();
+
+ private:
+  std::variant<textio::FileOutput, Utf8TerminalOutput> out_;
+  std::variant<textio::FileInput, Utf8TerminalInput> in_;
+  textio::FileOutput* chosen_out_;
+  textio::FileInput* chosen_in_;
+  bool typed_in_utf8_;
+};
+
+/// Writes text to standard output as it stands, outside the stream rules:
+/// for the program's help, which is the system's own text and not the old
+/// program's. False when not all of it was written.
+bool write_plain(std::string_view text);
+
+/// Blanks the screen and homes the cursor; nothing without a usable one.
+void clear_screen();
+
+/// Drops the rest of a typed line that the program did not read, so that
+/// it does not reach the shell; nothing when the input is no terminal.
+void discard_unread_input();
+
+}  // namespace console

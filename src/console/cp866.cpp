@@ -1,0 +1,99 @@
+#include "console/cp866.h"
+
+namespace console {
+namespace {
+
+constexpr unsigned char kFirstHigh = 0x80;
+constexpr unsigned char kUnknown = '?';
+
+// Bytes 0x80 to 0xFF.
+constexpr char16_t kHigh[128] = {
+    u'А', u'Б', u'В', u'Г', u'Д', u'Е', u'Ж', u'З', u'И', u'Й', u'К', u'Л', u'М', u'Н', u'О', u'П',
+    u'Р', u'С', u'Т', u'У', u'Ф', u'Х', u'Ц', u'Ч', u'Ш', u'Щ', u'Ъ', u'Ы', u'Ь', u'Э', u'Ю', u'Я',
+    u'а', u'б', u'в', u'г', u'д', u'е', u'ж', u'з', u'и', u'й', u'к', u'л', u'м', u'н', u'о', u'п',
+    u'░', u'▒', u'▓', u'│', u'┤', u'╡', u'╢', u'╖', u'╕', u'╣', u'║', u'╗', u'╝', u'╜', u'╛', u'┐',
+    u'└', u'┴', u'┬', u'├', u'─', u'┼', u'╞', u'╟', u'╚', u'╔', u'╩', u'╦', u'╠', u'═', u'╬', u'╧',
+    u'╨', u'╤', u'╥', u'╙', u'╘', u'╒', u'╓', u'╫', u'╪', u'┘', u'┌', u'█', u'▄', u'▌', u'▐', u'▀',
+    u'р', u'с', u'т', u'у', u'ф', u'х', u'ц', u'ч', u'ш', u'щ', u'ъ', u'ы', u'ь', u'э', u'ю', u'я',
+    u'Ё', u'ё', u'Є', u'є', u'Ї', u'ї', u'Ў', u'ў', u'°', u'∙', u'·', u'√', u'№', u'¤', u'■', u'\u00A0',
+};
+
+bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+unsigned char byte_of(char32_t c) {
+  int byte = cp866_of(c);
+  return byte < 0 ? kUnknown : static_cast<unsigned char>(byte);
+}
+
+}  // namespace
+
+char32_t unicode_of(unsigned char byte) { return byte < kFirstHigh ? byte : kHigh[byte - kFirstHigh]; }
+
+int cp866_of(char32_t c) {
+  if (c < kFirstHigh) return static_cast<int>(c);
+  for (int i = 0; i < 128; ++i) {
+    if (kHigh[i] == c) return kFirstHigh + i;
+  }
+  return -1;
+}
+
+unsigned char* put_utf8(unsigned char byte, unsigned char* out) {
+  char32_t c = unicode_of(byte);
+  if (c < 0x80) {
+    *out++ = byte;
+  } else if (c < 0x800) {
+    *out++ = static_cast<unsigned char>(0xC0 | c >> 6);
+    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  } else {
+    *out++ = static_cast<unsigned char>(0xE0 | c >> 12);
+    *out++ = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+void Utf8Decoder::begin(char32_t bits, char32_t lowest, int needed) {
+  code_ = bits;
+  lowest_ = lowest;
+  needed_ = needed;
+}
+
+std::size_t Utf8Decoder::decode(const unsigned char* bytes, std::size_t length, unsigned char* out) {
+  unsigned char* start = out;
+  for (std::size_t i = 0; i < length; ++i) {
+    unsigned char b = bytes[i];
+    if (needed_ > 0) {
+      if (is_continuation(b)) {
+        code_ = code_ << 6 | (b & 0x3F);
+        if (--needed_ == 0) {
+          bool valid = code_ >= lowest_ && code_ <= 0x10FFFF && (code_ < 0xD800 || code_ > 0xDFFF);
+          *out++ = valid ? byte_of(code_) : kUnknown;
+        }
+        continue;
+      }
+      *out++ = kUnknown;  // the sequence broke off; b begins anew
+      needed_ = 0;
+    }
+    if (b < 0x80) {
+      *out++ = b;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      begin(b & 0x1F, 0x80, 1);
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      begin(b & 0x0F, 0x800, 2);
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      begin(b & 0x07, 0x10000, 3);
+    } else {
+      *out++ = kUnknown;
+    }
+  }
+  return static_cast<std::size_t>(out - start);
+}
+
+std::size_t Utf8Decoder::finish(unsigned char* out) {
+  if (needed_ == 0) return 0;
+  needed_ = 0;
+  *out = kUnknown;
+  return 1;
+}
+
+}  // namespace console

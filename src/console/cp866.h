@@ -1,0 +1,39 @@
+// Code page 866 in Unicode: the program's one table of its characters, the
+// UTF-8 form of a byte for a UTF-8 terminal, and a decoder that turns text
+// typed on such a terminal, in pieces as it is read, back into bytes.
+#pragma once
+
+#include <cstddef>
+
+namespace console {
+
+/// The Unicode character of a code page 866 byte; below 0x80 the byte itself.
+char32_t unicode_of(unsigned char byte);
+
+/// The code page 866 byte of a Unicode character; -1 when it has none.
+int cp866_of(char32_t c);
+
+/// The most bytes put_utf8 writes for one byte.
+inline constexpr std::size_t kMostUtf8Bytes = 3;
+
+/// Writes the UTF-8 form of a code page 866 byte; gives the end.
+unsigned char* put_utf8(unsigned char byte, unsigned char* out);
+
+/// UTF-8 to code page 866, one byte per character: '?' for a character
+/// that code page 866 lacks and for each malformed sequence. A sequence
+/// cut by the end of one piece is completed by the next.
+class Utf8Decoder {
+ public:
+  /// Writes at most length + 1 bytes to out; gives how many.
+  std::size_t decode(const unsigned char* bytes, std::size_t length, unsigned char* out);
+  /// At the end of the data: a '?' for a sequence left unfinished; gives 0 or 1.
+  std::size_t finish(unsigned char* out);
+
+ private:
+  void begin(char32_t bits, char32_t lowest, int needed);
+  char32_t code_ = 0;
+  char32_t lowest_ = 0;  // below it the sequence was longer than needed
+  int needed_ = 0;       // continuation bytes still to come
+};
+
+}  // namespace console

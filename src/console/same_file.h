@@ -1,0 +1,16 @@
+// Whether two names, or a name and an open file, denote one file: the
+// guards that keep the report from being written over its own input or
+// into the console output.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace console {
+
+/// True when both names denote one existing file.
+bool same_file(const char* a, const char* b);
+
+/// True when the named file is the open one; false when file is kNoFile.
+bool is_open_file(const char* name, platform::Handle file);
+
+}  // namespace console

@@ -1,0 +1,33 @@
+#include "console/terminal_streams.h"
+
+namespace console {
+namespace {
+
+// Every byte of a flush may have doubled when it was a line break.
+constexpr std::size_t kLongestFlush = 2 * textio::kOutputBlock;
+
+}  // namespace
+
+bool Utf8TerminalOutput::pass_on(const unsigned char* bytes, std::size_t length) {
+  unsigned char characters[kLongestFlush * kMostUtf8Bytes];
+  unsigned char* end = characters;
+  for (std::size_t i = 0; i < length; ++i) end = put_utf8(bytes[i], end);
+  return FileOutput::pass_on(characters, std::size_t(end - characters));
+}
+
+// A decoded piece is never longer than its bytes, and one more for a
+// sequence that an earlier piece began.
+std::ptrdiff_t Utf8TerminalInput::take(unsigned char* into, std::size_t room) {
+  for (;;) {
+    unsigned char bytes[textio::kInputBlock];
+    std::ptrdiff_t got = FileInput::take(bytes, room - 1);
+    if (got <= 0) {
+      std::size_t rest = decoder_.finish(into);
+      return rest > 0 ? std::ptrdiff_t(rest) : got;
+    }
+    std::size_t decoded = decoder_.decode(bytes, std::size_t(got), into);
+    if (decoded > 0) return std::ptrdiff_t(decoded);
+  }
+}
+
+}  // namespace console

@@ -1,0 +1,99 @@
+// The operating system under the text streams: every system call the
+// program makes goes through here. One implementation per system; the
+// stream rules above it never ask which one is in use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+/// An open file: a descriptor on POSIX, a handle on Windows.
+using Handle = std::intptr_t;
+inline constexpr Handle kNoFile = -1;
+
+Handle standard_input();
+Handle standard_output();
+
+/// Opens an existing file read-only; kNoFile when it cannot be opened.
+Handle open_for_reading(const char* name);
+
+/// Opens an existing file read-only without waiting for a writer, as the
+/// open of a FIFO otherwise does; reads on it then wait as usual.
+Handle open_for_reading_at_once(const char* name);
+
+/// Opens a file write-only, created as an ordinary file when missing and
+/// emptied when present; kNoFile when it cannot be opened.
+Handle open_for_writing(const char* name);
+
+/// Reads up to length bytes: the count taken, 0 at the end of the data,
+/// -1 on an error. An interrupted read is retried, and a file in
+/// non-blocking mode is waited for.
+std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length);
+
+/// Writes all the bytes, retrying short and interrupted writes and waiting
+/// for room in non-blocking mode; false when the system reports an error or
+/// takes nothing.
+bool write_all(Handle file, const unsigned char* bytes, std::size_t length);
+
+/// False when the system reports an error; the handle is gone either way.
+/// An interruption is no error: the file is closed all the same.
+bool close(Handle file);
+
+enum class FileKind { regular, directory, character_device, fifo, socket, other };
+
+/// What an open file is; nothing when the system cannot say.
+std::optional<FileKind> kind_of(Handle file);
+
+/// Two handles with equal identities are the same file.
+struct FileIdentity {
+  std::uint64_t device;
+  std::uint64_t file;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+std::optional<FileIdentity> identity_of(Handle file);
+/// The identity of a named file; nothing when it does not exist.
+std::optional<FileIdentity> identity_of(const char* name);
+
+/// True when the handle is an interactive terminal.
+bool is_terminal(Handle file);
+
+/// Takes the character set of the user's locale for the process; once, at
+/// the start.
+void adopt_user_locale();
+
+/// True when the adopted locale says that a terminal speaks UTF-8.
+bool locale_is_utf8();
+
+/// Blanks the terminal's screen and homes its cursor, on the terminal
+/// itself and never through standard output; nothing without a usable one,
+/// and nothing from a background job, whose screen is not its own.
+void clear_terminal();
+
+/// Drops what was typed on a terminal and not read, so that it reaches
+/// nobody after the program; nothing for any other file.
+void discard_typed_input(Handle file);
+
+/// Makes a closed pipe or a file-size limit a write error instead of a
+/// signal that ends the process.
+void make_write_faults_errors();
+
+/// Holds the console at code page 866 while it lives, as on the old
+/// machine, and gives the user's own code pages back at its end and at
+/// Ctrl-C. Nothing where the system has no console code pages.
+class ConsoleCodePage {
+ public:
+  ConsoleCodePage();
+  ~ConsoleCodePage();
+  ConsoleCodePage(const ConsoleCodePage&) = delete;
+  ConsoleCodePage& operator=(const ConsoleCodePage&) = delete;
+
+ private:
+  // The user's code pages; 0 for none. POSIX has none to keep.
+  [[maybe_unused]] unsigned input_ = 0;
+  [[maybe_unused]] unsigned output_ = 0;
+};
+
+}  // namespace platform

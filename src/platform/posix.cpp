@@ -1,0 +1,151 @@
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+constexpr char kTerminal[] = "/dev/tty";
+constexpr char kClearAndHome[] = "\x1b[2J\x1b[H";
+constexpr mode_t kOrdinaryFile = 0666;  // read and write for all, less the umask
+
+int descriptor(Handle file) { return static_cast<int>(file); }
+
+Handle open_retrying(const char* name, int flags) {
+  int fd;
+  do {
+    fd = ::open(name, flags | O_CLOEXEC, kOrdinaryFile);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? kNoFile : fd;
+}
+
+// A descriptor in non-blocking mode has nothing yet: wait until it has.
+void wait_until_ready(Handle file, short event) {
+  pollfd ready{descriptor(file), event, 0};
+  while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+FileIdentity identity_from(const struct stat& info) {
+  return {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
+}
+
+bool would_block() { return errno == EAGAIN || errno == EWOULDBLOCK; }
+
+bool terminal_can_clear() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+}  // namespace
+
+Handle standard_input() { return STDIN_FILENO; }
+Handle standard_output() { return STDOUT_FILENO; }
+
+Handle open_for_reading(const char* name) { return open_retrying(name, O_RDONLY); }
+
+Handle open_for_reading_at_once(const char* name) {
+  Handle file = open_retrying(name, O_RDONLY | O_NONBLOCK);
+  int flags = file == kNoFile ? -1 : fcntl(descriptor(file), F_GETFL);
+  if (flags >= 0 && fcntl(descriptor(file), F_SETFL, flags & ~O_NONBLOCK) == 0) return file;
+  if (file != kNoFile) close(file);
+  return kNoFile;
+}
+
+Handle open_for_writing(const char* name) {
+  return open_retrying(name, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length) {
+  for (;;) {
+    ssize_t got = ::read(descriptor(file), into, length);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    if (!would_block()) return -1;
+    wait_until_ready(file, POLLIN);
+  }
+}
+
+bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t taken = ::write(descriptor(file), bytes, length);
+    if (taken < 0 && errno == EINTR) continue;
+    if (taken < 0 && would_block()) {
+      wait_until_ready(file, POLLOUT);
+      continue;
+    }
+    if (taken <= 0) return false;
+    bytes += taken;
+    length -= static_cast<std::size_t>(taken);
+  }
+  return true;
+}
+
+// Linux has closed the descriptor when close reports EINTR; retrying could
+// close another file's.
+bool close(Handle file) { return ::close(descriptor(file)) == 0 || errno == EINTR; }
+
+std::optional<FileKind> kind_of(Handle file) {
+  struct stat info;
+  if (fstat(descriptor(file), &info) != 0) return {};
+  if (S_ISREG(info.st_mode)) return FileKind::regular;
+  if (S_ISDIR(info.st_mode)) return FileKind::directory;
+  if (S_ISCHR(info.st_mode)) return FileKind::character_device;
+  if (S_ISFIFO(info.st_mode)) return FileKind::fifo;
+  if (S_ISSOCK(info.st_mode)) return FileKind::socket;
+  return FileKind::other;
+}
+
+std::optional<FileIdentity> identity_of(Handle file) {
+  struct stat info;
+  if (fstat(descriptor(file), &info) != 0) return {};
+  return identity_from(info);
+}
+
+std::optional<FileIdentity> identity_of(const char* name) {
+  struct stat info;
+  if (stat(name, &info) != 0) return {};
+  return identity_from(info);
+}
+
+bool is_terminal(Handle file) { return isatty(descriptor(file)) == 1; }
+
+void adopt_user_locale() { std::setlocale(LC_CTYPE, ""); }
+
+bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+
+void clear_terminal() {
+  if (!terminal_can_clear()) return;
+  Handle terminal = open_retrying(kTerminal, O_WRONLY | O_NOCTTY);
+  if (terminal == kNoFile) return;
+  if (tcgetpgrp(descriptor(terminal)) == getpgrp()) {
+    write_all(terminal, reinterpret_cast<const unsigned char*>(kClearAndHome), sizeof kClearAndHome - 1);
+  }
+  close(terminal);
+}
+
+void discard_typed_input(Handle file) {
+  if (is_terminal(file)) tcflush(descriptor(file), TCIFLUSH);
+}
+
+void make_write_faults_errors() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// A POSIX terminal has no code pages: the guard holds nothing.
+ConsoleCodePage::ConsoleCodePage() = default;
+ConsoleCodePage::~ConsoleCodePage() = default;
+
+}  // namespace platform

@@ -1,0 +1,174 @@
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/screen_clear.h"
+
+namespace platform {
+namespace {
+
+// File names are code page 866, as the console types them, whatever the
+// system's own code pages are.
+constexpr UINT kNameCodePage = 866;
+constexpr UINT kConsoleCodePage = 866;
+
+// The user's code pages for the Ctrl-C handler, which the system calls
+// with no context of its own: the one value the guard must leave where a
+// handler can reach it.
+std::atomic<unsigned long long> user_code_pages{0};
+
+HANDLE native(Handle file) { return reinterpret_cast<HANDLE>(file); }
+Handle wrapped(HANDLE file) {
+  return file == nullptr || file == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<Handle>(file);
+}
+
+// The name in UTF-16 for the wide API; empty when it does not convert.
+std::wstring wide_name(const char* name) {
+  int length = MultiByteToWideChar(kNameCodePage, 0, name, -1, nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(std::size_t(length), L'\0');
+  if (MultiByteToWideChar(kNameCodePage, 0, name, -1, wide.data(), length) != length) return {};
+  wide.pop_back();  // the terminating NUL, which the string keeps anyway
+  return wide;
+}
+
+Handle open_wide(const char* name, DWORD access, DWORD creation) {
+  std::wstring wide = wide_name(name);
+  if (wide.empty()) return kNoFile;
+  return wrapped(CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, creation,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool information_of(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
+  return GetFileInformationByHandle(file, &info) != 0;
+}
+
+FileIdentity identity_from(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber, std::uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+}
+
+void restore_code_pages(unsigned input, unsigned output) {
+  if (input != 0) SetConsoleCP(input);
+  if (output != 0) SetConsoleOutputCP(output);
+}
+
+BOOL WINAPI restore_on_interrupt(DWORD) {
+  unsigned long long pages = user_code_pages.load();
+  restore_code_pages(unsigned(pages >> 32), unsigned(pages));
+  return FALSE;  // and let the default handler end the process
+}
+
+}  // namespace
+
+Handle standard_input() { return wrapped(GetStdHandle(STD_INPUT_HANDLE)); }
+Handle standard_output() { return wrapped(GetStdHandle(STD_OUTPUT_HANDLE)); }
+
+// A directory does not open without FILE_FLAG_BACKUP_SEMANTICS: it fails
+// like a missing file.
+Handle open_for_reading(const char* name) { return open_wide(name, GENERIC_READ, OPEN_EXISTING); }
+
+// Opening never waits for a writer on Windows.
+Handle open_for_reading_at_once(const char* name) { return open_for_reading(name); }
+
+Handle open_for_writing(const char* name) { return open_wide(name, GENERIC_WRITE, CREATE_ALWAYS); }
+
+std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length) {
+  DWORD got = 0;
+  if (ReadFile(native(file), into, DWORD(length), &got, nullptr)) return std::ptrdiff_t(got);
+  return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;  // a pipe whose writer has gone has ended
+}
+
+bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
+  while (length > 0) {
+    DWORD taken = 0;
+    if (!WriteFile(native(file), bytes, DWORD(length), &taken, nullptr) || taken == 0) return false;
+    bytes += taken;
+    length -= taken;
+  }
+  return true;
+}
+
+bool close(Handle file) { return CloseHandle(native(file)) != 0; }
+
+std::optional<FileKind> kind_of(Handle file) {
+  switch (GetFileType(native(file))) {
+    case FILE_TYPE_DISK: {
+      BY_HANDLE_FILE_INFORMATION info;
+      if (!information_of(native(file), info)) return {};
+      return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::directory : FileKind::regular;
+    }
+    case FILE_TYPE_CHAR: return FileKind::character_device;
+    case FILE_TYPE_PIPE: return FileKind::fifo;
+    default: return GetLastError() == NO_ERROR ? std::optional(FileKind::other) : std::nullopt;
+  }
+}
+
+std::optional<FileIdentity> identity_of(Handle file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!information_of(native(file), info)) return {};
+  return identity_from(info);
+}
+
+std::optional<FileIdentity> identity_of(const char* name) {
+  std::wstring wide = wide_name(name);
+  if (wide.empty()) return {};
+  HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION info;
+  bool known = information_of(file, info);
+  CloseHandle(file);
+  if (!known) return {};
+  return identity_from(info);
+}
+
+bool is_terminal(Handle file) {
+  DWORD mode;
+  return GetConsoleMode(native(file), &mode) != 0;
+}
+
+// The console speaks code page 866 for the run, whatever the locale.
+void adopt_user_locale() {}
+bool locale_is_utf8() { return false; }
+
+void clear_terminal() {
+  HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+  if (screen == INVALID_HANDLE_VALUE) return;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  WORD at_cursor = 0;
+  DWORD done = 0;
+  if (GetConsoleScreenBufferInfo(screen, &info) &&
+      ReadConsoleOutputAttribute(screen, &at_cursor, 1, info.dwCursorPosition, &done)) {
+    DWORD cells = DWORD(info.dwSize.X) * DWORD(info.dwSize.Y);
+    COORD home{0, 0};
+    FillConsoleOutputCharacterW(screen, L' ', cells, home, &done);
+    FillConsoleOutputAttribute(screen, screen_clear_attribute(at_cursor), cells, home, &done);
+    SetConsoleCursorPosition(screen, home);
+  }
+  CloseHandle(screen);
+}
+
+void discard_typed_input(Handle file) {
+  if (is_terminal(file)) FlushConsoleInputBuffer(native(file));
+}
+
+void make_write_faults_errors() {}  // a closed pipe or a full disk is an error already
+
+ConsoleCodePage::ConsoleCodePage() : input_(GetConsoleCP()), output_(GetConsoleOutputCP()) {
+  if (input_ == 0 && output_ == 0) return;  // no console
+  user_code_pages.store((unsigned long long)input_ << 32 | output_);
+  SetConsoleCtrlHandler(restore_on_interrupt, TRUE);
+  SetConsoleCP(kConsoleCodePage);
+  SetConsoleOutputCP(kConsoleCodePage);
+}
+
+ConsoleCodePage::~ConsoleCodePage() {
+  if (input_ == 0 && output_ == 0) return;
+  restore_code_pages(input_, output_);
+  SetConsoleCtrlHandler(restore_on_interrupt, FALSE);
+}
+
+}  // namespace platform

@@ -1,0 +1,169 @@
+#include "textio/input_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace textio {
+namespace {
+
+constexpr unsigned char kCarriageReturn = 0x0D;
+constexpr unsigned char kCtrlZ = 0x1A;
+
+// Cuts the block at the first Ctrl-Z and drops every CR, in place; gives
+// the length kept. ctrl_z tells whether the block held one.
+std::size_t apply_text_mode(unsigned char* block, std::size_t length, bool& ctrl_z) {
+  if (auto* found = std::memchr(block, kCtrlZ, length)) {
+    length = std::size_t(static_cast<unsigned char*>(found) - block);
+    ctrl_z = true;
+  }
+  auto* first_cr = static_cast<unsigned char*>(std::memchr(block, kCarriageReturn, length));
+  if (first_cr == nullptr) return length;
+  std::size_t kept = std::size_t(first_cr - block);
+  for (std::size_t i = kept; i < length; ++i) {
+    block[kept] = block[i];
+    kept += block[i] != kCarriageReturn;
+  }
+  return kept;
+}
+
+using platform::FileKind;
+
+// A directory opens on Linux but cannot be read: it counts as missing.
+bool is_readable(platform::Handle file) {
+  return platform::kind_of(file).value_or(FileKind::directory) != FileKind::directory;
+}
+
+bool is_regular(platform::Handle file) {
+  return platform::kind_of(file).value_or(FileKind::other) == FileKind::regular;
+}
+
+// Both opens: a stream with a file open fails and keeps it; a file that
+// does not open, or is not of the kind wanted, leaves the stream bad.
+template <class Open, class Wanted>
+void open_checked(FileInput& s, const char* name, Open open, Wanted wanted) {
+  if (s.file() != platform::kNoFile) {
+    s.clear_state();
+    s.add_state(StreamState::failed);
+    return;
+  }
+  platform::Handle file = open(name);
+  if (file != platform::kNoFile && !wanted(file)) {
+    platform::close(file);
+    file = platform::kNoFile;
+  }
+  if (file == platform::kNoFile) {
+    s.clear_state();
+    s.add_state(StreamState::bad);
+    return;
+  }
+  attach_input(s, file);
+}
+
+}  // namespace
+
+std::ptrdiff_t FileInput::take(unsigned char* into, std::size_t room) {
+  std::ptrdiff_t got = platform::read(file_, into, room);
+  if (got < 0) read_error_ = true;
+  return got;
+}
+
+std::ptrdiff_t MemoryInput::take(unsigned char* into, std::size_t room) {
+  std::size_t length = std::min(room, rest_.size());
+  std::memcpy(into, rest_.data(), length);
+  rest_.remove_prefix(length);
+  return std::ptrdiff_t(length);
+}
+
+bool refill_input(InputStream& s) {
+  while (!s.data_ended_) {
+    std::ptrdiff_t got = s.take(s.buffer_, kInputBlock);
+    if (got <= 0) {  // a read error counts as the end of the data
+      s.data_ended_ = true;
+      break;
+    }
+    s.at_ = 0;
+    s.end_ = apply_text_mode(s.buffer_, std::size_t(got), s.data_ended_);
+    if (s.end_ > 0) return true;
+  }
+  s.at_ = s.end_ = 0;
+  return false;
+}
+
+void InputStream::reset() {
+  state_ = StreamState::good;
+  data_ended_ = false;
+  at_ = end_ = 0;
+}
+
+void attach_input(FileInput& s, platform::Handle file) {
+  s.file_ = file;
+  s.read_error_ = false;
+  s.reset();
+}
+
+void open_input(FileInput& s, const char* name) {
+  open_checked(s, name, platform::open_for_reading, is_readable);
+}
+
+void open_regular_input(FileInput& s, const char* name) {
+  open_checked(s, name, platform::open_for_reading_at_once, is_regular);
+}
+
+// A close, successful or not, ends the file: nothing of it stays buffered.
+// Only a successful one clears the flags, so that the stream can be reused.
+void close_input(FileInput& s) {
+  if (s.file_ == platform::kNoFile) {
+    s.add_state(StreamState::failed);
+    return;
+  }
+  bool closed = platform::close(s.file_);
+  s.file_ = platform::kNoFile;
+  s.drop_buffered();
+  if (closed) {
+    s.clear_state();
+  } else {
+    s.add_state(StreamState::failed);
+  }
+}
+
+int next_char(InputStream& s) {
+  if (s.state() != StreamState::good) return kEndMarker;
+  if (!has_buffered(s)) flush_tie(s);
+  return peek_char(s);
+}
+
+void read_line(InputStream& s, char* buffer, std::int16_t capacity) {
+  if (s.state_ != StreamState::good) {
+    if (capacity > 0) buffer[0] = '\0';
+    s.state_ |= StreamState::failed;
+    return;
+  }
+  // A zero-size buffer has no byte for the terminating NUL.
+  if (capacity <= 1) {
+    if (capacity == 1) buffer[0] = '\0';
+    return;
+  }
+  if (!has_buffered(s)) flush_tie(s);
+  std::size_t room = std::size_t(capacity - 1);
+  std::size_t stored = 0;
+  while (stored < room) {
+    if (!has_buffered(s) && !refill_input(s)) {
+      s.state_ |= stored == 0 ? (StreamState::eof | StreamState::failed) : StreamState::eof;
+      break;
+    }
+    const unsigned char* from = s.buffer_ + s.at_;
+    std::size_t available = std::min(s.end_ - s.at_, room - stored);
+    auto* line_break = static_cast<const unsigned char*>(std::memchr(from, '\n', available));
+    std::size_t taken = line_break ? std::size_t(line_break - from) : available;
+    std::memcpy(buffer + stored, from, taken);
+    stored += taken;
+    s.at_ += taken;
+    if (line_break) {
+      consume_char(s);
+      break;
+    }
+  }
+  buffer[stored] = '\0';
+}
+
+}  // namespace textio

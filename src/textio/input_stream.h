@@ -1,0 +1,131 @@
+// A text-mode input stream: bytes taken in blocks of up to 512, every CR
+// dropped and the first Ctrl-Z ending the data. The character look-ahead is
+// inline; refill_input is the one way into the buffer. A FileInput reads a
+// file, a MemoryInput bytes that the caller holds, by the same rules.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "textio/stream_state.h"
+
+namespace textio {
+
+class OutputStream;
+bool flush_output(OutputStream& s);
+
+inline constexpr std::size_t kInputBlock = 512;
+inline constexpr int kEndMarker = -1;
+
+class InputStream {
+ public:
+  InputStream(const InputStream&) = delete;
+  InputStream& operator=(const InputStream&) = delete;
+
+  StreamState state() const { return state_; }
+  /// Adds flags to the state, as a read that fails does.
+  void add_state(StreamState flags) { state_ |= flags; }
+  /// Clears the state; the buffered characters stay.
+  void clear_state() { state_ = StreamState::good; }
+  /// The output flushed before this stream reads; null for none.
+  void tie_to(OutputStream* output) { tie_ = output; }
+
+  friend bool refill_input(InputStream& s);
+  friend inline bool has_buffered(const InputStream& s);
+  friend inline int peek_char(InputStream& s);
+  friend inline void consume_char(InputStream& s);
+  friend inline void flush_tie(InputStream& s);
+  friend void read_line(InputStream& s, char* buffer, std::int16_t capacity);
+
+ protected:
+  InputStream() = default;
+  ~InputStream() = default;
+  /// What every open and attach starts from: no data taken, a good state.
+  void reset();
+  /// Drops what is buffered; the state stays.
+  void drop_buffered() { at_ = end_ = 0; }
+
+ private:
+  // Raw bytes from the source: the count, 0 at its end, -1 on an error.
+  virtual std::ptrdiff_t take(unsigned char* into, std::size_t room) = 0;
+
+  StreamState state_ = StreamState::good;
+  OutputStream* tie_ = nullptr;
+  bool data_ended_ = false;
+  std::size_t at_ = 0;   // the next unconsumed character in buffer_
+  std::size_t end_ = 0;  // one past the last
+  unsigned char buffer_[kInputBlock];
+};
+
+/// A file, opened by name or attached when already open. Subclasses may
+/// convert the bytes as they are taken.
+class FileInput : public InputStream {
+ public:
+  FileInput() = default;
+  ~FileInput() = default;
+  platform::Handle file() const { return file_; }
+  /// A read error counts as the end of the data for the rules; this keeps
+  /// the fact, from the open to the next one, for those who must not take
+  /// the end for a success.
+  bool read_error() const { return read_error_; }
+
+  friend void attach_input(FileInput& s, platform::Handle file);
+  friend void close_input(FileInput& s);
+
+ protected:
+  std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
+
+ private:
+  platform::Handle file_ = platform::kNoFile;
+  bool read_error_ = false;
+};
+
+/// Reads the bytes as a file holding them would be read.
+class MemoryInput final : public InputStream {
+ public:
+  explicit MemoryInput(std::string_view bytes) : rest_(bytes) {}
+  ~MemoryInput() = default;
+
+ private:
+  std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
+  std::string_view rest_;
+};
+
+/// Takes the next block of characters; false at the end of the data.
+bool refill_input(InputStream& s);
+
+inline bool has_buffered(const InputStream& s) { return s.at_ != s.end_; }
+
+/// The next character without consuming it, or the end marker.
+inline int peek_char(InputStream& s) {
+  if (s.at_ == s.end_ && !refill_input(s)) return kEndMarker;
+  return s.buffer_[s.at_];
+}
+
+inline void consume_char(InputStream& s) { ++s.at_; }
+
+/// Makes what was written to the tied output visible before input is read.
+inline void flush_tie(InputStream& s) {
+  if (s.tie_ != nullptr) flush_output(*s.tie_);
+}
+
+/// Attaches a file that is already open (the console input).
+void attach_input(FileInput& s, platform::Handle file);
+
+void open_input(FileInput& s, const char* name);
+
+/// Like open_input, for a file that is read more than once: only an
+/// ordinary file opens, and the open never waits. A pipe, a FIFO, a device,
+/// a socket or a directory fails like a missing file.
+void open_regular_input(FileInput& s, const char* name);
+void close_input(FileInput& s);
+
+/// The next-character test: never changes the state.
+int next_char(InputStream& s);
+
+/// The bounded line read: at most capacity - 1 characters, always terminated.
+void read_line(InputStream& s, char* buffer, std::int16_t capacity);
+
+}  // namespace textio

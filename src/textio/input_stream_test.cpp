@@ -1,0 +1,182 @@
+#include "textio/input_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "textio/output_stream.h"
+#include "tests/labelled_case.h"
+#include "tests/input_rest.h"
+#include "tests/temp_dir.h"
+
+namespace textio {
+namespace {
+
+using testing_support::TempDir;
+
+using testing_support::rest_of;
+
+struct Read {
+  std::string text;
+  StreamState state;
+};
+
+struct LineCase : testing_support::Labelled {
+  std::string data;
+  std::int16_t capacity;
+  std::vector<Read> reads;
+};
+
+class LineRead : public ::testing::TestWithParam<LineCase> {};
+
+void expect_reads(InputStream& s, const LineCase& c) {
+  for (std::size_t i = 0; i < c.reads.size(); ++i) {
+    std::vector<char> buffer(std::size_t(c.capacity) + 1, '#');
+    read_line(s, buffer.data(), c.capacity);
+    EXPECT_EQ(std::string(buffer.data()), c.reads[i].text) << "read " << i;
+    EXPECT_EQ(s.state(), c.reads[i].state) << "read " << i;
+  }
+}
+
+TEST_P(LineRead, GivesTextsAndFlags) {
+  TempDir dir;
+  dir.write("in", GetParam().data);
+  FileInput s;
+  open_input(s, dir.file("in").c_str());
+  ASSERT_EQ(s.state(), StreamState::good);
+  expect_reads(s, GetParam());
+}
+
+TEST_P(LineRead, FromMemoryGivesTheSame) {
+  MemoryInput s(GetParam().data);
+  expect_reads(s, GetParam());
+}
+
+const std::string kLong600(600, 'x');
+const std::string kLong511(511, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineRead,
+    ::testing::Values(
+        LineCase{{"exactly capacity leaves the break"}, "abcd\nx", 5,
+                 {{"abcd", StreamState::good}, {"", StreamState::good}, {"x", StreamState::eof}}},
+        LineCase{{"longer line goes on in the next read"}, "abcdefg\n", 5,
+                 {{"abcd", StreamState::good}, {"efg", StreamState::good}, {"", StreamState::eof | StreamState::failed}}},
+        LineCase{{"empty line"}, "\nA\n", 5, {{"", StreamState::good}, {"A", StreamState::good}}},
+        LineCase{{"blanks are kept"}, "  a b  \n", 20, {{"  a b  ", StreamState::good}}},
+        LineCase{{"last line without a break"}, "last", 10,
+                 {{"last", StreamState::eof}, {"", StreamState::eof | StreamState::failed}}},
+        LineCase{{"last line of capacity without a break"}, "abcd", 5,
+                 {{"abcd", StreamState::good}, {"", StreamState::eof | StreamState::failed}}},
+        LineCase{{"empty file"}, "", 5, {{"", StreamState::eof | StreamState::failed}}},
+        LineCase{{"CR LF and a lone CR"}, "Museum\r\nA\rB\n", 20, {{"Museum", StreamState::good}, {"AB", StreamState::good}}},
+        LineCase{{"Ctrl-Z ends the data"}, "abc\n\x1a" "def\n", 20,
+                 {{"abc", StreamState::good}, {"", StreamState::eof | StreamState::failed}, {"", StreamState::eof | StreamState::failed}}},
+        LineCase{{"0xFF is a character"}, "a\xff" "b\n", 20, {{"a\xff" "b", StreamState::good}}},
+        LineCase{{"NUL is stored and ends the text"}, std::string("a\0b\nz", 5), 20,
+                 {{"a", StreamState::good}, {"z", StreamState::eof}}},
+        LineCase{{"capacity 1 consumes nothing"}, "abc", 1, {{"", StreamState::good}, {"", StreamState::good}}},
+        LineCase{{"line across the block boundary"}, kLong600 + "\nz", 1000,
+                 {{kLong600, StreamState::good}, {"z", StreamState::eof}}},
+        LineCase{{"CR LF split by the block boundary"}, kLong511 + "\r\nz\n", 1000,
+                 {{kLong511, StreamState::good}, {"z", StreamState::good}, {"", StreamState::eof | StreamState::failed}}},
+        LineCase{{"Ctrl-Z in a later block"}, kLong600 + "\x1a" "z\n", 1000,
+                 {{kLong600, StreamState::eof}, {"", StreamState::eof | StreamState::failed}}}),
+    testing_support::case_name<LineCase>);
+
+TEST(NextChar, PeeksWithoutConsumingOrSettingFlags) {
+  MemoryInput s("\xff\n");
+  EXPECT_EQ(next_char(s), 255);
+  EXPECT_EQ(next_char(s), 255);
+  char buffer[8];
+  read_line(s, buffer, 8);
+  EXPECT_EQ(std::string(buffer), "\xff");
+  EXPECT_EQ(next_char(s), kEndMarker);
+  EXPECT_EQ(s.state(), StreamState::good);
+  read_line(s, buffer, 8);
+  EXPECT_EQ(s.state(), StreamState::eof | StreamState::failed);
+  EXPECT_EQ(next_char(s), kEndMarker);
+}
+
+TEST(NextChar, EmptyDataGivesEndMarker) {
+  MemoryInput s("");
+  EXPECT_EQ(next_char(s), kEndMarker);
+  EXPECT_EQ(s.state(), StreamState::good);
+}
+
+TEST(OpenClose, MissingFileAndDirectoryAreBad) {
+  TempDir dir;
+  for (const std::string& name : {dir.file("missing"), dir.path()}) {
+    FileInput s;
+    open_input(s, name.c_str());
+    EXPECT_EQ(s.state(), StreamState::bad) << name;
+    EXPECT_TRUE(is_failure(s.state()));
+    EXPECT_FALSE(is_eof(s.state()));
+    EXPECT_EQ(s.file(), platform::kNoFile);
+  }
+}
+
+TEST(OpenClose, ReopenStartsAgainFromAGoodState) {
+  TempDir dir;
+  dir.write("in", "one\n");
+  FileInput s;
+  char buffer[8];
+  open_input(s, dir.file("in").c_str());
+  read_line(s, buffer, 8);
+  read_line(s, buffer, 8);
+  EXPECT_EQ(s.state(), StreamState::eof | StreamState::failed);
+  close_input(s);
+  EXPECT_EQ(s.state(), StreamState::good);
+  open_input(s, dir.file("in").c_str());
+  EXPECT_EQ(s.state(), StreamState::good);
+  EXPECT_EQ(rest_of(s), "one\n");
+}
+
+TEST(OpenClose, OpenWhileOpenFailsAndKeepsTheFile) {
+  TempDir dir;
+  dir.write("first", "abc\n");
+  dir.write("second", "xyz\n");
+  FileInput s;
+  char buffer[3];
+  open_input(s, dir.file("first").c_str());
+  read_line(s, buffer, 3);
+  open_input(s, dir.file("second").c_str());
+  EXPECT_EQ(s.state(), StreamState::failed);
+  EXPECT_EQ(rest_of(s), "c\n");
+  close_input(s);
+  EXPECT_EQ(s.state(), StreamState::good);
+  close_input(s);
+  EXPECT_EQ(s.state(), StreamState::failed);
+}
+
+TEST(OpenClose, ReadErrorCountsAsTheEnd) {
+  TempDir dir;
+  platform::Handle write_only = platform::open_for_writing(dir.file("out").c_str());
+  ASSERT_NE(write_only, platform::kNoFile);
+  FileInput s;
+  attach_input(s, write_only);
+  char buffer[8];
+  read_line(s, buffer, 8);
+  EXPECT_EQ(s.state(), StreamState::eof | StreamState::failed);
+  platform::close(write_only);
+}
+
+TEST(Tie, FlushesOnlyWhenNewInputIsNeeded) {
+  char room[16];
+  MemoryOutput out(room);
+  MemoryInput in("a\nb\n");
+  in.tie_to(&out);
+  char buffer[8];
+  write_text(out, "prompt");
+  read_line(in, buffer, 8);
+  EXPECT_EQ(out.stored(), "prompt");
+  write_text(out, "more");
+  read_line(in, buffer, 8);
+  EXPECT_EQ(out.stored(), "prompt");
+  EXPECT_EQ(out.buffered(), 4u);
+}
+
+}  // namespace
+}  // namespace textio

@@ -1,0 +1,149 @@
+#include "textio/output_stream.h"
+
+#include <algorithm>
+
+#include "textio/real_render.h"
+
+namespace textio {
+namespace {
+
+constexpr char kFill = ' ';
+constexpr std::size_t kIntDigits = 11;  // room for any 32-bit magnitude
+// Every byte handed on may double when it is a line break.
+constexpr std::size_t kConvertedBlock = 2 * kOutputBlock;
+
+// Copies the buffer with a CR before every LF; gives the length.
+std::size_t convert_line_breaks(const unsigned char* at, const unsigned char* end, unsigned char* out) {
+  unsigned char* start = out;
+  while (at < end) {
+    auto* line_break = static_cast<const unsigned char*>(std::memchr(at, '\n', std::size_t(end - at)));
+    const unsigned char* run_end = line_break ? line_break : end;
+    std::memcpy(out, at, std::size_t(run_end - at));
+    out += run_end - at;
+    at = run_end;
+    if (line_break) {
+      *out++ = '\r';
+      *out++ = '\n';
+      ++at;
+    }
+  }
+  return std::size_t(out - start);
+}
+
+}  // namespace
+
+// Fills the buffer part by part; place(at, done, part) stores one part.
+template <class Place>
+bool put_run(OutputStream& s, std::size_t length, Place place) {
+  for (std::size_t done = 0; done < length;) {
+    if (s.count_ == kOutputBlock && !flush_output(s)) return false;
+    std::size_t part = std::min(length - done, kOutputBlock - s.count_);
+    place(s.buffer_ + s.count_, done, part);
+    s.count_ += part;
+    done += part;
+  }
+  return true;
+}
+
+void OutputStream::reset(bool unit_flush) {
+  state_ = StreamState::good;
+  width_ = 0;
+  unit_flush_ = unit_flush;
+  count_ = 0;
+}
+
+bool FileOutput::pass_on(const unsigned char* bytes, std::size_t length) {
+  return file_ != platform::kNoFile && platform::write_all(file_, bytes, length);
+}
+
+bool MemoryOutput::pass_on(const unsigned char* bytes, std::size_t length) {
+  if (length > room_.size() - used_) return false;
+  std::memcpy(room_.data() + used_, bytes, length);
+  used_ += length;
+  return true;
+}
+
+bool flush_output(OutputStream& s) {
+  if (s.count_ == 0) return true;
+  unsigned char converted[kConvertedBlock];
+  std::size_t length = convert_line_breaks(s.buffer_, s.buffer_ + s.count_, converted);
+  s.count_ = 0;
+  if (s.pass_on(converted, length)) return true;
+  s.state_ |= StreamState::bad;
+  return false;
+}
+
+bool put_bytes(OutputStream& s, const char* bytes, std::size_t length) {
+  return put_run(s, length, [bytes](unsigned char* at, std::size_t done, std::size_t part) {
+    std::memcpy(at, bytes + done, part);
+  });
+}
+
+bool put_fill(OutputStream& s, unsigned char fill, std::size_t count) {
+  return put_run(s, count, [fill](unsigned char* at, std::size_t, std::size_t part) {
+    std::memset(at, fill, part);
+  });
+}
+
+void attach_output(FileOutput& s, platform::Handle file, bool unit_flush) {
+  s.file_ = file;
+  s.reset(unit_flush);
+}
+
+void open_output(FileOutput& s, const char* name) {
+  if (s.file_ != platform::kNoFile) {
+    s.set_state(StreamState::failed);
+    return;
+  }
+  platform::Handle file = platform::open_for_writing(name);
+  if (file == platform::kNoFile) {
+    s.set_state(StreamState::bad);
+    return;
+  }
+  attach_output(s, file, false);
+}
+
+void close_output(FileOutput& s) {
+  if (s.file_ == platform::kNoFile) return;
+  flush_output(s);
+  if (!platform::close(s.file_)) s.add_state(StreamState::bad);
+  s.file_ = platform::kNoFile;
+}
+
+void write_value(OutputStream& s, const char* sign, std::size_t sign_length, const char* body,
+                 std::size_t body_length) {
+  if (is_failure(s.state_)) return;
+  std::int16_t width = s.width_;
+  s.width_ = 0;
+  std::size_t length = sign_length + body_length;
+  std::size_t fill = width > 0 && std::size_t(width) > length ? std::size_t(width) - length : 0;
+  bool ok = put_fill(s, kFill, fill) && put_bytes(s, sign, sign_length) &&
+            put_bytes(s, body, body_length);
+  if (ok && s.unit_flush_) flush_output(s);
+}
+
+void write_int(OutputStream& s, std::int16_t value) {
+  std::int32_t wide = value;
+  std::uint32_t magnitude = wide < 0 ? 0u - std::uint32_t(wide) : std::uint32_t(wide);
+  char digits[kIntDigits];
+  char* start = digits + kIntDigits;
+  do {
+    *--start = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  write_value(s, "-", wide < 0 ? 1 : 0, start, std::size_t(digits + kIntDigits - start));
+}
+
+void write_real(OutputStream& s, float x) {
+  if (is_failure(s.state())) return;
+  RealText text;
+  render_real(x, text);
+  write_value(s, "-", text.negative ? 1 : 0, text.body, text.length);
+}
+
+void line_end(OutputStream& s) {
+  write_char(s, '\n');
+  flush_output(s);
+}
+
+}  // namespace textio

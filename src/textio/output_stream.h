@@ -1,0 +1,150 @@
+// A text-mode output stream: values collected in a 512-byte buffer that is
+// passed on in one piece per flush or per full buffer, each LF stored as
+// CR LF on the way out. The common writes are inline; flush_output is the
+// one way out of the buffer. A FileOutput passes its bytes to a file, a
+// MemoryOutput into memory that the caller provides.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "textio/stream_state.h"
+
+namespace textio {
+
+inline constexpr std::size_t kOutputBlock = 512;
+
+class OutputStream {
+ public:
+  OutputStream(const OutputStream&) = delete;
+  OutputStream& operator=(const OutputStream&) = delete;
+
+  StreamState state() const { return state_; }
+  /// The field width that the next value takes; 0 when none is pending.
+  std::int16_t pending_width() const { return width_; }
+  /// Bytes written and not yet passed on.
+  std::size_t buffered() const { return count_; }
+
+  friend bool flush_output(OutputStream& s);
+  friend bool put_bytes(OutputStream& s, const char* bytes, std::size_t length);
+  friend bool put_fill(OutputStream& s, unsigned char fill, std::size_t count);
+  friend void write_value(OutputStream& s, const char* sign, std::size_t sign_length, const char* body,
+                          std::size_t body_length);
+  friend inline void write_bytes(OutputStream& s, const char* bytes, std::size_t length);
+  friend inline void write_char(OutputStream& s, char c);
+  friend inline void set_width(OutputStream& s, std::int16_t width);
+  template <class Place>
+  friend bool put_run(OutputStream& s, std::size_t length, Place place);
+
+ protected:
+  OutputStream() = default;
+  ~OutputStream() = default;
+  /// What every open and attach starts from.
+  void reset(bool unit_flush);
+  void add_state(StreamState flags) { state_ |= flags; }
+  void set_state(StreamState state) { state_ = state; }
+
+ private:
+  // Takes the converted bytes of one flush; false when not all were taken.
+  virtual bool pass_on(const unsigned char* bytes, std::size_t length) = 0;
+  // The common case: a good stream, no pending width, no unit flush, and
+  // room in the buffer. It gives the same bytes as write_value.
+  bool fits_plain(std::size_t length) const {
+    return state_ == StreamState::good && width_ == 0 && !unit_flush_ && length <= kOutputBlock - count_;
+  }
+
+  StreamState state_ = StreamState::good;
+  std::int16_t width_ = 0;
+  bool unit_flush_ = false;  // flushed after every value: a screen
+  std::size_t count_ = 0;
+  unsigned char buffer_[kOutputBlock];
+};
+
+/// A file, opened by name or attached when already open. Subclasses may
+/// convert the bytes of each flush before they reach the file.
+class FileOutput : public OutputStream {
+ public:
+  FileOutput() = default;
+  ~FileOutput() = default;
+  platform::Handle file() const { return file_; }
+
+  friend void attach_output(FileOutput& s, platform::Handle file, bool unit_flush);
+  friend void open_output(FileOutput& s, const char* name);
+  friend void close_output(FileOutput& s);
+
+ protected:
+  bool pass_on(const unsigned char* bytes, std::size_t length) override;
+
+ private:
+  platform::Handle file_ = platform::kNoFile;
+};
+
+/// Bytes stored in caller's memory, as a file would receive them. A flush
+/// that does not fit makes the stream bad and stores none of its bytes.
+class MemoryOutput final : public OutputStream {
+ public:
+  explicit MemoryOutput(std::span<char> room) : room_(room) {}
+  ~MemoryOutput() = default;
+  /// What the flushes have stored so far.
+  std::string_view stored() const { return {room_.data(), used_}; }
+
+ private:
+  bool pass_on(const unsigned char* bytes, std::size_t length) override;
+  std::span<char> room_;
+  std::size_t used_ = 0;
+};
+
+/// Passes the buffered bytes on; on a short or failed write adds bad.
+/// The buffer is empty afterwards either way.
+bool flush_output(OutputStream& s);
+
+/// Stores bytes, or count copies of one byte, passing each full buffer on
+/// first. False when that failed; the rest is then dropped.
+bool put_bytes(OutputStream& s, const char* bytes, std::size_t length);
+bool put_fill(OutputStream& s, unsigned char fill, std::size_t count);
+
+/// Attaches a file that is already open, with or without unit flush.
+void attach_output(FileOutput& s, platform::Handle file, bool unit_flush);
+
+/// Attaches a named file (created or truncated); the state tells the outcome.
+void open_output(FileOutput& s, const char* name);
+
+/// Flushes and closes; adds bad when either fails. Nothing without a file.
+void close_output(FileOutput& s);
+
+/// The steps every value write shares: nothing on a failed stream, the
+/// pending width taken and reset, blank fill before the sign, then the
+/// unit flush.
+void write_value(OutputStream& s, const char* sign, std::size_t sign_length, const char* body,
+                 std::size_t body_length);
+
+/// A text of known length, written as the text write writes it.
+inline void write_bytes(OutputStream& s, const char* bytes, std::size_t length) {
+  if (!s.fits_plain(length)) return write_value(s, "", 0, bytes, length);
+  std::memcpy(s.buffer_ + s.count_, bytes, length);
+  s.count_ += length;
+}
+
+inline void write_text(OutputStream& s, std::string_view text) { write_bytes(s, text.data(), text.size()); }
+
+inline void write_char(OutputStream& s, char c) {
+  if (!s.fits_plain(1)) return write_value(s, "", 0, &c, 1);
+  s.buffer_[s.count_++] = static_cast<unsigned char>(c);
+}
+
+void write_int(OutputStream& s, std::int16_t value);
+
+/// The real write: the float's rendering by the value-writing steps.
+void write_real(OutputStream& s, float x);
+
+/// The field width serves the next value only, whatever its kind.
+inline void set_width(OutputStream& s, std::int16_t width) { s.width_ = width; }
+
+/// A line break, then a flush.
+void line_end(OutputStream& s);
+
+}  // namespace textio

@@ -1,0 +1,184 @@
+#include "textio/output_stream.h"
+
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "tests/labelled_case.h"
+#include "tests/temp_dir.h"
+
+namespace textio {
+namespace {
+
+using testing_support::TempDir;
+
+// Writes through a fresh stream on a file and gives the file's bytes.
+std::string written(const std::function<void(OutputStream&)>& writes) {
+  TempDir dir;
+  FileOutput s;
+  open_output(s, dir.file("out").c_str());
+  writes(s);
+  close_output(s);
+  return dir.read("out");
+}
+
+struct WidthCase : testing_support::Labelled {
+  std::function<void(OutputStream&)> writes;
+  std::string bytes;
+};
+
+class ValueWrite : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(ValueWrite, GivesBytes) { EXPECT_EQ(written(GetParam().writes), GetParam().bytes); }
+
+TEST_P(ValueWrite, IntoMemoryGivesTheSame) {
+  char room[64];
+  MemoryOutput s(room);
+  GetParam().writes(s);
+  flush_output(s);
+  EXPECT_EQ(s.stored(), GetParam().bytes);
+  EXPECT_EQ(s.state(), StreamState::good);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValueWrite,
+    ::testing::Values(
+        WidthCase{{"width serves one text"},
+                  [](OutputStream& s) {
+                    set_width(s, 10);
+                    write_text(s, "abc");
+                    write_text(s, "de");
+                  },
+                  "       abcde"},
+        WidthCase{{"long text is not cut and the width is spent"},
+                  [](OutputStream& s) {
+                    set_width(s, 6);
+                    write_text(s, "12345678");
+                    EXPECT_EQ(s.pending_width(), 0);
+                  },
+                  "12345678"},
+        WidthCase{{"character"}, [](OutputStream& s) { set_width(s, 3); write_char(s, '\xB3'); },
+                  "  \xB3"},
+        WidthCase{{"line end is padded"}, [](OutputStream& s) { set_width(s, 4); line_end(s); },
+                  "   \r\n"},
+        WidthCase{{"empty text"}, [](OutputStream& s) { set_width(s, 5); write_text(s, ""); },
+                  "     "},
+        WidthCase{{"fill goes before the sign"},
+                  [](OutputStream& s) {
+                    set_width(s, 6);
+                    write_real(s, -2.5f);
+                  },
+                  "  -2.5"},
+        WidthCase{{"integers"},
+                  [](OutputStream& s) {
+                    for (std::int16_t v : {0, 3, -5, 32767, -32768}) {
+                      write_int(s, v);
+                      write_char(s, ' ');
+                    }
+                  },
+                  "0 3 -5 32767 -32768 "},
+        WidthCase{{"only LF changes"},
+                  [](OutputStream& s) { write_text(s, "\n\n\nMin price: \x80\xff\r"); },
+                  "\r\n\r\n\r\nMin price: \x80\xff\r"}),
+    testing_support::case_name<WidthCase>);
+
+TEST(Buffer, TextWithLineBreaksWaitsForTheFlush) {
+  TempDir dir;
+  FileOutput s;
+  open_output(s, dir.file("out").c_str());
+  write_text(s, "\n\n\nMin price: ");
+  EXPECT_EQ(dir.read("out"), "");
+  line_end(s);
+  EXPECT_EQ(dir.read("out"), "\r\n\r\n\r\nMin price: \r\n");
+  close_output(s);
+}
+
+TEST(Buffer, FullBufferIsPassedOnBeforeTheNextByte) {
+  TempDir dir;
+  FileOutput s;
+  open_output(s, dir.file("out").c_str());
+  std::string block(kOutputBlock - 1, 'x');
+  block += '\n';
+  write_text(s, block.c_str());
+  EXPECT_EQ(dir.read("out"), "");
+  write_char(s, 'y');
+  EXPECT_EQ(dir.read("out"), std::string(kOutputBlock - 1, 'x') + "\r\n");
+  EXPECT_EQ(s.buffered(), 1u);
+  close_output(s);
+  EXPECT_EQ(dir.read("out").size(), kOutputBlock + 2);
+}
+
+TEST(OpenWrite, TruncatesAndCreatesAnOrdinaryFile) {
+  TempDir dir;
+  dir.write("out", "older content");
+  FileOutput s;
+  open_output(s, dir.file("out").c_str());
+  EXPECT_EQ(s.state(), StreamState::good);
+  EXPECT_EQ(dir.read("out"), "");
+  close_output(s);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("out")));
+}
+
+TEST(OpenWrite, FailuresLeaveTheStateExact) {
+  TempDir dir;
+  FileOutput s;
+  open_output(s, dir.path().c_str());
+  EXPECT_EQ(s.state(), StreamState::bad);
+  open_output(s, dir.file("no/such/path").c_str());
+  EXPECT_EQ(s.state(), StreamState::bad);
+  open_output(s, dir.file("out").c_str());
+  EXPECT_EQ(s.state(), StreamState::good);
+  write_text(s, "kept");
+  open_output(s, dir.file("other").c_str());
+  EXPECT_EQ(s.state(), StreamState::failed);
+  EXPECT_FALSE(dir.exists("other"));
+  write_text(s, "dropped");
+  close_output(s);
+  EXPECT_EQ(dir.read("out"), "kept");
+}
+
+// The file is one that was opened for reading only.
+TEST(WriteError, MakesLaterWritesVanishAndKeepsTheWidth) {
+  TempDir dir;
+  dir.write("read-only", "");
+  FileOutput s;
+  attach_output(s, platform::open_for_reading(dir.file("read-only").c_str()), false);
+  ASSERT_EQ(s.state(), StreamState::good);
+  write_text(s, "lost");
+  line_end(s);
+  EXPECT_EQ(s.state(), StreamState::bad);
+  set_width(s, 9);
+  write_text(s, "more");
+  EXPECT_EQ(s.pending_width(), 9);
+  EXPECT_EQ(s.buffered(), 0u);
+  close_output(s);
+  EXPECT_EQ(s.state(), StreamState::bad);
+}
+
+TEST(MemoryOutput, AFlushThatDoesNotFitMakesItBadAndStoresNothingOfIt) {
+  char room[8];
+  MemoryOutput s(room);
+  write_text(s, "abc\n");
+  flush_output(s);
+  EXPECT_EQ(s.stored(), "abc\r\n");
+  write_text(s, "defg");
+  EXPECT_FALSE(flush_output(s));
+  EXPECT_EQ(s.state(), StreamState::bad);
+  EXPECT_EQ(s.stored(), "abc\r\n");
+  write_text(s, "h");
+  EXPECT_EQ(s.buffered(), 0u);
+}
+
+TEST(UnitFlush, EveryValueReachesTheFile) {
+  TempDir dir;
+  FileOutput s;
+  attach_output(s, platform::open_for_writing(dir.file("out").c_str()), true);
+  write_text(s, "enter\n");
+  EXPECT_EQ(dir.read("out"), "enter\r\n");
+  close_output(s);
+}
+
+}  // namespace
+}  // namespace textio

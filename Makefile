@@ -1,100 +1,94 @@
-# The two commands of the README: `make run` and `make test`.
-BUILD ?= build
+# The two commands of the README, `make run` and `make test`, and the
+# further checks; each configures one preset of CMakePresets.json, in
+# build/<preset>. A failed configure shows its output.
 JOBS ?= $(shell nproc)
 SAMPLE_NAME = katalog.txt
 MAKEFLAGS += --no-print-directory
-
-BENCH_BUILD ?= build-bench
-SANITIZE_BUILD ?= build-sanitize
-PORTABLE_BUILD ?= build-portable
-SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 # A report ends a run with a status that no test expects.
 SANITIZE_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:exitcode=87:print_stacktrace=1
 
-.PHONY: all configure build run test test-sanitize test-portable test-arm windows test-windows package test-package package-windows fuzz bench clean
+# $(call configure,PRESET): configures build/PRESET, its output kept in
+# build/PRESET.configure.log and shown when it fails.
+configure = @mkdir -p build && cmake --preset $(1) >build/$(1).configure.log 2>&1 || \
+  { cat build/$(1).configure.log; echo "make: configuring preset $(1) failed (log: build/$(1).configure.log)"; exit 1; }
+ctest = ctest --test-dir build/$(1) --output-on-failure --no-tests=error -j $(JOBS)
+
+.PHONY: all build run test test-sanitize test-portable test-arm windows test-windows package test-package \
+        package-windows fuzz bench clean
 
 all: build
 
-# One build directory for both: the program never needs GoogleTest, and the
-# tests are configured in whenever it is installed.
-configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-
-build: configure
-	cmake --build $(BUILD) -j $(JOBS) --target museums
+build:
+	$(call configure,release)
+	cmake --build build/release -j $(JOBS) --target museums
 
 # Runs the sample in a scratch copy of examples/, so the tree stays clean.
 run: build
 	@scratch=$$(mktemp -d) && cp examples/* "$$scratch" && cd "$$scratch" && \
 	  echo "--- typed: $(SAMPLE_NAME); the console, through iconv -f CP866 -t UTF-8:"; \
-	  printf '%s\n' '$(SAMPLE_NAME)' | "$(CURDIR)/$(BUILD)/museums" > console.txt; status=$$?; \
+	  printf '%s\n' '$(SAMPLE_NAME)' | "$(CURDIR)/build/release/museums" > console.txt; status=$$?; \
 	  iconv -f CP866 -t UTF-8 console.txt; echo; \
 	  echo "--- exit status $$status; res.cpp through iconv -f CP866 -t UTF-8:"; \
 	  iconv -f CP866 -t UTF-8 res.cpp; echo; rm -rf "$$scratch"; exit $$status
 
-test: configure
-	@grep -q '^MUSEUMS_TESTS_BUILT:INTERNAL=\(1\|ON\|TRUE\)$$' $(BUILD)/CMakeCache.txt || { \
-	  echo "make test: the tests are not configured in $(BUILD): GoogleTest is missing (Debian: apt-get install libgtest-dev)"; exit 1; }
-	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+test:
+	$(call configure,test)
+	cmake --build build/test -j $(JOBS)
+	$(call ctest,test)
 
 # The whole suite again, built with AddressSanitizer and UBSan.
 test-sanitize:
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUSEUMS_TESTS=ON \
-	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" >/dev/null
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	$(call configure,sanitize)
+	cmake --build build/sanitize -j $(JOBS)
+	$(SANITIZE_ENV) $(call ctest,sanitize)
 
 # The whole suite again with the integer double-extended type forced.
 test-portable:
-	cmake -S . -B $(PORTABLE_BUILD) -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_TESTS=ON -DMUSEUMS_PORTABLE_EXTENDED=ON >/dev/null
-	cmake --build $(PORTABLE_BUILD) -j $(JOBS)
-	ctest --test-dir $(PORTABLE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	$(call configure,portable)
+	cmake --build build/portable -j $(JOBS)
+	$(call ctest,portable)
 
 # Cross-built for 64-bit ARM and run under qemu, when those tools are installed.
 test-arm:
 	bash tests/arm/run.sh
 
 # museums.exe for 64-bit Windows, cross-built with mingw-w64.
-WINDOWS_PROGRAM_BUILD ?= build-windows/program
 windows:
-	cmake -S . -B $(WINDOWS_PROGRAM_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_TESTS=OFF >/dev/null
-	cmake --build $(WINDOWS_PROGRAM_BUILD) -j $(JOBS) --target museums
-	@echo "$(WINDOWS_PROGRAM_BUILD)/museums.exe"
-
-# The Debian package, checked: lintian, its contents, and the program it installs.
-PACKAGE_BUILD ?= build-package
-# Debian's usual hardening: checks only, no byte of output changes.
-PACKAGE_HARDENING = -D_FORTIFY_SOURCE=2 -fstack-protector-strong
-package:
-	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DCMAKE_CXX_FLAGS="$(PACKAGE_HARDENING)" -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now" >/dev/null
-	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	cd $(PACKAGE_BUILD) && cpack >/dev/null && ls museums_*.deb
-
-test-package: package
-	bash packaging/test-package.sh $(PACKAGE_BUILD)
-
-# The Windows zip: museums.exe, the README, the licence and the sample files.
-package-windows: windows
-	cd $(WINDOWS_PROGRAM_BUILD) && cpack >/dev/null && ls museums-*-windows-x86_64.zip
+	$(call configure,windows-program)
+	cmake --build build/windows-program -j $(JOBS) --target museums
+	@echo "build/windows-program/museums.exe"
 
 # The Windows program and its tests under wine, when those tools are installed.
 test-windows:
 	bash tests/windows/run.sh
 
+# The Debian package, checked: lintian, its contents, and the program it installs.
+package:
+	$(call configure,package)
+	cmake --build build/package -j $(JOBS)
+	cd build/package && cpack >/dev/null && ls museums_*.deb
+
+test-package: package
+	bash packaging/test-package.sh build/package
+
+# The Windows zip: museums.exe, the README, the licence and the sample files.
+package-windows: windows
+	cd build/windows-program && cpack >/dev/null && ls museums-*-windows-x86_64.zip
+
 # Each libFuzzer target for FUZZ_SECONDS (60 by default), from the seed corpus.
 fuzz:
-	bash fuzz/run_all.sh
+	$(call configure,fuzz)
+	cmake --build build/fuzz -j $(JOBS) --target input_stream_fuzz render_fuzz run_fuzz
+	bash fuzz/run_all.sh build/fuzz
 
-# Per-value benchmarks with their ratios, then the whole run at scale.
+# Per-value benchmarks with their ratios, the name index against table
+# order, then the whole run at scale.
 bench:
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_TESTS=OFF -DMUSEUMS_BENCH=ON >/dev/null
-	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	$(BENCH_BUILD)/text_bench --benchmark_color=false --benchmark_min_time=0.5
-	$(BENCH_BUILD)/search_speed
-	python3 bench/scale_run.py $(BENCH_BUILD)/museums $(BENCH_BUILD)/peak_memory 5
+	$(call configure,bench)
+	cmake --build build/bench -j $(JOBS)
+	build/bench/text_bench --benchmark_color=false --benchmark_min_time=0.5
+	build/bench/search_speed
+	python3 bench/scale_run.py build/bench/museums build/bench/peak_memory 5
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(PORTABLE_BUILD) build-fuzz build-arm build-windows $(PACKAGE_BUILD)
+	rm -rf build

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded time,
-# starting from a scratch copy of the committed seed corpus.
+# Runs each libFuzzer target of the build folder given (make fuzz builds
+# them) for a bounded time, starting from a scratch copy of the committed
+# seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
-build=${FUZZ_BUILD:-build-fuzz}
-CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUSEUMS_TESTS=OFF -DMUSEUMS_FUZZ=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target input_stream_fuzz render_fuzz run_fuzz
+build=${1:?usage: run_all.sh build-folder}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for target in input_stream render run; do

@@ -1,6 +1,7 @@
-# What `cmake --install` puts in place, and the packages CPack makes of it:
-# on Linux a Debian package laid out as Debian expects, on Windows a zip of
-# museums.exe with its README, licence and sample files.
+# The packages CPack makes of what `cmake --install` puts in place: on
+# Linux a Debian package laid out as Debian expects, with the manual and
+# the documents installed here; on Windows a zip of museums.exe with its
+# README, licence and sample files.
 
 file(STRINGS packaging/changelog changelog_top LIMIT_COUNT 1)
 if(NOT changelog_top MATCHES "^museums \\(${PROJECT_VERSION}\\) ")
@@ -23,8 +24,6 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  install(TARGETS museums RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE examples/katalog.txt examples/poisk.dat DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME museums-${PROJECT_VERSION}-windows-x86_64)
 else()
@@ -37,7 +36,6 @@ else()
                        DEPENDS ${page} VERBATIM)
   endforeach()
   add_custom_target(compressed_docs ALL DEPENDS museums.1.gz changelog.gz)
-  install(TARGETS museums RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_BINARY_DIR}/museums.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES README.md packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${doc})
   install(FILES examples/katalog.txt examples/poisk.dat DESTINATION ${doc}/examples)

@@ -16,15 +16,17 @@ require_tools() {
   exit 0
 }
 
-# cross_build BUILD TOOLCHAIN: GoogleTest, then the project with its tests,
-# in BUILD/googletest and BUILD/museums.
+# cross_build PRESET: GoogleTest cross-built with the preset's toolchain
+# into build/PRESET-googletest, then the project with its tests in
+# build/PRESET.
 cross_build() {
-  local build=$1 toolchain=$2
-  cmake -S /usr/src/googletest -B "$build/googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PWD/$build/googletest-install" >/dev/null
-  cmake --build "$build/googletest" -j "$(nproc)" >/dev/null
-  cmake --install "$build/googletest" >/dev/null
-  cmake -S . -B "$build/museums" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DMUSEUMS_TESTS=ON -DCMAKE_FIND_ROOT_PATH="$PWD/$build/googletest-install" >/dev/null
-  cmake --build "$build/museums" -j "$(nproc)"
+  local preset=$1 toolchain=$2 log=build/$1.configure.log
+  mkdir -p build
+  cmake -S /usr/src/googletest -B "build/$preset-googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PWD/build/$preset-googletest/install" >"$log" 2>&1 ||
+    { cat "$log"; exit 1; }
+  cmake --build "build/$preset-googletest" -j "$(nproc)" >/dev/null
+  cmake --install "build/$preset-googletest" >/dev/null
+  cmake --preset "$preset" >"$log" 2>&1 || { cat "$log"; echo "configuring preset $preset failed"; exit 1; }
+  cmake --build "build/$preset" -j "$(nproc)"
 }

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "catalogue/messages.h"
+#include "textio/input_stream.h"
+#include "textio/output_stream.h"
 
 namespace catalogue {
 namespace {
@@ -12,8 +17,12 @@ TEST(TrimBlanks, StripsOnlyBlanksAtBothEnds) {
     std::string in;
     std::string out;
   } cases[] = {
-      {"", ""},           {"     ", ""},         {"  Glass Museum  ", "Glass Museum"},
-      {"a  b", "a  b"},   {"\tkind ", "\tkind"}, {" addr\t", "addr\t"},
+      {"", ""},
+      {"     ", ""},
+      {"  Glass Museum  ", "Glass Museum"},
+      {"a  b", "a  b"},
+      {"\tkind ", "\tkind"},
+      {" addr\t", "addr\t"},
       {"\xA0x\xA0", "\xA0x\xA0"},
   };
   for (const Case& c : cases) {
@@ -22,6 +31,69 @@ TEST(TrimBlanks, StripsOnlyBlanksAtBothEnds) {
     field[c.in.size()] = '\0';
     trim_blanks(field);
     EXPECT_EQ(std::string(field), c.out) << "'" << c.in << "'";
+  }
+}
+
+// Columns 1-18, 19-31, 32-45, then the price and the hours.
+constexpr char kCatalogue[] =
+    "Toy Museum        toys         Elm 12        250 10-18\r\n"
+    "Salt Mine Hall    mining       Quay 3         75.5 9-17\r\n"
+    "Short\r\n";
+
+TEST(ReadRecords, CutsTheFixedColumnsTrimsAndFoldsThePrices) {
+  textio::MemoryInput in(kCatalogue);
+  char room[1024];
+  textio::MemoryOutput echo(room);
+  std::vector<Museum> table(3);
+  PriceBounds prices;
+  read_records_from(in, echo, table, prices);
+  flush_output(echo);
+  struct Fields {
+    std::string name, kind, address, hours;
+    float price;
+  };
+  // A line that ends before its price leaves the price read failed: the
+  // record keeps its zero price and its later fields stay empty.
+  Fields want[] = {{"Toy Museum", "toys", "Elm 12", "10-18", 250},
+                   {"Salt Mine Hall", "mining", "Quay 3", "9-17", 75.5},
+                   {"Short", "", "", "", 0}};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(table[i].name, want[i].name);
+    EXPECT_EQ(table[i].kind, want[i].kind);
+    EXPECT_EQ(table[i].address, want[i].address);
+    EXPECT_EQ(table[i].price, want[i].price);
+    EXPECT_EQ(table[i].hours, want[i].hours);
+  }
+  EXPECT_EQ(prices.lowest, 0);
+  EXPECT_EQ(prices.highest, 250);
+  EXPECT_EQ(echo.stored(),
+            "\r\nToy MuseumtoysElm 1225010-18\r\nSalt Mine HallminingQuay 375.59-17\r\nShort0");
+}
+
+TEST(CountLines, LongLinesCountOncePer254CharactersAndTheLimitHolds) {
+  struct Case {
+    const char* label;
+    std::string text;
+    std::int16_t count;
+    Outcome outcome;
+  } cases[] = {
+      {"empty", "", 0, {}},
+      {"no final break", "a\r\nb", 2, {}},
+      {"600 characters", std::string(600, 'x') + "\r\n", 3, {}},
+      {"Ctrl-Z ends the data",
+       "a\r\n\x1a"
+       "b\r\n",
+       1,
+       {}},
+      {"one line too many", std::string(kMostLines + 1, '\n'), kMostLines, Message::too_many_lines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    textio::MemoryInput in(c.text);
+    std::int16_t count = -1;
+    EXPECT_EQ(count_lines_in(in, count), c.outcome);
+    EXPECT_EQ(count, c.count);
   }
 }
 

@@ -6,9 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tests/cross_build.sh
 require_tools ARM aarch64-linux-gnu-g++:g++-aarch64-linux-gnu qemu-aarch64:qemu-user
-build=${ARM_BUILD:-build-arm}
 export QEMU_LD_PREFIX=/usr/aarch64-linux-gnu
-cross_build "$build" "$PWD/cmake/aarch64-linux.cmake"
-file "$build/museums/museums" | grep -q aarch64
-echo "ARM run: $(file -b "$build/museums/museums" | cut -d, -f1-2), under $(qemu-aarch64 --version | head -1)"
-ctest --test-dir "$build/museums" --output-on-failure --no-tests=error -j "$(nproc)"
+cross_build arm "$PWD/cmake/aarch64-linux.cmake"
+file build/arm/museums | grep -q aarch64
+echo "ARM run: $(file -b build/arm/museums | cut -d, -f1-2), under $(qemu-aarch64 --version | head -1)"
+ctest --test-dir build/arm --output-on-failure --no-tests=error -j "$(nproc)"

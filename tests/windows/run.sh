@@ -7,9 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tests/cross_build.sh
 require_tools Windows x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix wine:"wine64 wine"
-build=${WINDOWS_BUILD:-build-windows}
-toolchain=$PWD/cmake/windows-x86_64.cmake
-export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all
+export WINEPREFIX=$PWD/build/windows-wineprefix WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"
 # One wine server and its services for the whole run, started with no
 # output of their own: a service started by a test would hold its output
@@ -17,12 +15,14 @@ mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k || true' EXIT
 wineboot --init >/dev/null 2>&1 </dev/null
-cross_build "$build" "$toolchain"
-exe=$PWD/$build/museums/museums.exe
+cross_build windows "$PWD/cmake/windows-x86_64.cmake"
+exe=$PWD/build/windows/museums.exe
 file "$exe" | grep -q "PE32+ executable"
 echo "Windows run: $(file -b "$exe" | cut -d, -f1-3), $(stat -c %s "$exe") bytes, DLLs: $(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {printf "%s ", $3}'), under $(wine --version)"
-ctest --test-dir "$build/museums" --output-on-failure --no-tests=error -j "$(nproc)"
-cmake -S . -B "$build/host" -DCMAKE_BUILD_TYPE=Release -DMUSEUMS_PROGRAM="$exe" \
-  -DMUSEUMS_PROGRAM_EMULATOR="$(command -v wine)" >/dev/null
-cmake --build "$build/host" -j "$(nproc)" --target end_to_end_tests
-ctest --test-dir "$build/host" --output-on-failure --no-tests=error -j "$(nproc)" -L end_to_end
+ctest --test-dir build/windows --output-on-failure --no-tests=error -j "$(nproc)"
+# The end-to-end suite, built for this machine, against museums.exe.
+log=build/windows-host.configure.log
+cmake --preset test -B build/windows-host -DMUSEUMS_PROGRAM="$exe" \
+  -DMUSEUMS_PROGRAM_EMULATOR="$(command -v wine)" >"$log" 2>&1 || { cat "$log"; exit 1; }
+cmake --build build/windows-host -j "$(nproc)" --target end_to_end_tests
+ctest --test-dir build/windows-host --output-on-failure --no-tests=error -j "$(nproc)" -L end_to_end

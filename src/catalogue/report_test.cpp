@@ -1,0 +1,63 @@
+#include "catalogue/report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "textio/output_stream.h"
+
+namespace catalogue {
+namespace {
+
+Museum museum(const char* name, const char* kind, const char* address, float price, const char* hours) {
+  Museum m{};
+  std::strcpy(m.name, name);
+  std::strcpy(m.kind, kind);
+  std::strcpy(m.address, address);
+  m.price = price;
+  std::strcpy(m.hours, hours);
+  return m;
+}
+
+std::string written(void (*write)(textio::OutputStream&, const std::vector<Museum>&),
+                    const std::vector<Museum>& table) {
+  static char room[4096];
+  textio::MemoryOutput out(room);
+  write(out, table);
+  flush_output(out);
+  return std::string(out.stored());
+}
+
+TEST(WriteRow, RightAlignsEachFieldInItsWidthAndNeverCuts) {
+  std::string row =
+      written([](textio::OutputStream& out, const std::vector<Museum>& t) { write_row(out, t[0]); },
+              {museum("Zoological Museum", "nature", "Elm 12", 99.99f, "11-18")});
+  EXPECT_EQ(row,
+            "\xB3Zoological Museum\xB3     nature\xB3 Elm 12\xB3"
+            "99.989998\xB3      11-18\xB3");
+}
+
+// The table ends with the bottom border and a line end; the summary after
+// it has none of its own.
+TEST(WriteTable, RowsThenTheBottomBorderThenTheSummary) {
+  std::vector<Museum> table = {museum("Toy Museum", "toys", "Elm 12", 250, "10-18"),
+                               museum("Salt Mine Hall", "mining", "Quay 3", 75.5f, "9-17")};
+  std::string report = written(
+      [](textio::OutputStream& out, const std::vector<Museum>& t) {
+        write_table(out, t, {75.5f, 250});
+      },
+      table);
+  std::string want =
+      "\xB3Toy Museum\xB3       toys\xB3 Elm 12\xB3   250\xB3      10-18\xB3\r\n"
+      "\xB3Salt Mine Hall\xB3     mining\xB3 Quay 3\xB3  75.5\xB3       9-17\xB3\r\n"
+      "\xD4";
+  for (int width : {10, 11, 7, 6, 11}) want.append(std::size_t(width), '\xCD').push_back('\xCF');
+  want.back() = '\xBE';
+  want.append("\r\n\r\n\r\n\r\nMin price: 75.5\r\nMax price: 250");
+  EXPECT_EQ(report, want);
+}
+
+}  // namespace
+}  // namespace catalogue

@@ -1,0 +1,44 @@
+#include "catalogue/search.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "textio/input_stream.h"
+#include "textio/output_stream.h"
+
+namespace catalogue {
+namespace {
+
+TEST(AnswerQueries, EachLineIsAnsweredAndTheEndOfTheDataToo) {
+  std::vector<Museum> table(1);
+  std::strcpy(table[0].name, "Toy Museum");
+  textio::MemoryInput queries("Toy Museum\r\n\r\nnowhere\r\n");
+  char room[1024];
+  textio::MemoryOutput report(room);
+  answer_queries_from(queries, report, table);
+  flush_output(report);
+  EXPECT_EQ(report.stored(),
+            "\r\n\r\n Search name\r\n"
+            "\r\n\xB3Toy Museum\xB3           \xB3       \xB3     0\xB3           \xB3"
+            "\r\n No data for search\r\n namenowherenot found\r\n No data for search");
+}
+
+// Once the report has failed, no answer can reach it: the search stops
+// there, however many queries are left.
+TEST(AnswerQueries, StopsWhenTheReportFailsInTheMiddle) {
+  std::string many;
+  for (int i = 0; i < 10000; ++i) many += "nowhere\r\n";
+  textio::MemoryInput queries(many);
+  char room[600];
+  textio::MemoryOutput report(room);
+  answer_queries_from(queries, report, {});
+  EXPECT_TRUE(is_failure(report.state()));
+  EXPECT_FALSE(is_eof(queries.state()));
+  EXPECT_LE(report.stored().size(), sizeof room);
+}
+
+}  // namespace
+}  // namespace catalogue

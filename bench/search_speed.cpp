@@ -98,12 +98,14 @@ int main() {
   std::unordered_map<std::string_view, std::string> plain;
   for (const Museum& r : table) plain.try_emplace(r.name, row_of(r));
 
-  double indexed = per_query(all, 1, [&](const std::string& q) { return catalogue::find_row(index, q).size(); });
+  double indexed =
+      per_query(all, 1, [&](const std::string& q) { return catalogue::find_row(index, q).size(); });
   double hashed = per_query(all, 1, [&](const std::string& q) {
     auto found = plain.find(q);
     return found == plain.end() ? 0 : found->second.size();
   });
-  double in_order = per_query(all, kSampleStep, [&](const std::string& q) { return table_order_answer(table, q).size(); });
+  double in_order =
+      per_query(all, kSampleStep, [&](const std::string& q) { return table_order_answer(table, q).size(); });
   std::printf("%zu records, %d queries, per query:\n", table.size(), kQueries);
   std::printf("  name index      %10.1f ns\n", indexed);
   std::printf("  plain hash map  %10.1f ns  (%.1f times the index)\n", hashed, hashed / indexed);

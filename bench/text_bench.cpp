@@ -129,8 +129,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 void print_ratio(const RatioReporter& r, const char* ours, const char* theirs, const char* target) {
   double a = r.nanoseconds.at(ours);
   double b = r.nanoseconds.at(theirs);
-  std::printf("%-16s %8.1f ns   %-16s %8.1f ns   ratio %.2f   (target: %s)\n", ours, a, theirs, b,
-              a / b, target);
+  std::printf("%-16s %8.1f ns   %-16s %8.1f ns   ratio %.2f   (target: %s)\n", ours, a, theirs, b, a / b,
+              target);
 }
 
 }  // namespace

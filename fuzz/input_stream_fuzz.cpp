@@ -80,8 +80,7 @@ void number_read(textio::InputStream& s, Expected& e) {
 }
 
 void next_char(textio::InputStream& s, const Expected& e) {
-  int want = e.state != 0 || e.at >= e.text.size() ? textio::kEndMarker
-                                                   : int(std::uint8_t(e.text[e.at]));
+  int want = e.state != 0 || e.at >= e.text.size() ? textio::kEndMarker : int(std::uint8_t(e.text[e.at]));
   check(textio::next_char(s) == want && int(s.state()) == e.state);
 }
 

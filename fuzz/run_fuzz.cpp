@@ -46,8 +46,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   std::size_t typed_length = std::min<std::size_t>(data[0] & 0x3F, size - 3);
-  std::string_view typed = data[0] & 0x80 ? std::string_view(reinterpret_cast<const char*>(data + 1), typed_length)
-                                           : std::string_view("k\n");
+  std::string_view typed = data[0] & 0x80
+                               ? std::string_view(reinterpret_cast<const char*>(data + 1), typed_length)
+                               : std::string_view("k\n");
   const std::uint8_t* rest = data + 1 + typed_length;
   std::size_t left = size - 1 - typed_length;
   std::size_t catalogue_length = std::min<std::size_t>(rest[0] | rest[1] << 8, left - 2);

@@ -10,10 +10,10 @@
 #include <string>
 #include <type_traits>
 
+#include "arithmetic/extended.h"
 #include "tests/model/model_steps.h"
 #include "tests/render_examples.h"
 #include "tests/rendered.h"
-#include "arithmetic/extended.h"
 #include "textio/number_read.h"
 #include "textio/real_render.h"
 
@@ -53,8 +53,7 @@ TEST_P(Binade, EveryValueAgreesWithTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Binades, Binade,
-                         ::testing::Values(1.0f, 10.0f, 1000.0f, 8388608.0f, 16777216.0f, 1e-4f,
-                                           1e-5f));
+                         ::testing::Values(1.0f, 10.0f, 1000.0f, 8388608.0f, 16777216.0f, 1e-4f, 1e-5f));
 
 TEST(RenderExactness, ExtremesAndTheirNeighbours) {
   const std::uint32_t around[] = {0x00000000, 0x00000001, 0x007FFFFF, 0x00800000,
@@ -116,7 +115,8 @@ std::string random_number_text(std::mt19937_64& random) {
   }
   if (random() % 2 == 0) {
     text += kPieces[6 + random() % 4];
-    static const int kExponents[] = {0, 1, 5, 30, 37, 38, 39, 44, 45, 46, 50, 300, 4931, 4932, 4951, 5000, 493200, 1000000};
+    static const int kExponents[] = {0,  1,  5,   30,   37,   38,   39,   44,     45,
+                                     46, 50, 300, 4931, 4932, 4951, 5000, 493200, 1000000};
     int pick = kExponents[random() % (sizeof kExponents / sizeof kExponents[0])];
     int exponent = pick + int(random() % 5) - 2;
     text += std::to_string(exponent < 0 ? 0 : exponent);

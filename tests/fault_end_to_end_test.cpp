@@ -75,10 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReadError,
     ::testing::Values(
         ReadErrorCase{{"catalogue first pass"}, "k.txt:1", false, "k.txt0\r\n0\r\nFail to read file data"},
-        ReadErrorCase{{"catalogue second pass"}, "k.txt:2", false,
-                      "k.txt2\r\n2\r\n\r\n0\r\n0Fail to read file data"},
+        ReadErrorCase{
+            {"catalogue second pass"}, "k.txt:2", false, "k.txt2\r\n2\r\n\r\n0\r\n0Fail to read file data"},
         ReadErrorCase{{"query file"}, "poisk.dat:1", false, "k.txt2\r\n2\r\n" + kEchoed + "Fail"},
-        ReadErrorCase{{"catalogue before the report failed"}, "k.txt:2", true,
+        ReadErrorCase{{"catalogue before the report failed"},
+                      "k.txt:2",
+                      true,
                       "k.txt2\r\n2\r\n\r\n0\r\n0Fail to read file data"}),
     case_name<ReadErrorCase>);
 
@@ -115,9 +117,11 @@ TEST(Console, InNonBlockingModeWaitsForRoomOnTheTerminal) {
   for (int i = 0; i < 5000; ++i) catalogue += kToy;
   dir.write("k.txt", catalogue);
   dir.write("poisk.dat", "");
-  RunResult run = run_museums(
-      dir, "k.txt\n",
-      {.type_on_terminal = true, .console_on_terminal = true, .show_delay_ms = 500, .nonblocking_input = true});
+  RunResult run = run_museums(dir, "k.txt\n",
+                              {.type_on_terminal = true,
+                               .console_on_terminal = true,
+                               .show_delay_ms = 500,
+                               .nonblocking_input = true});
   EXPECT_EQ(run.status, 0);
   std::string shown = "k.txt5000\r\r\n5000\r\r\n";
   for (int i = 0; i < 5000; ++i) shown += "\r\r\nToy MuseumtoysElm 1225010-18";
@@ -137,7 +141,8 @@ TEST(Memory, TooLittleEndsWithAMessageAfterTheCleanUp) {
 }
 
 TEST(FileSizeLimit, CutsTheReportAndEndsWithFail) {
-  if (windows_program()) GTEST_SKIP() << "a file-size limit is a POSIX resource limit, and SIGXFSZ ends wine itself";
+  if (windows_program())
+    GTEST_SKIP() << "a file-size limit is a POSIX resource limit, and SIGXFSZ ends wine itself";
   TempDir dir;
   dir.write("k.txt", kToy);
   std::string queries;
@@ -168,7 +173,8 @@ TEST(Report, ThatIsTheConsoleOutputIsNotOpened) {
     dir.write("k.txt", kToy);
     dir.write("poisk.dat", "");
     dir.write("res.cpp", "older report\r\n");
-    RunResult run = run_museums(dir, "k.txt\n", {.console_path = dir.file("res.cpp"), .append_console = append});
+    RunResult run =
+        run_museums(dir, "k.txt\n", {.console_path = dir.file("res.cpp"), .append_console = append});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.report, std::string(append ? "older report\r\n" : "") + kPrompt + "k.txtfail");
   }
@@ -181,7 +187,8 @@ TEST(TypedInput, LeftUnreadIsDropped) {
     std::string typed;
     std::string console;
   } cases[] = {
-      {"k.txt" + std::string(600, 'x') + "; touch INJECTED\n", kPrompt + "k.txtxxxxxxxxxFail to read file data"},
+      {"k.txt" + std::string(600, 'x') + "; touch INJECTED\n",
+       kPrompt + "k.txtxxxxxxxxxFail to read file data"},
       {"k.txt\nrm -rf ~\n", kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18"},
   };
   for (const Case& c : cases) {

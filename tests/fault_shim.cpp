@@ -38,7 +38,8 @@ bool read_fails_at_this_open(const char* path) {
   const char* colon = std::strchr(setting, ':');
   if (colon == nullptr) return false;
   char name[256] = {};
-  std::memcpy(name, setting, std::size_t(colon - setting) < sizeof name - 1 ? std::size_t(colon - setting) : 0);
+  std::memcpy(name, setting,
+              std::size_t(colon - setting) < sizeof name - 1 ? std::size_t(colon - setting) : 0);
   return names(path, name) && ++opens_of_read_target == std::atoi(colon + 1);
 }
 

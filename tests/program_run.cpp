@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,7 +12,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
-#include <stdlib.h>
 #include <utility>
 
 #include "console/cp866.h"
@@ -104,8 +104,7 @@ Terminal open_terminal() {
 
 // Waits for the child, typing on the terminal when asked and keeping its
 // output drained; kills the child after the timeout.
-int wait_for(pid_t pid, const Terminal& t, const std::string& typed, const RunOptions& o,
-             RunResult& result) {
+int wait_for(pid_t pid, const Terminal& t, const std::string& typed, const RunOptions& o, RunResult& result) {
   using Clock = std::chrono::steady_clock;
   auto start = Clock::now();
   std::vector<std::string> typing;

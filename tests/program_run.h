@@ -13,27 +13,27 @@ namespace testing_support {
 
 struct RunResult {
   std::string console;
-  std::string terminal;  // what reached the pseudo-terminal, when one was given
-  std::string unread;    // typed on the terminal and left in its input queue at the end
-  std::string shown_before_typing;  // what the terminal had shown when the typing began
+  std::string terminal;               // what reached the pseudo-terminal, when one was given
+  std::string unread;                 // typed on the terminal and left in its input queue at the end
+  std::string shown_before_typing;    // what the terminal had shown when the typing began
   std::optional<std::string> report;  // none when "res.cpp" is no file
-  int status = -1;       // -1 when the program did not exit by itself
+  int status = -1;                    // -1 when the program did not exit by itself
   bool timed_out = false;
 };
 
 struct RunOptions {
   std::string console_path = {};  // where standard output goes; a scratch file if empty
-  bool append_console = false;  // console_path is appended to, as >> does
-  bool terminal = false;     // a pseudo-terminal as the controlling terminal
+  bool append_console = false;    // console_path is appended to, as >> does
+  bool terminal = false;          // a pseudo-terminal as the controlling terminal
   const char* term = "xterm";
-  bool type_on_terminal = false;     // typed on the terminal, which is then standard input
-  bool console_on_terminal = false;  // standard output is the terminal
-  int type_delay_ms = 0;             // typing starts this long after the start
-  std::string type_later = {};       // typed as much later again
-  int show_delay_ms = 0;             // the terminal's output is read only after this long
-  bool nonblocking_input = false;    // standard input inherited in non-blocking mode
-  bool background = false;           // in a process group apart from the terminal's foreground
-  long file_size_limit = 0;          // bytes, as ulimit -f sets it; 0 for none
+  bool type_on_terminal = false;              // typed on the terminal, which is then standard input
+  bool console_on_terminal = false;           // standard output is the terminal
+  int type_delay_ms = 0;                      // typing starts this long after the start
+  std::string type_later = {};                // typed as much later again
+  int show_delay_ms = 0;                      // the terminal's output is read only after this long
+  bool nonblocking_input = false;             // standard input inherited in non-blocking mode
+  bool background = false;                    // in a process group apart from the terminal's foreground
+  long file_size_limit = 0;                   // bytes, as ulimit -f sets it; 0 for none
   std::vector<std::string> environment = {};  // NAME=value settings added for the program
   std::vector<std::string> arguments = {};
   int timeout_seconds = 20;

@@ -14,8 +14,8 @@ namespace {
 // The console of a complete run: prompt, name, the count twice, and each
 // record's fields run together after a line end.
 std::string echo(int count, const std::vector<std::string>& records) {
-  std::string text = "enter file name - k.txt" + std::to_string(count) + "\r\n" +
-                     std::to_string(count) + "\r\n";
+  std::string text =
+      "enter file name - k.txt" + std::to_string(count) + "\r\n" + std::to_string(count) + "\r\n";
   for (const std::string& record : records) text += "\r\n" + record;
   return text;
 }
@@ -50,36 +50,54 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReaderCase{{"worked example"}, kGlass, 1, {"Glass MuseumCrafts5 Quay Road15010-18 daily"}},
         ReaderCase{{"empty catalogue"}, "", 0, {}},
-        ReaderCase{{"extra empty line"}, kGlass + "\r\n", 2,
-                   {"Glass MuseumCrafts5 Quay Road15010-18 daily", "0"}},
-        ReaderCase{{"last line without a break"}, kGlass + kToy.substr(0, kToy.size() - 2), 2,
+        ReaderCase{
+            {"extra empty line"}, kGlass + "\r\n", 2, {"Glass MuseumCrafts5 Quay Road15010-18 daily", "0"}},
+        ReaderCase{{"last line without a break"},
+                   kGlass + kToy.substr(0, kToy.size() - 2),
+                   2,
                    {"Glass MuseumCrafts5 Quay Road15010-18 daily", "Toy MuseumtoysElm 1225010-18"}},
-        ReaderCase{{"Ctrl-Z after the last line"}, kGlass + "\x1a" + kToy, 1,
+        ReaderCase{{"Ctrl-Z after the last line"},
+                   kGlass + "\x1a" + kToy,
+                   1,
                    {"Glass MuseumCrafts5 Quay Road15010-18 daily"}},
-        ReaderCase{{"short line shifts the next one"}, "Short\r\n" + kToy, 2,
-                   {"ShortToy Museumtoys0", "0"}},
+        ReaderCase{{"short line shifts the next one"}, "Short\r\n" + kToy, 2, {"ShortToy Museumtoys0", "0"}},
         ReaderCase{{"18 characters leave an empty kind"},
-                   "Eighteen-character\r\nStreet 1234567 99 open\r\n", 2,
+                   "Eighteen-character\r\nStreet 1234567 99 open\r\n",
+                   2,
                    {"Eighteen-characterStreet 123456799open", "0"}},
         ReaderCase{{"31 characters leave an empty address"},
-                   std::string("Museum of Clocks  clocks       \r\n") + "42 noon\r\n", 2,
+                   std::string("Museum of Clocks  clocks       \r\n") + "42 noon\r\n",
+                   2,
                    {"Museum of Clocksclocks42noon", "0"}},
         ReaderCase{{"line ending after column 45"},
-                   catalogue_line("Lone", "k", "a", "", "").substr(0, 45) + "\r\n" + kToy, 2,
-                   {"Lonek" "a0", "0"}},
-        ReaderCase{{"price with a suffix"}, catalogue_line("Bell Hall", "bells", "Hill 1", "150rub", "9-5"),
-                   1, {"Bell HallbellsHill 1150rub 9-5"}},
-        ReaderCase{{"price that is no number"}, catalogue_line("Bad", "x", "y", "free", "all day") + kToy,
-                   2, {"Badxy0", "0"}},
+                   catalogue_line("Lone", "k", "a", "", "").substr(0, 45) + "\r\n" + kToy,
+                   2,
+                   {"Lonek"
+                    "a0",
+                    "0"}},
+        ReaderCase{{"price with a suffix"},
+                   catalogue_line("Bell Hall", "bells", "Hill 1", "150rub", "9-5"),
+                   1,
+                   {"Bell HallbellsHill 1150rub 9-5"}},
+        ReaderCase{{"price that is no number"},
+                   catalogue_line("Bad", "x", "y", "free", "all day") + kToy,
+                   2,
+                   {"Badxy0", "0"}},
         ReaderCase{{"more than 79 characters after the price"},
-                   catalogue_line("Long", "k", "a", "1", std::string(85, 'h')) + kToy, 2,
+                   catalogue_line("Long", "k", "a", "1", std::string(85, 'h')) + kToy,
+                   2,
                    {"Longka1" + std::string(78, 'h'), "hhhhhhhToy Museumtoys0"}},
-        ReaderCase{{"blank-only and tab fields"}, catalogue_line("   ", "\tkind", "addr\t", "3", "   "),
-                   1, {"\tkindaddr\t3"}},
-        ReaderCase{{"negative price"}, catalogue_line("Debt House", "loss", "Down 1", "-5", "never"), 1,
+        ReaderCase{{"blank-only and tab fields"},
+                   catalogue_line("   ", "\tkind", "addr\t", "3", "   "),
+                   1,
+                   {"\tkindaddr\t3"}},
+        ReaderCase{{"negative price"},
+                   catalogue_line("Debt House", "loss", "Down 1", "-5", "never"),
+                   1,
                    {"Debt HouselossDown 1-5never"}},
         ReaderCase{{"254-character line counts twice"},
-                   catalogue_line("Wide", "w", "a", "7", std::string(254 - 47, 'z')) + kToy, 3,
+                   catalogue_line("Wide", "w", "a", "7", std::string(254 - 47, 'z')) + kToy,
+                   3,
                    {"Widewa7" + std::string(78, 'z'), std::string(45, 'z') + "0", "0"}}),
     case_name<ReaderCase>);
 
@@ -97,8 +115,7 @@ TEST(Reader, ElevenAndFiftyLinesAreAllRead) {
     ASSERT_TRUE(run.report);
     std::string last_row = dos_text("Museum " + std::to_string(lines - 1) + "│       kind│");
     EXPECT_NE(run.report->find(last_row), std::string::npos);
-    EXPECT_NE(run.report->find("Min price: 1\r\nMax price: " + std::to_string(lines)),
-              std::string::npos);
+    EXPECT_NE(run.report->find("Min price: 1\r\nMax price: " + std::to_string(lines)), std::string::npos);
   }
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/program_run.h"
 #include "console/cp866.h"
+#include "tests/program_run.h"
 
 namespace testing_support {
 namespace {
@@ -50,10 +50,12 @@ std::string as_shown(const std::string& dos) {
 }
 
 TEST(Readme, FirstRunShowsWhatTheProgramWrites) {
-  std::vector<std::string> blocks = blocks_of(file_text(kSource / "README.md"), "## A first run, step by step");
+  std::vector<std::string> blocks =
+      blocks_of(file_text(kSource / "README.md"), "## A first run, step by step");
   ASSERT_GE(blocks.size(), 2u);
   TempDir dir;
-  for (const char* name : {"katalog.txt", "poisk.dat"}) dir.write(name, file_text(kSource / "examples" / name));
+  for (const char* name : {"katalog.txt", "poisk.dat"})
+    dir.write(name, file_text(kSource / "examples" / name));
   RunResult run = run_museums(dir, "katalog.txt\n");
   EXPECT_EQ(run.status, 0);
   const std::string prompt = "enter file name - ";

@@ -57,13 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "│        P4│          k│      a│1000000│          t│\n"
                    "│        P5│          k│      a│1.677722e+07│          t│\n" +
                        kReportBottom + "Min price: -5\nMax price: 1.677722e+07"},
-        ReportCase{{"Cyrillic names and equal names"},
-                   catalogue_line(dos_text("Эрмитаж"), dos_text("живопись"), dos_text("Невский"), "500",
-                                  "10-18") +
-                       catalogue_line(dos_text("Эрмитаж"), "copy", "b", "1", "x"),
-                   "│   Эрмитаж│   живопись│Невский│   500│      10-18│\n"
-                   "│   Эрмитаж│       copy│      b│     1│          x│\n" +
-                       kReportBottom + "Min price: 1\nMax price: 500"}),
+        ReportCase{
+            {"Cyrillic names and equal names"},
+            catalogue_line(dos_text("Эрмитаж"), dos_text("живопись"), dos_text("Невский"), "500", "10-18") +
+                catalogue_line(dos_text("Эрмитаж"), "copy", "b", "1", "x"),
+            "│   Эрмитаж│   живопись│Невский│   500│      10-18│\n"
+            "│   Эрмитаж│       copy│      b│     1│          x│\n" +
+                kReportBottom + "Min price: 1\nMax price: 500"}),
     case_name<ReportCase>);
 
 }  // namespace

@@ -24,7 +24,10 @@ TEST(RunDriver, ReportThatCannotBeCreatedEndsWithFail) {
 }
 
 TEST(RunDriver, EmptyInputAndMissingCatalogueFailToRead) {
-  for (const std::string typed : {"", "\n", "\x1a" "k.txt\n", "missing.txt\n"}) {
+  for (const std::string typed : {"", "\n",
+                                  "\x1a"
+                                  "k.txt\n",
+                                  "missing.txt\n"}) {
     TempDir dir;
     dir.write("res.cpp", "older report");
     RunResult run = run_museums(dir, typed);
@@ -124,7 +127,8 @@ TEST(Options, HelpAndVersionAnswerAndTouchNothing) {
     TempDir dir;
     RunResult run = run_museums(dir, "k.txt\n", {.type_on_terminal = true, .arguments = {"first", option}});
     EXPECT_EQ(run.status, 0) << option;
-    std::string answer = std::string(option) == "--help" ? "Usage: museums\n" : "museums " MUSEUMS_VERSION "\n";
+    std::string answer =
+        std::string(option) == "--help" ? "Usage: museums\n" : "museums " MUSEUMS_VERSION "\n";
     EXPECT_EQ(run.console.substr(0, answer.size()), answer);
     EXPECT_EQ(run.console.find(kPrompt), std::string::npos);
     EXPECT_EQ(run.terminal.find("\x1b["), std::string::npos);

@@ -51,25 +51,54 @@ TEST_P(AtTerminal, ShowsWhatTheUserReads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AtTerminal,
-    ::testing::Values(
-        TerminalCase{{"UTF-8 shows the records as letters"}, "C.UTF-8", "k.txt", "k.txt\n", "",
-                     "k.txt\r\nk.txt" + kShownRecord},
-        TerminalCase{{"UTF-8 typed Cyrillic name opens its file"}, "C.UTF-8", "музеи.txt", "музеи.txt\n", "",
-                     "музеи.txt\r\nмузеи.txt" + kShownRecord},
-        TerminalCase{{"UTF-8 name is cut after fourteen characters"}, "C.UTF-8", "абвгдежзийклмн",
-                     "абвгдежзийклмнопрст\n", "", "абвгдежзийклмнопрст\r\nабвгдежзийклмн" + kShownRecord},
-        // Ctrl-D hands over the line typed so far: it ends inside the letter
-        // м, so the first read has no whole character and the next one
-        // brings its second byte.
-        TerminalCase{{"UTF-8 character split across two reads is joined"}, "C.UTF-8", "музеи.txt", "\xD0\x04",
-                     "\xBCузеи.txt\n", "музеи.txt\r\nмузеи.txt" + kShownRecord},
-        TerminalCase{{"UTF-8 unmappable and malformed typing become question marks"}, "C.UTF-8", "k??.txt",
-                     "k€\xFF.txt\n", "", "k€\xFF.txt\r\nk??.txt" + kShownRecord},
-        TerminalCase{{"C locale gives todays bytes"}, "C", "k.txt", "k.txt\n", "",
-                     "k.txt\r\nk.txt1\r\r\n1\r\r\n\r\r\n" + dos_text("ЭрмитажживописьНевский50010-18")},
-        TerminalCase{{"C locale takes typed bytes as they are"}, "C", "\xAC\xE3\xA7\xA5\xA8", "\xAC\xE3\xA7\xA5\xA8\n",
-                     "", "\xAC\xE3\xA7\xA5\xA8\r\n\xAC\xE3\xA7\xA5\xA8" "1\r\r\n1\r\r\n\r\r\n" +
-                         dos_text("ЭрмитажживописьНевский50010-18")}),
+    ::testing::Values(TerminalCase{{"UTF-8 shows the records as letters"},
+                                   "C.UTF-8",
+                                   "k.txt",
+                                   "k.txt\n",
+                                   "",
+                                   "k.txt\r\nk.txt" + kShownRecord},
+                      TerminalCase{{"UTF-8 typed Cyrillic name opens its file"},
+                                   "C.UTF-8",
+                                   "музеи.txt",
+                                   "музеи.txt\n",
+                                   "",
+                                   "музеи.txt\r\nмузеи.txt" + kShownRecord},
+                      TerminalCase{{"UTF-8 name is cut after fourteen characters"},
+                                   "C.UTF-8",
+                                   "абвгдежзийклмн",
+                                   "абвгдежзийклмнопрст\n",
+                                   "",
+                                   "абвгдежзийклмнопрст\r\nабвгдежзийклмн" + kShownRecord},
+                      // Ctrl-D hands over the line typed so far: it ends inside the letter
+                      // м, so the first read has no whole character and the next one
+                      // brings its second byte.
+                      TerminalCase{{"UTF-8 character split across two reads is joined"},
+                                   "C.UTF-8",
+                                   "музеи.txt",
+                                   "\xD0\x04",
+                                   "\xBCузеи.txt\n",
+                                   "музеи.txt\r\nмузеи.txt" + kShownRecord},
+                      TerminalCase{{"UTF-8 unmappable and malformed typing become question marks"},
+                                   "C.UTF-8",
+                                   "k??.txt",
+                                   "k€\xFF.txt\n",
+                                   "",
+                                   "k€\xFF.txt\r\nk??.txt" + kShownRecord},
+                      TerminalCase{
+                          {"C locale gives todays bytes"},
+                          "C",
+                          "k.txt",
+                          "k.txt\n",
+                          "",
+                          "k.txt\r\nk.txt1\r\r\n1\r\r\n\r\r\n" + dos_text("ЭрмитажживописьНевский50010-18")},
+                      TerminalCase{{"C locale takes typed bytes as they are"},
+                                   "C",
+                                   "\xAC\xE3\xA7\xA5\xA8",
+                                   "\xAC\xE3\xA7\xA5\xA8\n",
+                                   "",
+                                   "\xAC\xE3\xA7\xA5\xA8\r\n\xAC\xE3\xA7\xA5\xA8"
+                                   "1\r\r\n1\r\r\n\r\r\n" +
+                                       dos_text("ЭрмитажживописьНевский50010-18")}),
     case_name<TerminalCase>);
 
 }  // namespace

@@ -67,7 +67,6 @@ int main(int argc, char** argv) {
   for (std::thread& worker : workers) worker.join();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("compared %llu finite values on %u threads in %.1f s: %llu mismatches\n",
-              (unsigned long long)compared.load(), threads, seconds,
-              (unsigned long long)mismatches.load());
+              (unsigned long long)compared.load(), threads, seconds, (unsigned long long)mismatches.load());
   return mismatches == 0 ? 0 : 1;
 }

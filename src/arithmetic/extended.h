@@ -14,8 +14,8 @@
 
 namespace arithmetic {
 
-inline constexpr bool kLongDoubleIsX87 = std::numeric_limits<long double>::digits == 64 &&
-                                         std::numeric_limits<long double>::max_exponent == 16384;
+inline constexpr bool kLongDoubleIsX87 =
+    std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384;
 #ifdef MUSEUMS_PORTABLE_EXTENDED
 inline constexpr bool kPortableForced = true;
 #else
@@ -44,14 +44,20 @@ inline int integer_part(long double m) {
 template <class Real>
 Real largest_extended();
 template <>
-inline long double largest_extended<long double>() { return LDBL_MAX; }
+inline long double largest_extended<long double>() {
+  return LDBL_MAX;
+}
 template <>
-inline PortableExtended largest_extended<PortableExtended>() { return largest_portable_extended(); }
+inline PortableExtended largest_extended<PortableExtended>() {
+  return largest_portable_extended();
+}
 
 template <class Real>
 Real ten_to_the_2466();
 template <>
-inline long double ten_to_the_2466<long double>() { return 1e2466L; }
+inline long double ten_to_the_2466<long double>() {
+  return 1e2466L;
+}
 // 10^2466 rounded to 64 bits, 0xEAB388127BCCAFF7 * 2^(8191 - 63).
 template <>
 inline PortableExtended ten_to_the_2466<PortableExtended>() {

@@ -94,8 +94,7 @@ PortableExtended add_magnitudes(PortableExtended a, PortableExtended b, bool sub
   std::uint64_t high_half = std::uint64_t(sum >> 64);
   int lead = high_half ? std::countl_zero(high_half) : 64 + std::countl_zero(std::uint64_t(sum));
   sum <<= lead;
-  return pack(a.negative(), std::uint64_t(sum >> 64), std::uint64_t(sum), sticky,
-              big.exponent + 1 - lead);
+  return pack(a.negative(), std::uint64_t(sum >> 64), std::uint64_t(sum), sticky, big.exponent + 1 - lead);
 }
 
 int magnitude_order(PortableExtended a, PortableExtended b) {

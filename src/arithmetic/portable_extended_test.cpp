@@ -20,18 +20,21 @@ long double hardware(PortableExtended x) {
   return x.negative() ? -magnitude : magnitude;
 }
 
-bool same(long double a, long double b) {
-  return a == b && std::signbit(a) == std::signbit(b);
-}
+bool same(long double a, long double b) { return a == b && std::signbit(a) == std::signbit(b); }
 
 // Operands that make ties, carries into the exponent, cancellation and
 // subnormal results likely.
 PortableExtended operand(std::mt19937_64& random, std::int32_t near) {
   std::uint64_t significand = random() | std::uint64_t(1) << 63;
   switch (random() % 4) {
-    case 0: significand &= ~std::uint64_t(0) << (random() % 64); break;  // few bits: exact halves
-    case 1: significand |= (std::uint64_t(1) << (random() % 64)) - 1; break;  // runs of ones: carries
-    default: break;
+    case 0:
+      significand &= ~std::uint64_t(0) << (random() % 64);
+      break;  // few bits: exact halves
+    case 1:
+      significand |= (std::uint64_t(1) << (random() % 64)) - 1;
+      break;  // runs of ones: carries
+    default:
+      break;
   }
   std::int32_t exponent = std::clamp(near + std::int32_t(random() % 140) - 70, -16382, 16383);
   if (exponent == -16382 && random() % 2 == 0) significand >>= random() % 64;  // a subnormal
@@ -40,9 +43,12 @@ PortableExtended operand(std::mt19937_64& random, std::int32_t near) {
 
 std::int32_t random_scale(std::mt19937_64& random) {
   switch (random() % 5) {
-    case 0: return -16382 + std::int32_t(random() % 100);  // near the subnormals
-    case 1: return 16383 - std::int32_t(random() % 100);   // near the largest
-    default: return std::int32_t(random() % 200) - 100;
+    case 0:
+      return -16382 + std::int32_t(random() % 100);  // near the subnormals
+    case 1:
+      return 16383 - std::int32_t(random() % 100);  // near the largest
+    default:
+      return std::int32_t(random() % 200) - 100;
   }
 }
 
@@ -74,8 +80,8 @@ TEST(PortableExtended, SubnormalQuotientsOfTheNumberReadMatch) {
                                                           16300 + std::int32_t(random() % 84));
     PortableExtended tiny = PortableExtended(digits) / power;
     ASSERT_TRUE(same(hardware(tiny), (long double)digits / hardware(power))) << i;
-    PortableExtended step = PortableExtended::from_parts(false, random() | std::uint64_t(1) << 63,
-                                                         std::int32_t(random() % 70));
+    PortableExtended step =
+        PortableExtended::from_parts(false, random() | std::uint64_t(1) << 63, std::int32_t(random() % 70));
     ASSERT_TRUE(same(hardware(tiny / step), hardware(tiny) / hardware(step))) << i;
     ASSERT_TRUE(same(hardware(tiny * step), hardware(tiny) * hardware(step))) << i;
   }

@@ -10,7 +10,7 @@ struct Museum {
   char kind[20];     // the exposition (old `tipe`)
   char address[30];  // old `adrs`
   float price;
-  char hours[80];    // old `time`
+  char hours[80];  // old `time`
 };
 
 /// The lowest and the highest ticket price (the old `min` and `max`).

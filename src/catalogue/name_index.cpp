@@ -29,13 +29,12 @@ struct Slot {
 };
 
 std::uint64_t packed(Slot s) {
-  return std::uint64_t(s.offset) << 32 | std::uint64_t(s.tag) << 16 |
-         std::uint64_t(s.name_length) << 8 | s.row_length;
+  return std::uint64_t(s.offset) << 32 | std::uint64_t(s.tag) << 16 | std::uint64_t(s.name_length) << 8 |
+         s.row_length;
 }
 
 Slot unpacked(std::uint64_t word) {
-  return {std::uint32_t(word >> 32), std::uint16_t(word >> 16), std::uint8_t(word >> 8),
-          std::uint8_t(word)};
+  return {std::uint32_t(word >> 32), std::uint16_t(word >> 16), std::uint8_t(word >> 8), std::uint8_t(word)};
 }
 
 // Names are at most 19 bytes: mixed eight bytes at a time.

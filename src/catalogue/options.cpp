@@ -37,7 +37,7 @@ bool answer_option(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* answer = std::strcmp(argv[i], "--help") == 0      ? kHelp
                          : std::strcmp(argv[i], "--version") == 0 ? kVersion
-                                                                   : nullptr;
+                                                                  : nullptr;
     if (answer != nullptr) {
       console::write_plain(answer);
       return true;

@@ -12,11 +12,11 @@ using textio::InputStream;
 
 // The capacities of the bounded line reads: one more than the characters
 // each takes.
-constexpr std::int16_t kCountCapacity = 255;  // the size of the count's work buffer
-constexpr std::int16_t kNameCapacity = 19;    // columns 1 to 18
-constexpr std::int16_t kKindCapacity = 14;    // columns 19 to 31
-constexpr std::int16_t kAddressCapacity = 15; // columns 32 to 45
-constexpr std::int16_t kHoursCapacity = 80;   // up to 79 characters after the price
+constexpr std::int16_t kCountCapacity = 255;   // the size of the count's work buffer
+constexpr std::int16_t kNameCapacity = 19;     // columns 1 to 18
+constexpr std::int16_t kKindCapacity = 14;     // columns 19 to 31
+constexpr std::int16_t kAddressCapacity = 15;  // columns 32 to 45
+constexpr std::int16_t kHoursCapacity = 80;    // up to 79 characters after the price
 
 // The catalogue is read twice, so it must be an ordinary file.
 Outcome open_catalogue(Run& run, const char* name) {

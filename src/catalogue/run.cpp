@@ -21,7 +21,8 @@ constexpr char kReportName[] = "res.cpp";
 // Opening the report empties it: not when it is the console output or the
 // catalogue itself.
 Outcome open_report(Run& run, const char* catalogue_name) {
-  if (console::is_open_file(kReportName, run.console.out_file) || console::same_file(catalogue_name, kReportName)) {
+  if (console::is_open_file(kReportName, run.console.out_file) ||
+      console::same_file(catalogue_name, kReportName)) {
     return Message::report_unusable;
   }
   open_output(run.report, kReportName);

@@ -13,7 +13,8 @@ auto* choose(Variant& streams, bool utf8) {
 
 StandardConsole::StandardConsole(bool locale_is_utf8) {
   platform::Handle out = platform::standard_output();
-  chosen_out_ = choose<textio::FileOutput, Utf8TerminalOutput>(out_, locale_is_utf8 && platform::is_terminal(out));
+  chosen_out_ =
+      choose<textio::FileOutput, Utf8TerminalOutput>(out_, locale_is_utf8 && platform::is_terminal(out));
   attach_output(*chosen_out_, out, platform::kind_of(out) == platform::FileKind::character_device);
   platform::Handle in = platform::standard_input();
   typed_in_utf8_ = locale_is_utf8 && platform::is_terminal(in);
@@ -22,9 +23,7 @@ StandardConsole::StandardConsole(bool locale_is_utf8) {
   chosen_in_->tie_to(chosen_out_);
 }
 
-Console StandardConsole::view() {
-  return {*chosen_out_, *chosen_in_, chosen_out_->file(), typed_in_utf8_};
-}
+Console StandardConsole::view() { return {*chosen_out_, *chosen_in_, chosen_out_->file(), typed_in_utf8_}; }
 
 bool write_plain(std::string_view text) {
   return platform::write_all(platform::standard_output(), reinterpret_cast<const unsigned char*>(text.data()),

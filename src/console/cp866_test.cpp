@@ -69,7 +69,8 @@ TEST(Cp866, AgreesWithTheSystemsConverter) {
   SystemConverter system;
   if (!system.available()) GTEST_SKIP() << "no CP866 converter here";
   for (int byte = 0; byte < 256; ++byte) {
-    EXPECT_EQ(system.utf8_of(static_cast<unsigned char>(byte)), utf8_of(static_cast<unsigned char>(byte))) << byte;
+    EXPECT_EQ(system.utf8_of(static_cast<unsigned char>(byte)), utf8_of(static_cast<unsigned char>(byte)))
+        << byte;
   }
 }
 
@@ -107,18 +108,24 @@ TEST_P(Utf8Decoding, InTwoPiecesGivesTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8Decoding,
-    ::testing::Values(
-        DecodeCase{{"ASCII and controls"}, "k.txt\r\n\x1a", "k.txt\r\n\x1a"},
-        DecodeCase{{"Cyrillic"}, "музеи.txt", "\xAC\xE3\xA7\xA5\xA8.txt"},
-        DecodeCase{{"box drawing"}, "╒═╕", "\xD5\xCD\xB8"},
-        DecodeCase{{"no code page 866 form"}, "a€b日c😀", "a?b?c?"},
-        DecodeCase{{"lone continuation bytes"}, "a\x80\xBF" "b", "a??b"},
-        DecodeCase{{"sequence broken off"}, "\xD0" "a\xE2\x94" "b", "?a?b"},
-        DecodeCase{{"bytes that never begin one"}, "\xC0\xC1\xF5\xFF", "????"},
-        DecodeCase{{"longer than needed"}, "\xE0\x80\xAF", "?"},
-        DecodeCase{{"surrogate"}, "\xED\xA0\x80", "?"},
-        DecodeCase{{"beyond Unicode"}, "\xF4\x90\x80\x80", "?"},
-        DecodeCase{{"cut at the end"}, "ab\xD0", "ab?"}),
+    ::testing::Values(DecodeCase{{"ASCII and controls"}, "k.txt\r\n\x1a", "k.txt\r\n\x1a"},
+                      DecodeCase{{"Cyrillic"}, "музеи.txt", "\xAC\xE3\xA7\xA5\xA8.txt"},
+                      DecodeCase{{"box drawing"}, "╒═╕", "\xD5\xCD\xB8"},
+                      DecodeCase{{"no code page 866 form"}, "a€b日c😀", "a?b?c?"},
+                      DecodeCase{{"lone continuation bytes"},
+                                 "a\x80\xBF"
+                                 "b",
+                                 "a??b"},
+                      DecodeCase{{"sequence broken off"},
+                                 "\xD0"
+                                 "a\xE2\x94"
+                                 "b",
+                                 "?a?b"},
+                      DecodeCase{{"bytes that never begin one"}, "\xC0\xC1\xF5\xFF", "????"},
+                      DecodeCase{{"longer than needed"}, "\xE0\x80\xAF", "?"},
+                      DecodeCase{{"surrogate"}, "\xED\xA0\x80", "?"},
+                      DecodeCase{{"beyond Unicode"}, "\xF4\x90\x80\x80", "?"},
+                      DecodeCase{{"cut at the end"}, "ab\xD0", "ab?"}),
     testing_support::case_name<DecodeCase>);
 
 }  // namespace

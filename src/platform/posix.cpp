@@ -63,9 +63,7 @@ Handle open_for_reading_at_once(const char* name) {
   return kNoFile;
 }
 
-Handle open_for_writing(const char* name) {
-  return open_retrying(name, O_WRONLY | O_CREAT | O_TRUNC);
-}
+Handle open_for_writing(const char* name) { return open_retrying(name, O_WRONLY | O_CREAT | O_TRUNC); }
 
 std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length) {
   for (;;) {

@@ -97,11 +97,15 @@ std::optional<FileKind> kind_of(Handle file) {
     case FILE_TYPE_DISK: {
       BY_HANDLE_FILE_INFORMATION info;
       if (!information_of(native(file), info)) return {};
-      return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::directory : FileKind::regular;
+      return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::directory
+                                                                     : FileKind::regular;
     }
-    case FILE_TYPE_CHAR: return FileKind::character_device;
-    case FILE_TYPE_PIPE: return FileKind::fifo;
-    default: return GetLastError() == NO_ERROR ? std::optional(FileKind::other) : std::nullopt;
+    case FILE_TYPE_CHAR:
+      return FileKind::character_device;
+    case FILE_TYPE_PIPE:
+      return FileKind::fifo;
+    default:
+      return GetLastError() == NO_ERROR ? std::optional(FileKind::other) : std::nullopt;
   }
 }
 

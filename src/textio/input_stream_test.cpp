@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "textio/output_stream.h"
-#include "tests/labelled_case.h"
 #include "tests/input_rest.h"
+#include "tests/labelled_case.h"
 #include "tests/temp_dir.h"
+#include "textio/output_stream.h"
 
 namespace textio {
 namespace {
@@ -60,29 +60,65 @@ const std::string kLong511(511, 'a');
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineRead,
     ::testing::Values(
-        LineCase{{"exactly capacity leaves the break"}, "abcd\nx", 5,
+        LineCase{{"exactly capacity leaves the break"},
+                 "abcd\nx",
+                 5,
                  {{"abcd", StreamState::good}, {"", StreamState::good}, {"x", StreamState::eof}}},
-        LineCase{{"longer line goes on in the next read"}, "abcdefg\n", 5,
-                 {{"abcd", StreamState::good}, {"efg", StreamState::good}, {"", StreamState::eof | StreamState::failed}}},
+        LineCase{{"longer line goes on in the next read"},
+                 "abcdefg\n",
+                 5,
+                 {{"abcd", StreamState::good},
+                  {"efg", StreamState::good},
+                  {"", StreamState::eof | StreamState::failed}}},
         LineCase{{"empty line"}, "\nA\n", 5, {{"", StreamState::good}, {"A", StreamState::good}}},
         LineCase{{"blanks are kept"}, "  a b  \n", 20, {{"  a b  ", StreamState::good}}},
-        LineCase{{"last line without a break"}, "last", 10,
+        LineCase{{"last line without a break"},
+                 "last",
+                 10,
                  {{"last", StreamState::eof}, {"", StreamState::eof | StreamState::failed}}},
-        LineCase{{"last line of capacity without a break"}, "abcd", 5,
+        LineCase{{"last line of capacity without a break"},
+                 "abcd",
+                 5,
                  {{"abcd", StreamState::good}, {"", StreamState::eof | StreamState::failed}}},
         LineCase{{"empty file"}, "", 5, {{"", StreamState::eof | StreamState::failed}}},
-        LineCase{{"CR LF and a lone CR"}, "Museum\r\nA\rB\n", 20, {{"Museum", StreamState::good}, {"AB", StreamState::good}}},
-        LineCase{{"Ctrl-Z ends the data"}, "abc\n\x1a" "def\n", 20,
-                 {{"abc", StreamState::good}, {"", StreamState::eof | StreamState::failed}, {"", StreamState::eof | StreamState::failed}}},
-        LineCase{{"0xFF is a character"}, "a\xff" "b\n", 20, {{"a\xff" "b", StreamState::good}}},
-        LineCase{{"NUL is stored and ends the text"}, std::string("a\0b\nz", 5), 20,
+        LineCase{{"CR LF and a lone CR"},
+                 "Museum\r\nA\rB\n",
+                 20,
+                 {{"Museum", StreamState::good}, {"AB", StreamState::good}}},
+        LineCase{{"Ctrl-Z ends the data"},
+                 "abc\n\x1a"
+                 "def\n",
+                 20,
+                 {{"abc", StreamState::good},
+                  {"", StreamState::eof | StreamState::failed},
+                  {"", StreamState::eof | StreamState::failed}}},
+        LineCase{{"0xFF is a character"},
+                 "a\xff"
+                 "b\n",
+                 20,
+                 {{"a\xff"
+                   "b",
+                   StreamState::good}}},
+        LineCase{{"NUL is stored and ends the text"},
+                 std::string("a\0b\nz", 5),
+                 20,
                  {{"a", StreamState::good}, {"z", StreamState::eof}}},
-        LineCase{{"capacity 1 consumes nothing"}, "abc", 1, {{"", StreamState::good}, {"", StreamState::good}}},
-        LineCase{{"line across the block boundary"}, kLong600 + "\nz", 1000,
+        LineCase{
+            {"capacity 1 consumes nothing"}, "abc", 1, {{"", StreamState::good}, {"", StreamState::good}}},
+        LineCase{{"line across the block boundary"},
+                 kLong600 + "\nz",
+                 1000,
                  {{kLong600, StreamState::good}, {"z", StreamState::eof}}},
-        LineCase{{"CR LF split by the block boundary"}, kLong511 + "\r\nz\n", 1000,
-                 {{kLong511, StreamState::good}, {"z", StreamState::good}, {"", StreamState::eof | StreamState::failed}}},
-        LineCase{{"Ctrl-Z in a later block"}, kLong600 + "\x1a" "z\n", 1000,
+        LineCase{{"CR LF split by the block boundary"},
+                 kLong511 + "\r\nz\n",
+                 1000,
+                 {{kLong511, StreamState::good},
+                  {"z", StreamState::good},
+                  {"", StreamState::eof | StreamState::failed}}},
+        LineCase{{"Ctrl-Z in a later block"},
+                 kLong600 + "\x1a"
+                            "z\n",
+                 1000,
                  {{kLong600, StreamState::eof}, {"", StreamState::eof | StreamState::failed}}}),
     testing_support::case_name<LineCase>);
 

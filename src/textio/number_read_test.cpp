@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "textio/output_stream.h"
 #include "tests/input_rest.h"
 #include "tests/labelled_case.h"
+#include "textio/output_stream.h"
 
 namespace textio {
 namespace {
@@ -66,20 +66,35 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{{"zero with a huge exponent"}, "0e5000", 0.0f, StreamState::good, ""},
         NumberCase{{"negative zero with a huge exponent"}, "-0.000e99999", -0.0f, StreamState::good, ""},
         NumberCase{{"thirty digits"}, "123456789012345678901234567890", 1.2345679e29f, StreamState::good, ""},
-        NumberCase{{"smallest subnormal written out"}, "0.000000000000000000000000000000000000000000001401298464324817", 1.4e-45f,
-                   StreamState::good, ""},
-        NumberCase{{"just below the rounding to infinity"}, "340282356779733661637539395458142568447.9", FLT_MAX, StreamState::good, ""},
+        NumberCase{{"smallest subnormal written out"},
+                   "0.000000000000000000000000000000000000000000001401298464324817",
+                   1.4e-45f,
+                   StreamState::good,
+                   ""},
+        NumberCase{{"just below the rounding to infinity"},
+                   "340282356779733661637539395458142568447.9",
+                   FLT_MAX,
+                   StreamState::good,
+                   ""},
         NumberCase{{"no digit"}, "abc", kUnchanged, StreamState::failed, "abc"},
         NumberCase{{"blank after the sign"}, "- 5", kUnchanged, StreamState::failed, " 5"},
         NumberCase{{"point without digits"}, ".x", kUnchanged, StreamState::failed, "x"},
         NumberCase{{"blank after the e"}, "12e x", kUnchanged, StreamState::failed, " x"},
         NumberCase{{"letter after the e"}, "12ex", kUnchanged, StreamState::failed, "x"},
         NumberCase{{"letter after the exponent sign"}, "12e+x", kUnchanged, StreamState::failed, "x"},
-        NumberCase{{"0xA0 is no blank"}, "\xA0" "5", kUnchanged, StreamState::failed, "\xA0" "5"},
+        NumberCase{{"0xA0 is no blank"},
+                   "\xA0"
+                   "5",
+                   kUnchanged,
+                   StreamState::failed,
+                   "\xA0"
+                   "5"},
         NumberCase{{"only blanks"}, " \n\t \n", kUnchanged, StreamState::eof | StreamState::failed, ""},
         NumberCase{{"empty data"}, "", kUnchanged, StreamState::eof | StreamState::failed, ""},
-        NumberCase{{"sign at the end of the data"}, "-", kUnchanged, StreamState::eof | StreamState::failed, ""},
-        NumberCase{{"e at the end of the data"}, "1e", kUnchanged, StreamState::eof | StreamState::failed, ""}),
+        NumberCase{
+            {"sign at the end of the data"}, "-", kUnchanged, StreamState::eof | StreamState::failed, ""},
+        NumberCase{
+            {"e at the end of the data"}, "1e", kUnchanged, StreamState::eof | StreamState::failed, ""}),
     testing_support::case_name<NumberCase>);
 
 TEST(NumberRead, StreamAtEndOfFileReadsNothing) {
@@ -112,4 +127,3 @@ TEST(NumberRead, FlushesTheTiedOutputEveryTime) {
 
 }  // namespace
 }  // namespace textio
-

@@ -80,9 +80,8 @@ bool put_bytes(OutputStream& s, const char* bytes, std::size_t length) {
 }
 
 bool put_fill(OutputStream& s, unsigned char fill, std::size_t count) {
-  return put_run(s, count, [fill](unsigned char* at, std::size_t, std::size_t part) {
-    std::memset(at, fill, part);
-  });
+  return put_run(s, count,
+                 [fill](unsigned char* at, std::size_t, std::size_t part) { std::memset(at, fill, part); });
 }
 
 void attach_output(FileOutput& s, platform::Handle file, bool unit_flush) {
@@ -117,8 +116,7 @@ void write_value(OutputStream& s, const char* sign, std::size_t sign_length, con
   s.width_ = 0;
   std::size_t length = sign_length + body_length;
   std::size_t fill = width > 0 && std::size_t(width) > length ? std::size_t(width) - length : 0;
-  bool ok = put_fill(s, kFill, fill) && put_bytes(s, sign, sign_length) &&
-            put_bytes(s, body, body_length);
+  bool ok = put_fill(s, kFill, fill) && put_bytes(s, sign, sign_length) && put_bytes(s, body, body_length);
   if (ok && s.unit_flush_) flush_output(s);
 }
 

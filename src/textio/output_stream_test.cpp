@@ -1,6 +1,7 @@
 #include "textio/output_stream.h"
 
 #include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -42,47 +43,59 @@ TEST_P(ValueWrite, IntoMemoryGivesTheSame) {
   EXPECT_EQ(s.state(), StreamState::good);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ValueWrite,
-    ::testing::Values(
-        WidthCase{{"width serves one text"},
-                  [](OutputStream& s) {
-                    set_width(s, 10);
-                    write_text(s, "abc");
-                    write_text(s, "de");
-                  },
-                  "       abcde"},
-        WidthCase{{"long text is not cut and the width is spent"},
-                  [](OutputStream& s) {
-                    set_width(s, 6);
-                    write_text(s, "12345678");
-                    EXPECT_EQ(s.pending_width(), 0);
-                  },
-                  "12345678"},
-        WidthCase{{"character"}, [](OutputStream& s) { set_width(s, 3); write_char(s, '\xB3'); },
-                  "  \xB3"},
-        WidthCase{{"line end is padded"}, [](OutputStream& s) { set_width(s, 4); line_end(s); },
-                  "   \r\n"},
-        WidthCase{{"empty text"}, [](OutputStream& s) { set_width(s, 5); write_text(s, ""); },
-                  "     "},
-        WidthCase{{"fill goes before the sign"},
-                  [](OutputStream& s) {
-                    set_width(s, 6);
-                    write_real(s, -2.5f);
-                  },
-                  "  -2.5"},
-        WidthCase{{"integers"},
-                  [](OutputStream& s) {
-                    for (std::int16_t v : {0, 3, -5, 32767, -32768}) {
-                      write_int(s, v);
-                      write_char(s, ' ');
-                    }
-                  },
-                  "0 3 -5 32767 -32768 "},
-        WidthCase{{"only LF changes"},
-                  [](OutputStream& s) { write_text(s, "\n\n\nMin price: \x80\xff\r"); },
-                  "\r\n\r\n\r\nMin price: \x80\xff\r"}),
-    testing_support::case_name<WidthCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, ValueWrite,
+                         ::testing::Values(WidthCase{{"width serves one text"},
+                                                     [](OutputStream& s) {
+                                                       set_width(s, 10);
+                                                       write_text(s, "abc");
+                                                       write_text(s, "de");
+                                                     },
+                                                     "       abcde"},
+                                           WidthCase{{"long text is not cut and the width is spent"},
+                                                     [](OutputStream& s) {
+                                                       set_width(s, 6);
+                                                       write_text(s, "12345678");
+                                                       EXPECT_EQ(s.pending_width(), 0);
+                                                     },
+                                                     "12345678"},
+                                           WidthCase{{"character"},
+                                                     [](OutputStream& s) {
+                                                       set_width(s, 3);
+                                                       write_char(s, '\xB3');
+                                                     },
+                                                     "  \xB3"},
+                                           WidthCase{{"line end is padded"},
+                                                     [](OutputStream& s) {
+                                                       set_width(s, 4);
+                                                       line_end(s);
+                                                     },
+                                                     "   \r\n"},
+                                           WidthCase{{"empty text"},
+                                                     [](OutputStream& s) {
+                                                       set_width(s, 5);
+                                                       write_text(s, "");
+                                                     },
+                                                     "     "},
+                                           WidthCase{{"fill goes before the sign"},
+                                                     [](OutputStream& s) {
+                                                       set_width(s, 6);
+                                                       write_real(s, -2.5f);
+                                                     },
+                                                     "  -2.5"},
+                                           WidthCase{{"integers"},
+                                                     [](OutputStream& s) {
+                                                       for (std::int16_t v : {0, 3, -5, 32767, -32768}) {
+                                                         write_int(s, v);
+                                                         write_char(s, ' ');
+                                                       }
+                                                     },
+                                                     "0 3 -5 32767 -32768 "},
+                                           WidthCase{{"only LF changes"},
+                                                     [](OutputStream& s) {
+                                                       write_text(s, "\n\n\nMin price: \x80\xff\r");
+                                                     },
+                                                     "\r\n\r\n\r\nMin price: \x80\xff\r"}),
+                         testing_support::case_name<WidthCase>);
 
 TEST(Buffer, TextWithLineBreaksWaitsForTheFlush) {
   TempDir dir;

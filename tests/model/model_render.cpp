@@ -7,9 +7,8 @@ namespace model {
 namespace {
 
 const int kP = 6;
-const double kTable[21] = {0.5,   0.05,  0.005, 5e-4,  5e-5,  5e-6,  5e-7,
-                           5e-8,  5e-9,  5e-10, 5e-11, 5e-12, 5e-13, 5e-14,
-                           5e-15, 5e-16, 5e-17, 5e-18, 5e-19, 5e-20, 5e-21};
+const double kTable[21] = {0.5,   0.05,  0.005, 5e-4,  5e-5,  5e-6,  5e-7,  5e-8,  5e-9,  5e-10, 5e-11,
+                           5e-12, 5e-13, 5e-14, 5e-15, 5e-16, 5e-17, 5e-18, 5e-19, 5e-20, 5e-21};
 
 struct Record {
   bool zero = false;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <utility>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace model {
 namespace {
@@ -43,8 +43,7 @@ Soft round(bool negative, u128 n, std::int32_t x, bool sticky, Format f = kExten
     kept = shift >= 128 ? 0 : n >> shift;
     u128 dropped = shift >= 128 ? n : n & ((u128(1) << shift) - 1);
     u128 half = shift > 128 ? 0 : u128(1) << (shift - 1);
-    bool up = shift > 128 ? false
-                          : dropped > half || (dropped == half && (sticky || (kept & 1) != 0));
+    bool up = shift > 128 ? false : dropped > half || (dropped == half && (sticky || (kept & 1) != 0));
     if (up) ++kept;
   }
   if (kept == u128(1) << f.precision) {
@@ -94,9 +93,7 @@ Soft soft_from_double(double d) {
   return {negative, fraction | (std::uint64_t(1) << 52), std::int32_t(field) - 1075};
 }
 
-Soft soft_from_int(std::int64_t i) {
-  return {i < 0, i < 0 ? 0 - std::uint64_t(i) : std::uint64_t(i), 0};
-}
+Soft soft_from_int(std::int64_t i) { return {i < 0, i < 0 ? 0 - std::uint64_t(i) : std::uint64_t(i), 0}; }
 
 Soft operator*(Soft a, Soft b) {
   bool negative = a.negative != b.negative;

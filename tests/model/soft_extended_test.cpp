@@ -25,8 +25,10 @@ mpq_class exact(Soft a) {
 
 mpq_class power_of_two(long k) {
   mpq_class q(1);
-  if (k >= 0) mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), k);
-  else mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), -k);
+  if (k >= 0)
+    mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), k);
+  else
+    mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), -k);
   return q;
 }
 
@@ -54,10 +56,19 @@ Soft random_soft(std::mt19937_64& random) {
   std::uint64_t significand = random();
   std::int32_t exponent;
   switch (kind(random)) {
-    case 0: significand >>= random() % 64; exponent = -16445; break;  // subnormal
-    case 1: exponent = std::int32_t(random() % 400) - 16445; break;    // near the bottom
-    case 2: significand &= ~std::uint64_t(0) << (random() % 64); [[fallthrough]];
-    default: exponent = std::int32_t(random() % 600) - 300; break;
+    case 0:
+      significand >>= random() % 64;
+      exponent = -16445;
+      break;  // subnormal
+    case 1:
+      exponent = std::int32_t(random() % 400) - 16445;
+      break;  // near the bottom
+    case 2:
+      significand &= ~std::uint64_t(0) << (random() % 64);
+      [[fallthrough]];
+    default:
+      exponent = std::int32_t(random() % 600) - 300;
+      break;
   }
   if (significand == 0) significand = 1;
   return {random() % 2 == 0, significand, exponent};

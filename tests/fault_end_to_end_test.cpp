@@ -4,6 +4,7 @@
 // console or the catalogue, typed input left over, an endless query file
 // after the report failed, an interrupted close. None hangs, none aborts,
 // none ends as a success.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +18,8 @@
 namespace testing_support {
 namespace {
 
-const std::string kPrompt = "enter file name - ";
+using ::testing::EndsWith;
+
 const std::string kToy = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
 const std::string kSalt = catalogue_line("Salt Mine Hall", "mining", "Quay 3", "75.5", "9-17");
 const char kNoUnixTerminal[] =
@@ -93,7 +95,7 @@ TEST(ReadError, QueryFileErrorLeavesALoneNoDataAnswer) {
   RunResult run = run_museums(dir, "k.txt\n", {.environment = *faulty});
   ASSERT_TRUE(run.report);
   std::string tail = dos_text("\n\n Search name\n\n No data for search");
-  EXPECT_EQ(run.report->substr(run.report->size() - tail.size()), tail);
+  EXPECT_THAT(run.report.value_or(""), EndsWith(tail));
 }
 
 TEST(Console, InNonBlockingModeWaitsForTheTypedName) {
@@ -126,7 +128,7 @@ TEST(Console, InNonBlockingModeWaitsForRoomOnTheTerminal) {
   std::string shown = "k.txt5000\r\r\n5000\r\r\n";
   for (int i = 0; i < 5000; ++i) shown += "\r\r\nToy MuseumtoysElm 1225010-18";
   ASSERT_GE(run.terminal.size(), shown.size());
-  EXPECT_EQ(run.terminal.substr(run.terminal.size() - shown.size()), shown);
+  EXPECT_THAT(run.terminal, EndsWith(shown));
 }
 
 TEST(Memory, TooLittleEndsWithAMessageAfterTheCleanUp) {

@@ -216,15 +216,15 @@ std::string dos_text(std::string_view utf8) {
   return out;
 }
 
-std::string catalogue_line(std::string_view name, std::string_view tipe, std::string_view adrs,
-                           std::string_view price, std::string_view time) {
+std::string catalogue_line(std::string_view name, std::string_view kind, std::string_view address,
+                           std::string_view price, std::string_view hours) {
   auto column = [](std::string_view text, std::size_t width) {
     std::string cell(text);
     if (cell.size() < width) cell.append(width - cell.size(), ' ');
     return cell;
   };
-  return column(name, 18) + column(tipe, 13) + column(adrs, 14) + std::string(price) + " " +
-         std::string(time) + "\r\n";
+  return column(name, 18) + column(kind, 13) + column(address, 14) + std::string(price) + " " +
+         std::string(hours) + "\r\n";
 }
 
 }  // namespace testing_support

@@ -11,6 +11,9 @@
 
 namespace testing_support {
 
+// What a run writes first.
+inline const std::string kPrompt = "enter file name - ";
+
 struct RunResult {
   std::string console;
   std::string terminal;               // what reached the pseudo-terminal, when one was given
@@ -58,7 +61,7 @@ std::string dos_text(std::string_view utf8);
 
 // One catalogue line in its fixed columns: name 1-18, kind 19-31,
 // address 32-45, then the price text and the hours, ended by CR LF.
-std::string catalogue_line(std::string_view name, std::string_view tipe, std::string_view adrs,
-                           std::string_view price, std::string_view time);
+std::string catalogue_line(std::string_view name, std::string_view kind, std::string_view address,
+                           std::string_view price, std::string_view hours);
 
 }  // namespace testing_support

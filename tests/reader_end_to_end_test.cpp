@@ -1,5 +1,6 @@
 // The catalogue reader through whole runs: the count and the echo of every
 // record on the console, with the fields as the fixed columns give them.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,11 +12,12 @@
 namespace testing_support {
 namespace {
 
+using ::testing::StartsWith;
+
 // The console of a complete run: prompt, name, the count twice, and each
 // record's fields run together after a line end.
 std::string echo(int count, const std::vector<std::string>& records) {
-  std::string text =
-      "enter file name - k.txt" + std::to_string(count) + "\r\n" + std::to_string(count) + "\r\n";
+  std::string text = kPrompt + "k.txt" + std::to_string(count) + "\r\n" + std::to_string(count) + "\r\n";
   for (const std::string& record : records) text += "\r\n" + record;
   return text;
 }
@@ -123,9 +125,9 @@ TEST(Reader, MoreThan32767LinesAreRefused) {
   std::string lines(32767, '\n');
   RunResult accepted = read_catalogue(lines);
   EXPECT_EQ(accepted.status, 0);
-  EXPECT_EQ(accepted.console.substr(0, 32), "enter file name - k.txt32767\r\n32");
+  EXPECT_THAT(accepted.console, StartsWith(kPrompt + "k.txt32767\r\n32"));
   RunResult refused = read_catalogue(lines + "\n");
-  EXPECT_EQ(refused.console, "enter file name - k.txtToo many lines in file data");
+  EXPECT_EQ(refused.console, kPrompt + "k.txtToo many lines in file data");
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.report, "");
 }

@@ -1,6 +1,7 @@
 // The README's first run stays true: its console and report blocks are
 // what the program writes for the sample in examples/, as a UTF-8 terminal
 // shows them (the console block with the typed name echoed after the prompt).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,8 @@
 
 namespace testing_support {
 namespace {
+
+using ::testing::StartsWith;
 
 const std::filesystem::path kSource = MUSEUMS_SOURCE_DIR;
 
@@ -58,9 +61,8 @@ TEST(Readme, FirstRunShowsWhatTheProgramWrites) {
     dir.write(name, file_text(kSource / "examples" / name));
   RunResult run = run_museums(dir, "katalog.txt\n");
   EXPECT_EQ(run.status, 0);
-  const std::string prompt = "enter file name - ";
-  ASSERT_EQ(run.console.substr(0, prompt.size()), prompt);
-  EXPECT_EQ(blocks[0], prompt + "katalog.txt\n" + as_shown(run.console.substr(prompt.size())) + "\n");
+  ASSERT_THAT(run.console, StartsWith(kPrompt));
+  EXPECT_EQ(blocks[0], kPrompt + "katalog.txt\n" + as_shown(run.console.substr(kPrompt.size())) + "\n");
   ASSERT_TRUE(run.report);
   EXPECT_EQ(blocks[1], as_shown(*run.report) + "\n");
 }

@@ -1,5 +1,6 @@
 // The report table through whole runs. "poisk.dat" is missing, so the
 // report ends with the price summary and the run with "Fail".
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 
 namespace testing_support {
 namespace {
+
+using ::testing::EndsWith;
 
 struct ReportCase : Labelled {
   std::string catalogue;
@@ -23,7 +26,7 @@ TEST_P(Report, IsFramedTableAndSummary) {
   dir.write("k.txt", GetParam().catalogue);
   RunResult run = run_museums(dir, "k.txt\n");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.console.substr(run.console.size() - 4), "Fail");
+  EXPECT_THAT(run.console, EndsWith("Fail"));
   EXPECT_EQ(run.report, dos_text(kReportHead + GetParam().table));
 }
 

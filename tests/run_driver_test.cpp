@@ -12,8 +12,6 @@
 namespace testing_support {
 namespace {
 
-const std::string kPrompt = "enter file name - ";
-
 TEST(RunDriver, ReportThatCannotBeCreatedEndsWithFail) {
   TempDir dir;
   std::filesystem::create_directory(dir.file("res.cpp"));

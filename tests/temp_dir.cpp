@@ -1,5 +1,7 @@
 #include "tests/temp_dir.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,6 +33,9 @@ TempDir::~TempDir() {
 void TempDir::write(const std::string& name, const std::string& bytes) const {
   std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
   out << bytes;
+  out.close();
+  // A fixture that is not what the test says would make its result say nothing.
+  if (!out) ADD_FAILURE() << "could not write the fixture " << file(name);
 }
 
 std::string TempDir::read(const std::string& name) const {

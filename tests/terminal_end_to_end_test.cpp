@@ -13,7 +13,6 @@ namespace testing_support {
 namespace {
 
 const std::string kCleared = "\x1b[2J\x1b[H";
-const std::string kPrompt = "enter file name - ";
 const std::string kHermitage =
     catalogue_line(dos_text("Эрмитаж"), dos_text("живопись"), dos_text("Невский"), "500", "10-18");
 const std::string kShownRecord = "1\r\r\n1\r\r\n\r\r\nЭрмитажживописьНевский50010-18";

@@ -1,5 +1,6 @@
 // Faults for the end-to-end tests, put under the program with LD_PRELOAD:
-// a read error, an interrupted close, an allocation that fails. Each is
+// a read error, an interrupted close, an allocation that fails, a file
+// replaced between two opens. Each is
 // chosen by an environment setting (see tests/program_run.h); without one
 // the calls pass straight through.
 #include <dlfcn.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +22,7 @@ constexpr int kTracked = 1024;
 enum Fault : unsigned char { kNone, kReadError, kCloseInterrupted };
 Fault faults[kTracked];
 int opens_of_read_target = 0;
+int opens_of_replace_target = 0;
 
 template <class Function>
 Function next(const char* name) {
@@ -43,6 +46,18 @@ bool read_fails_at_this_open(const char* path) {
   return names(path, name) && ++opens_of_read_target == std::atoi(colon + 1);
 }
 
+// MUSEUMS_FAULT_REPLACE=name:n:other: before the n-th open of name, other
+// is renamed over it, as another program would between two reads.
+void replace_before_this_open(const char* path) {
+  const char* setting = std::getenv("MUSEUMS_FAULT_REPLACE");
+  if (setting == nullptr) return;
+  char name[256] = {};
+  int n = 0;
+  char other[256] = {};
+  if (std::sscanf(setting, "%255[^:]:%d:%255s", name, &n, other) != 3) return;
+  if (names(path, name) && ++opens_of_replace_target == n) rename(other, path);
+}
+
 void note_open(int fd, const char* path) {
   if (fd < 0 || fd >= kTracked) return;
   faults[fd] = kNone;
@@ -53,6 +68,7 @@ void note_open(int fd, const char* path) {
 
 int open_with(const char* symbol, const char* path, int flags, va_list rest) {
   mode_t mode = (flags & O_CREAT) != 0 ? mode_t(va_arg(rest, int)) : 0;
+  replace_before_this_open(path);
   int fd = next<int (*)(const char*, int, ...)>(symbol)(path, flags, mode);
   note_open(fd, path);
   return fd;

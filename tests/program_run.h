@@ -53,7 +53,9 @@ bool windows_program();
 // fault; none where the shim cannot be used in this build. The faults:
 // MUSEUMS_FAULT_READ=name:n (the n-th open of a file of that name gets EIO
 // on its first read), MUSEUMS_FAULT_CLOSE=name (closing it reports EINTR),
-// MUSEUMS_FAULT_ALLOC_ABOVE=bytes (larger allocations fail).
+// MUSEUMS_FAULT_ALLOC_ABOVE=bytes (larger allocations fail),
+// MUSEUMS_FAULT_REPLACE=name:n:other (other is renamed over name just
+// before its n-th open).
 std::optional<std::vector<std::string>> fault_environment(const std::string& fault);
 
 // Code page 866 bytes of a UTF-8 text, each "\n" stored as "\r\n".

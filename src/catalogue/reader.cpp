@@ -1,6 +1,7 @@
 #include "catalogue/reader.h"
 
 #include <cstring>
+#include <optional>
 
 #include "catalogue/run.h"
 #include "textio/number_read.h"
@@ -51,6 +52,7 @@ Outcome count_lines_in(InputStream& in, std::int16_t& count) {
 
 Outcome count_lines(Run& run, const char* name, std::int16_t& count) {
   if (Outcome failed = open_catalogue(run, name)) return failed;
+  run.counted_catalogue = platform::version_of(run.input.file());
   if (Outcome failed = count_lines_in(run.input, count)) return failed;
   close_catalogue(run);
   return {};
@@ -80,6 +82,10 @@ void read_records_from(InputStream& in, textio::OutputStream& echo, std::span<Mu
 
 Outcome read_records(Run& run, const char* name) {
   if (Outcome failed = open_catalogue(run, name)) return failed;
+  // A catalogue emptied, written or replaced since the count gives records
+  // that are not the counted ones: read on, but no success.
+  std::optional<platform::FileVersion> now = platform::version_of(run.input.file());
+  if (!now || now != run.counted_catalogue) note_failure(run, Message::catalogue_unreadable);
   write_int(run.console.out, std::int16_t(run.table.size()));
   line_end(run.console.out);
   read_records_from(run.input, run.console.out, run.table, run.prices);

@@ -16,15 +16,15 @@ namespace {
 using textio::StreamState;
 
 constexpr std::int16_t kTypedNameCapacity = 15;  // at most 14 characters of name (old `filen`)
-constexpr char kReportName[] = "res.cpp";
-
-// Opening the report empties it: not when it is the console output or the
-// catalogue itself.
+// Opening the report empties it: not when it is the console output, the
+// catalogue or the query file; and a catalogue that is the console output
+// would be read back as data.
 Outcome open_report(Run& run, const char* catalogue_name) {
   if (console::is_open_file(kReportName, run.console.out_file) ||
-      console::same_file(catalogue_name, kReportName)) {
+      console::same_file(catalogue_name, kReportName) || console::same_file(kQueryFileName, kReportName)) {
     return Message::report_unusable;
   }
+  if (console::is_open_file(catalogue_name, run.console.out_file)) return Message::catalogue_unreadable;
   open_output(run.report, kReportName);
   if (is_failure(run.report.state())) return Message::report_unusable;
   return {};

@@ -3,15 +3,20 @@
 // it with an exit status.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "catalogue/messages.h"
 #include "catalogue/museum.h"
 #include "console/console.h"
+#include "platform/platform.h"
 #include "textio/input_stream.h"
 #include "textio/output_stream.h"
 
 namespace catalogue {
+
+inline constexpr char kReportName[] = "res.cpp";
+inline constexpr char kQueryFileName[] = "poisk.dat";
 
 /// What the stages share for one run; the old program kept it at module
 /// level (`a`, `min`, `max`, `fin`, `fout`).
@@ -23,6 +28,8 @@ struct Run {
   PriceBounds prices;
   textio::FileInput input;    // the catalogue, twice, then "poisk.dat"
   textio::FileOutput report;  // "res.cpp"
+  // The catalogue as the count found it; the second pass must read the same.
+  std::optional<platform::FileVersion> counted_catalogue;
   // A fault that did not end the run (a file that could not be read to its
   // end): the first one is what a run that would succeed ends with instead.
   Outcome first_failure;

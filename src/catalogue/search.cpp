@@ -4,13 +4,13 @@
 
 #include "catalogue/name_index.h"
 #include "catalogue/run.h"
+#include "console/same_file.h"
 
 namespace catalogue {
 namespace {
 
 using textio::OutputStream;
 
-constexpr char kQueryFile[] = "poisk.dat";
 constexpr std::int16_t kQueryCapacity = 20;  // at most 19 characters a query
 
 void answer(const NameIndex& index, const char* query, OutputStream& report) {
@@ -43,8 +43,15 @@ void answer_queries_from(textio::InputStream& queries, OutputStream& report, std
 }
 
 Outcome answer_queries(Run& run) {
-  open_input(run.input, kQueryFile);
+  open_input(run.input, kQueryFileName);
   if (is_failure(run.input.state())) return Message::queries_unreadable;
+  // Answers written into the queries would be read as queries, without end;
+  // the console's own text read as queries would answer nothing asked.
+  if (console::same_open_file(run.input.file(), run.report.file()) ||
+      console::same_open_file(run.input.file(), run.console.out_file)) {
+    close_input(run.input);
+    return Message::queries_unreadable;
+  }
   answer_queries_from(run.input, run.report, run.table);
   if (run.input.read_error()) note_failure(run, Message::queries_unreadable);
   close_input(run.input);

@@ -13,4 +13,10 @@ bool is_open_file(const char* name, platform::Handle file) {
   return named && named == platform::identity_of(file);
 }
 
+bool same_open_file(platform::Handle a, platform::Handle b) {
+  if (a == platform::kNoFile || b == platform::kNoFile) return false;
+  auto first = platform::identity_of(a);
+  return first && first == platform::identity_of(b);
+}
+
 }  // namespace console

@@ -13,4 +13,7 @@ bool same_file(const char* a, const char* b);
 /// True when the named file is the open one; false when file is kNoFile.
 bool is_open_file(const char* name, platform::Handle file);
 
+/// True when two open handles are one file; false when either is kNoFile.
+bool same_open_file(platform::Handle a, platform::Handle b);
+
 }  // namespace console

@@ -54,6 +54,17 @@ struct FileIdentity {
 };
 
 std::optional<FileIdentity> identity_of(Handle file);
+
+/// What changes when a file is written or replaced: its identity, size and
+/// time of last change. Two equal versions are one file, unchanged.
+struct FileVersion {
+  FileIdentity identity;
+  std::uint64_t size;
+  std::int64_t modified_ns;
+  friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+
+std::optional<FileVersion> version_of(Handle file);
 /// The identity of a named file; nothing when it does not exist.
 std::optional<FileIdentity> identity_of(const char* name);
 

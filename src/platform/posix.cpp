@@ -111,6 +111,13 @@ std::optional<FileIdentity> identity_of(Handle file) {
   return identity_from(info);
 }
 
+std::optional<FileVersion> version_of(Handle file) {
+  struct stat info;
+  if (fstat(descriptor(file), &info) != 0) return {};
+  return FileVersion{identity_from(info), std::uint64_t(info.st_size),
+                     std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 std::optional<FileIdentity> identity_of(const char* name) {
   struct stat info;
   if (stat(name, &info) != 0) return {};

@@ -115,6 +115,16 @@ std::optional<FileIdentity> identity_of(Handle file) {
   return identity_from(info);
 }
 
+std::optional<FileVersion> version_of(Handle file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!information_of(native(file), info)) return {};
+  std::uint64_t written =
+      std::uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32 | info.ftLastWriteTime.dwLowDateTime;
+  constexpr std::int64_t kNanosecondsPerTick = 100;  // FILETIME counts 100 ns
+  return FileVersion{identity_from(info), std::uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow,
+                     std::int64_t(written) * kNanosecondsPerTick};
+}
+
 std::optional<FileIdentity> identity_of(const char* name) {
   std::wstring wide = wide_name(name);
   if (wide.empty()) return {};

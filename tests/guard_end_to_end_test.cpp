@@ -1,0 +1,134 @@
+// Files that are each other, or the console output, or that change between
+// the two reads of the catalogue: each is refused or reported, and nothing
+// that the user keeps is emptied.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/labelled_case.h"
+#include "tests/program_run.h"
+
+namespace testing_support {
+namespace {
+
+const std::string kToy = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
+const std::string kToyEcho = "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18";
+constexpr char kNoConsoleIdentity[] =
+    "wine gives a standard handle no file information (GetFileInformationByHandle fails), "
+    "so the console output's identity cannot be matched with the named file's";
+
+// The search would read its own answers, each longer than its query, until
+// the disk is full; the forms that link before the run must empty nothing.
+TEST(QueryFile, ThatIsTheReportIsRefused) {
+  struct Case {
+    const char* label;
+    bool hard;         // a hard link, else a symbolic one
+    const char* link;  // made to point at the other
+    const char* target;
+    const char* console_end;  // after the typed name
+    int status;
+  } cases[] = {
+      {"poisk.dat -> res.cpp", false, "poisk.dat", "res.cpp", "fail", 1},
+      {"res.cpp -> poisk.dat", false, "res.cpp", "poisk.dat", "fail", 1},
+      {"hard link", true, "res.cpp", "poisk.dat", "fail", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("k.txt", kToy);
+    dir.write(c.target, "Toy Museum\r\n");
+    int made = c.hard ? link(dir.file(c.target).c_str(), dir.file(c.link).c_str())
+                      : symlink(c.target, dir.file(c.link).c_str());
+    ASSERT_EQ(made, 0);
+    RunResult run = run_museums(dir, "k.txt\n", {.timeout_seconds = 10});
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.console, kPrompt + "k.txt" + c.console_end);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(dir.read(c.target), "Toy Museum\r\n");
+  }
+}
+
+// A link to a report not made yet: the report is made by the run, and then
+// the query file is it.
+TEST(QueryFile, ThatBecameTheReportFailsAsAMissingOne) {
+  TempDir dir;
+  dir.write("k.txt", kToy);
+  ASSERT_EQ(symlink("res.cpp", dir.file("poisk.dat").c_str()), 0);
+  RunResult run = run_museums(dir, "k.txt\n", {.timeout_seconds = 10});
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.console, kPrompt + kToyEcho + "Fail");
+  EXPECT_EQ(run.status, 1);
+  ASSERT_TRUE(run.report);
+  EXPECT_NE(run.report->find("Max price: 250"), std::string::npos);
+  EXPECT_EQ(run.report->find("Search name"), std::string::npos);
+}
+
+// museums >> katalog.txt, museums >> poisk.dat: the console's own text
+// would be read back as data.
+TEST(ConsoleOutput, AppendedToAnInputFileIsNotReadAsData) {
+  if (windows_program()) GTEST_SKIP() << kNoConsoleIdentity;
+  struct Case {
+    const char* label;
+    const char* console_file;
+    std::string console_end;  // appended to the file, after the prompt
+    bool report_emptied;
+  } cases[] = {
+      {"catalogue", "k.txt", "k.txtFail to read file data", false},
+      {"query file", "poisk.dat", kToyEcho + "Fail", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("k.txt", kToy);
+    dir.write("poisk.dat", "Toy Museum\r\n");
+    dir.write("res.cpp", "older report");
+    std::string before = dir.read(c.console_file);
+    RunResult run =
+        run_museums(dir, "k.txt\n", {.console_path = dir.file(c.console_file), .append_console = true});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(dir.read(c.console_file), before + kPrompt + c.console_end);
+    EXPECT_EQ(run.report != "older report", c.report_emptied);
+  }
+}
+
+// The second pass must read the catalogue that the first pass counted.
+TEST(Catalogue, ChangedBetweenTheTwoPassesIsNoSuccess) {
+  struct Case {
+    const char* label;
+    std::string replacement;
+    std::string console;  // after the prompt
+  } cases[] = {
+      {"emptied", "", "k.txt1\r\n1\r\n\r\n0Fail to read file data"},
+      {"grown", kToy + catalogue_line("Salt Mine Hall", "mining", "Quay 3", "75.5", "9-17"),
+       kToyEcho + "Fail to read file data"},
+      {"same size, other text", catalogue_line("Toy Museum", "dolls", "Elm 12", "250", "10-18"),
+       "k.txt1\r\n1\r\n\r\nToy MuseumdollsElm 1225010-18Fail to read file data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto faulty = fault_environment("MUSEUMS_FAULT_REPLACE=k.txt:2:new.txt");
+    if (!faulty) GTEST_SKIP() << "the fault shim cannot be used in this build";
+    TempDir dir;
+    dir.write("k.txt", kToy);
+    dir.write("new.txt", c.replacement);
+    dir.write("poisk.dat", "");
+    RunResult run = run_museums(dir, "k.txt\n", {.environment = *faulty});
+    EXPECT_EQ(run.console, kPrompt + c.console);
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
+TEST(Catalogue, UnchangedBetweenThePassesIsASuccess) {
+  auto faulty = fault_environment("MUSEUMS_FAULT_REPLACE=k.txt:3:missing.txt");
+  if (!faulty) GTEST_SKIP() << "the fault shim cannot be used in this build";
+  TempDir dir;
+  dir.write("k.txt", kToy);
+  dir.write("poisk.dat", "");
+  RunResult run = run_museums(dir, "k.txt\n", {.environment = *faulty});
+  EXPECT_EQ(run.console, kPrompt + kToyEcho);
+  EXPECT_EQ(run.status, 0);
+}
+
+}  // namespace
+}  // namespace testing_support

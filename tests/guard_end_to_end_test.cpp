@@ -1,7 +1,9 @@
 // Files that are each other, or the console output, or that change between
 // the two reads of the catalogue: each is refused or reported, and nothing
 // that the user keeps is emptied.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <string>
@@ -128,6 +130,29 @@ TEST(Catalogue, UnchangedBetweenThePassesIsASuccess) {
   RunResult run = run_museums(dir, "k.txt\n", {.environment = *faulty});
   EXPECT_EQ(run.console, kPrompt + kToyEcho);
   EXPECT_EQ(run.status, 0);
+}
+
+// Two runs at once in one directory would each empty the report and write
+// at their own offsets, both reporting success over a corrupt report.
+TEST(Report, HeldByAnotherRunIsNotEmptied) {
+  if (windows_program()) {
+    GTEST_SKIP() << "the lock is taken here by a Linux process, which wine's share modes do not see";
+  }
+  TempDir dir;
+  dir.write("k.txt", kToy);
+  dir.write("poisk.dat", "");
+  dir.write("res.cpp", "the other run's report");
+  int other_run = open(dir.file("res.cpp").c_str(), O_WRONLY);
+  ASSERT_GE(other_run, 0);
+  ASSERT_EQ(flock(other_run, LOCK_EX), 0);
+  RunResult held = run_museums(dir, "k.txt\n");
+  close(other_run);
+  EXPECT_EQ(held.console, kPrompt + "k.txtfail");
+  EXPECT_EQ(held.status, 1);
+  EXPECT_EQ(held.report, "the other run's report");
+  RunResult free = run_museums(dir, "k.txt\n");
+  EXPECT_EQ(free.console, kPrompt + kToyEcho);
+  EXPECT_EQ(free.status, 0);
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ Handle open_for_reading(const char* name);
 Handle open_for_reading_at_once(const char* name);
 
 /// Opens a file write-only, created as an ordinary file when missing and
-/// emptied when present; kNoFile when it cannot be opened.
+/// emptied when present; kNoFile when it cannot be opened, or when it is an
+/// ordinary file that another writer holds (nothing is emptied then).
 Handle open_for_writing(const char* name);
 
 /// Reads up to length bytes: the count taken, 0 at the end of the data,

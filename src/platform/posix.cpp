@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -63,7 +64,20 @@ Handle open_for_reading_at_once(const char* name) {
   return kNoFile;
 }
 
-Handle open_for_writing(const char* name) { return open_retrying(name, O_WRONLY | O_CREAT | O_TRUNC); }
+// An ordinary file is locked before it is emptied, so that a second run
+// writing the same file at once fails instead of both writing over each
+// other; a FIFO or a device is neither locked nor emptied, as before.
+Handle open_for_writing(const char* name) {
+  Handle file = open_retrying(name, O_WRONLY | O_CREAT);
+  if (file == kNoFile) return kNoFile;
+  struct stat info;
+  bool regular = fstat(descriptor(file), &info) == 0 && S_ISREG(info.st_mode);
+  if (regular && (flock(descriptor(file), LOCK_EX | LOCK_NB) != 0 || ftruncate(descriptor(file), 0) != 0)) {
+    close(file);
+    return kNoFile;
+  }
+  return file;
+}
 
 std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length) {
   for (;;) {

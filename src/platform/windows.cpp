@@ -34,11 +34,10 @@ std::wstring wide_name(const char* name) {
   return wide;
 }
 
-Handle open_wide(const char* name, DWORD access, DWORD creation) {
+Handle open_wide(const char* name, DWORD access, DWORD share, DWORD creation) {
   std::wstring wide = wide_name(name);
   if (wide.empty()) return kNoFile;
-  return wrapped(CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, creation,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  return wrapped(CreateFileW(wide.c_str(), access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 bool information_of(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
@@ -67,12 +66,18 @@ Handle standard_output() { return wrapped(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 // A directory does not open without FILE_FLAG_BACKUP_SEMANTICS: it fails
 // like a missing file.
-Handle open_for_reading(const char* name) { return open_wide(name, GENERIC_READ, OPEN_EXISTING); }
+Handle open_for_reading(const char* name) {
+  return open_wide(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+}
 
 // Opening never waits for a writer on Windows.
 Handle open_for_reading_at_once(const char* name) { return open_for_reading(name); }
 
-Handle open_for_writing(const char* name) { return open_wide(name, GENERIC_WRITE, CREATE_ALWAYS); }
+// No second writer may share the file: a second run writing it at once
+// fails before it empties anything.
+Handle open_for_writing(const char* name) {
+  return open_wide(name, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+}
 
 std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length) {
   DWORD got = 0;

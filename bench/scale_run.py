@@ -58,7 +58,7 @@ def peak_kib(report):
 
 def main():
     if len(sys.argv) < 3:
-        sys.exit("usage: scale_run.py build/museums build/peak_memory [runs]")
+        sys.exit("usage: scale_run.py build/bench/museums build/bench/peak_memory [runs]")
     binary = os.path.abspath(sys.argv[1])
     launcher = os.path.abspath(sys.argv[2])
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3

@@ -34,28 +34,30 @@ bool names(const char* path, const char* setting) {
   return std::strcmp(base != nullptr ? base + 1 : path, setting) == 0;
 }
 
+// A setting name:n, or name:n:rest: true at the n-th open of a file of
+// that name, rest then holding what follows.
+bool is_nth_open(const char* setting, const char* path, int& opens, char (&rest)[256]) {
+  char name[256] = {};
+  int n = 0;
+  rest[0] = '\0';
+  if (setting == nullptr || std::sscanf(setting, "%255[^:]:%d:%255s", name, &n, rest) < 2) return false;
+  return names(path, name) && ++opens == n;
+}
+
 // MUSEUMS_FAULT_READ=name:n
 bool read_fails_at_this_open(const char* path) {
-  const char* setting = std::getenv("MUSEUMS_FAULT_READ");
-  if (setting == nullptr) return false;
-  const char* colon = std::strchr(setting, ':');
-  if (colon == nullptr) return false;
-  char name[256] = {};
-  std::memcpy(name, setting,
-              std::size_t(colon - setting) < sizeof name - 1 ? std::size_t(colon - setting) : 0);
-  return names(path, name) && ++opens_of_read_target == std::atoi(colon + 1);
+  char unused[256];
+  return is_nth_open(std::getenv("MUSEUMS_FAULT_READ"), path, opens_of_read_target, unused);
 }
 
 // MUSEUMS_FAULT_REPLACE=name:n:other: before the n-th open of name, other
 // is renamed over it, as another program would between two reads.
 void replace_before_this_open(const char* path) {
-  const char* setting = std::getenv("MUSEUMS_FAULT_REPLACE");
-  if (setting == nullptr) return;
-  char name[256] = {};
-  int n = 0;
-  char other[256] = {};
-  if (std::sscanf(setting, "%255[^:]:%d:%255s", name, &n, other) != 3) return;
-  if (names(path, name) && ++opens_of_replace_target == n) rename(other, path);
+  char other[256];
+  if (is_nth_open(std::getenv("MUSEUMS_FAULT_REPLACE"), path, opens_of_replace_target, other) &&
+      other[0] != '\0') {
+    rename(other, path);
+  }
 }
 
 void note_open(int fd, const char* path) {

@@ -60,7 +60,6 @@ Outcome count_lines(Run& run, const char* name, std::int16_t& count) {
 
 void read_records_from(InputStream& in, textio::OutputStream& echo, std::span<Museum> table,
                        PriceBounds& prices) {
-  bool first = true;
   for (Museum& r : table) {
     read_field(in, r.name, kNameCapacity);
     line_end(echo);  // every echoed record begins on a line of its own
@@ -73,8 +72,7 @@ void read_records_from(InputStream& in, textio::OutputStream& echo, std::span<Mu
     write_real(echo, r.price);
     read_field(in, r.hours, kHoursCapacity);
     write_text(echo, r.hours);
-    if (first) prices.lowest = prices.highest = r.price;
-    first = false;
+    if (&r == table.data()) prices.lowest = prices.highest = r.price;
     if (r.price < prices.lowest) prices.lowest = r.price;
     if (r.price > prices.highest) prices.highest = r.price;
   }

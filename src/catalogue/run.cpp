@@ -16,15 +16,20 @@ namespace {
 using textio::StreamState;
 
 constexpr std::int16_t kTypedNameCapacity = 15;  // at most 14 characters of name (old `filen`)
-// Opening the report empties it: not when it is the console output, the
-// catalogue or the query file; and a catalogue that is the console output
-// would be read back as data.
-Outcome open_report(Run& run, const char* catalogue_name) {
+
+// Before anything is emptied: the report must not be the console output,
+// the catalogue or the query file, which opening it would empty; and a
+// catalogue that is the console output would be read back as data.
+Outcome check_names(const Run& run, const char* catalogue_name) {
   if (console::is_open_file(kReportName, run.console.out_file) ||
       console::same_file(catalogue_name, kReportName) || console::same_file(kQueryFileName, kReportName)) {
     return Message::report_unusable;
   }
   if (console::is_open_file(catalogue_name, run.console.out_file)) return Message::catalogue_unreadable;
+  return {};
+}
+
+Outcome open_report(Run& run) {
   open_output(run.report, kReportName);
   if (is_failure(run.report.state())) return Message::report_unusable;
   return {};
@@ -44,7 +49,8 @@ Outcome run_stages(Run& run) {
   write_text(out, typed);
   char name[console::system_name_room(kTypedNameCapacity - 1)];
   console::name_for_system(typed, run.console.typed_in_utf8, name, sizeof name);
-  if (Outcome failed = open_report(run, name)) return failed;
+  if (Outcome failed = check_names(run, name)) return failed;
+  if (Outcome failed = open_report(run)) return failed;
   std::int16_t count = 0;
   if (Outcome failed = count_lines(run, name, count)) return failed;
   write_int(out, count);

@@ -1,29 +1,28 @@
 #include "console/console.h"
 
 namespace console {
-namespace {
-
-template <class Plain, class Utf8, class Variant>
-auto* choose(Variant& streams, bool utf8) {
-  if (utf8) return static_cast<Plain*>(&streams.template emplace<Utf8>());
-  return &streams.template emplace<Plain>();
-}
-
-}  // namespace
 
 StandardConsole::StandardConsole(bool locale_is_utf8) {
-  platform::Handle out = platform::standard_output();
-  chosen_out_ =
-      choose<textio::FileOutput, Utf8TerminalOutput>(out_, locale_is_utf8 && platform::is_terminal(out));
-  attach_output(*chosen_out_, out, platform::kind_of(out) == platform::FileKind::character_device);
-  platform::Handle in = platform::standard_input();
-  typed_in_utf8_ = locale_is_utf8 && platform::is_terminal(in);
-  chosen_in_ = choose<textio::FileInput, Utf8TerminalInput>(in_, typed_in_utf8_);
-  attach_input(*chosen_in_, in);
-  chosen_in_->tie_to(chosen_out_);
+  platform::Handle out_file = platform::standard_output();
+  if (locale_is_utf8 && platform::is_terminal(out_file)) out_.emplace<Utf8TerminalOutput>();
+  attach_output(out(), out_file, platform::kind_of(out_file) == platform::FileKind::character_device);
+  platform::Handle in_file = platform::standard_input();
+  if (locale_is_utf8 && platform::is_terminal(in_file)) in_.emplace<Utf8TerminalInput>();
+  attach_input(in(), in_file);
+  in().tie_to(&out());
 }
 
-Console StandardConsole::view() { return {*chosen_out_, *chosen_in_, chosen_out_->file(), typed_in_utf8_}; }
+textio::FileOutput& StandardConsole::out() {
+  return std::visit([](auto& stream) -> textio::FileOutput& { return stream; }, out_);
+}
+
+textio::FileInput& StandardConsole::in() {
+  return std::visit([](auto& stream) -> textio::FileInput& { return stream; }, in_);
+}
+
+Console StandardConsole::view() {
+  return {out(), in(), out().file(), std::holds_alternative<Utf8TerminalInput>(in_)};
+}
 
 bool write_plain(std::string_view text) {
   return platform::write_all(platform::standard_output(), reinterpret_cast<const unsigned char*>(text.data()),

@@ -37,11 +37,11 @@ class StandardConsole {
   Console view();
 
  private:
+  textio::FileOutput& out();
+  textio::FileInput& in();
+
   std::variant<textio::FileOutput, Utf8TerminalOutput> out_;
   std::variant<textio::FileInput, Utf8TerminalInput> in_;
-  textio::FileOutput* chosen_out_;
-  textio::FileInput* chosen_in_;
-  bool typed_in_utf8_;
 };
 
 /// Writes text to standard output as it stands, outside the stream rules:

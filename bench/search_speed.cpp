@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -88,7 +89,9 @@ double per_query(const std::vector<std::string>& all, int step, Answer answer) {
 int main() {
   std::vector<Museum> table = full_table();
   std::vector<std::string> all = queries();
-  catalogue::NameIndex index = catalogue::index_names(table);
+  std::optional<catalogue::NameIndex> built = catalogue::index_names(table);
+  if (!built) return 1;
+  const catalogue::NameIndex& index = *built;
   for (std::size_t i = 0; i < all.size(); i += kSampleStep) {
     if (std::string(catalogue::find_row(index, all[i])) != table_order_answer(table, all[i])) {
       std::printf("the index and the table order answer '%s' differently\n", all[i].c_str());

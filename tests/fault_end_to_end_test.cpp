@@ -142,6 +142,46 @@ TEST(Memory, TooLittleEndsWithAMessageAfterTheCleanUp) {
   EXPECT_EQ(run.report, "");
 }
 
+// From the least address space the program starts in upward: each limit
+// gives the message and status 1, or a complete run; never an abort.
+TEST(Memory, EveryAddressSpaceLimitEndsWithTheMessageOrACompleteRun) {
+  if (!address_space_limit_applies()) GTEST_SKIP() << "the limit would bind the emulator or the sanitizers";
+  constexpr long kStep = 4096;
+  TempDir dir;
+  dir.write("k.txt", kToy);
+  dir.write("poisk.dat", "Toy Museum\r\n");
+  // 127: the system or the loader could not start it (the status that
+  // exec failures and the loader's own errors give).
+  constexpr int kNotStarted = 127;
+  auto starts = [&](long limit) {
+    return run_museums(dir, "", {.address_space_limit = limit, .arguments = {"--version"}}).status !=
+           kNotStarted;
+  };
+  long fails = 1 << 20;
+  long starts_at = 1 << 28;
+  ASSERT_FALSE(starts(fails));
+  ASSERT_TRUE(starts(starts_at));
+  while (starts_at - fails > kStep) {
+    long middle = (fails + starts_at) / 2 / kStep * kStep;
+    (starts(middle) ? starts_at : fails) = middle;
+  }
+  const std::string complete = kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18";
+  int complete_in_a_row = 0;
+  for (long limit = starts_at; complete_in_a_row < 16; limit += kStep) {
+    SCOPED_TRACE(limit);
+    ASSERT_LT(limit, starts_at + (64 << 20)) << "no complete run";
+    RunResult run = run_museums(dir, "k.txt\n", {.address_space_limit = limit});
+    if (run.status == 0) {
+      EXPECT_EQ(run.console, complete);
+      ++complete_in_a_row;
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_THAT(run.console, EndsWith("Not enough memory"));
+      complete_in_a_row = 0;
+    }
+  }
+}
+
 TEST(FileSizeLimit, CutsTheReportAndEndsWithFail) {
   if (windows_program())
     GTEST_SKIP() << "a file-size limit is a POSIX resource limit, and SIGXFSZ ends wine itself";
@@ -201,6 +241,39 @@ TEST(TypedInput, LeftUnreadIsDropped) {
     EXPECT_EQ(run.console, c.console);
     EXPECT_EQ(run.unread, "");
   }
+}
+
+// Type-ahead typed while the run goes on is the user's next command: it
+// reaches the shell, as with any program.
+TEST(TypedInput, TypedDuringTheRunReachesTheShell) {
+  if (windows_program()) GTEST_SKIP() << kNoUnixTerminal;
+  auto slow = fault_environment("MUSEUMS_FAULT_SLOW_OPEN=poisk.dat:1:1500");
+  if (!slow) GTEST_SKIP() << kNoShim;
+  TempDir dir;
+  dir.write("k.txt", kToy);
+  dir.write("poisk.dat", "");
+  RunResult run = run_museums(
+      dir, "k.txt\n",
+      {.type_on_terminal = true, .type_delay_ms = 300, .type_later = "ls\n", .environment = *slow});
+  EXPECT_EQ(run.console, kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.unread, "ls\n");
+}
+
+// A background job would be stopped by the terminal for touching its
+// input queue, which holds the foreground's typing anyway.
+TEST(TypedInput, NeverDiscardedFromABackgroundJob) {
+  if (windows_program()) GTEST_SKIP() << kNoUnixTerminal;
+  TempDir dir;
+  RunResult run = run_museums(dir, "",
+                              {.terminal = true,
+                               .type_on_terminal = true,
+                               .background = true,
+                               .ignore_sigttin = true,
+                               .timeout_seconds = 5});
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.console, kPrompt + "Fail to read file data");
+  EXPECT_EQ(run.status, 1);
 }
 
 TEST(Search, StopsWhenTheReportHasFailed) {

@@ -1,6 +1,6 @@
 // Faults for the end-to-end tests, put under the program with LD_PRELOAD:
 // a read error, an interrupted close, an allocation that fails, a file
-// replaced between two opens. Each is
+// replaced between two opens, a slow open. Each is
 // chosen by an environment setting (see tests/program_run.h); without one
 // the calls pass straight through.
 #include <dlfcn.h>
@@ -14,6 +14,7 @@
 #include <cstring>
 
 extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
 
 namespace {
 
@@ -23,6 +24,7 @@ enum Fault : unsigned char { kNone, kReadError, kCloseInterrupted };
 Fault faults[kTracked];
 int opens_of_read_target = 0;
 int opens_of_replace_target = 0;
+int opens_of_slow_target = 0;
 
 template <class Function>
 Function next(const char* name) {
@@ -60,6 +62,15 @@ void replace_before_this_open(const char* path) {
   }
 }
 
+// MUSEUMS_FAULT_SLOW_OPEN=name:n:ms: the n-th open of name waits first, as
+// a slow disk would, so that a test can act while the run goes on.
+void wait_before_this_open(const char* path) {
+  char milliseconds[256];
+  if (is_nth_open(std::getenv("MUSEUMS_FAULT_SLOW_OPEN"), path, opens_of_slow_target, milliseconds)) {
+    usleep(useconds_t(std::atoi(milliseconds)) * 1000);
+  }
+}
+
 void note_open(int fd, const char* path) {
   if (fd < 0 || fd >= kTracked) return;
   faults[fd] = kNone;
@@ -71,9 +82,17 @@ void note_open(int fd, const char* path) {
 int open_with(const char* symbol, const char* path, int flags, va_list rest) {
   mode_t mode = (flags & O_CREAT) != 0 ? mode_t(va_arg(rest, int)) : 0;
   replace_before_this_open(path);
+  wait_before_this_open(path);
   int fd = next<int (*)(const char*, int, ...)>(symbol)(path, flags, mode);
   note_open(fd, path);
   return fd;
+}
+
+bool allocation_fails(std::size_t size) {
+  static const char* limit = std::getenv("MUSEUMS_FAULT_ALLOC_ABOVE");
+  if (limit == nullptr || size <= std::size_t(std::atol(limit))) return false;
+  errno = ENOMEM;
+  return true;
 }
 
 }  // namespace
@@ -118,12 +137,13 @@ int close(int fd) {
 
 // MUSEUMS_FAULT_ALLOC_ABOVE=bytes
 void* malloc(std::size_t size) {
-  static const char* limit = std::getenv("MUSEUMS_FAULT_ALLOC_ABOVE");
-  if (limit != nullptr && size > std::size_t(std::atol(limit))) {
-    errno = ENOMEM;
-    return nullptr;
-  }
+  if (allocation_fails(size)) return nullptr;
   return __libc_malloc(size);
+}
+
+void* calloc(std::size_t count, std::size_t size) {
+  if (allocation_fails(count * size)) return nullptr;
+  return __libc_calloc(count, size);
 }
 
 }  // extern "C"

@@ -27,7 +27,9 @@ struct Child {
   const RunOptions& options;
 };
 
-[[noreturn]] void exec_program(const std::vector<std::string>& arguments) {
+// The address-space limit comes last: this process is large, and nothing
+// here may allocate after it.
+[[noreturn]] void exec_program(const std::vector<std::string>& arguments, long address_space_limit) {
   std::vector<const char*> argv;
 #ifdef MUSEUMS_EMULATOR
   argv.push_back(MUSEUMS_EMULATOR);
@@ -35,17 +37,21 @@ struct Child {
   argv.push_back(MUSEUMS_BINARY);
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
+  if (address_space_limit > 0) {
+    rlimit limit{rlim_t(address_space_limit), rlim_t(address_space_limit)};
+    setrlimit(RLIMIT_AS, &limit);
+  }
   execv(argv[0], const_cast<char* const*>(argv.data()));
   _exit(127);
 }
 
 // The program in a process group of its own, so that it is no foreground
 // job of the terminal; this process waits and passes its status on.
-[[noreturn]] void exec_in_background(const std::vector<std::string>& arguments) {
+[[noreturn]] void exec_in_background(const RunOptions& o) {
   pid_t job = fork();
   if (job == 0) {
     setpgid(0, 0);
-    exec_program(arguments);
+    exec_program(o.arguments, o.address_space_limit);
   }
   int status = 0;
   if (job < 0 || waitpid(job, &status, 0) < 0) _exit(127);
@@ -77,8 +83,9 @@ void set_environment(const RunOptions& o) {
     rlimit limit{rlim_t(o.file_size_limit), rlim_t(o.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
-  if (o.background) exec_in_background(o.arguments);
-  exec_program(o.arguments);
+  if (o.ignore_sigttin) signal(SIGTTIN, SIG_IGN);
+  if (o.background) exec_in_background(o);
+  exec_program(o.arguments, o.address_space_limit);
 }
 
 void append_available(int fd, std::string& bytes) {
@@ -198,10 +205,24 @@ bool windows_program() {
 #endif
 }
 
+bool address_space_limit_applies() {
+#if defined(MUSEUMS_EMULATOR) || defined(MUSEUMS_SANITIZER_RUNTIME)
+  return false;
+#else
+  return true;
+#endif
+}
+
 std::optional<std::vector<std::string>> fault_environment(const std::string& fault) {
-#if defined(MUSEUMS_EMULATOR) || defined(__SANITIZE_ADDRESS__)
+#if defined(MUSEUMS_EMULATOR)
   (void)fault;
-  return {};  // the shim cannot go under an emulator or beside the sanitizers' own interposers
+  return {};  // the shim cannot go under an emulator
+#elif defined(MUSEUMS_SANITIZER_RUNTIME)
+  // The sanitizers' allocator takes every allocation before the shim
+  // could: an allocation fault cannot be had there.
+  if (fault.starts_with("MUSEUMS_FAULT_ALLOC")) return {};
+  return std::vector<std::string>{
+      std::string("LD_PRELOAD=") + MUSEUMS_SANITIZER_RUNTIME + ":" + MUSEUMS_FAULT_SHIM, fault};
 #else
   return std::vector<std::string>{std::string("LD_PRELOAD=") + MUSEUMS_FAULT_SHIM, fault};
 #endif

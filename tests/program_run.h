@@ -36,7 +36,9 @@ struct RunOptions {
   int show_delay_ms = 0;                      // the terminal's output is read only after this long
   bool nonblocking_input = false;             // standard input inherited in non-blocking mode
   bool background = false;                    // in a process group apart from the terminal's foreground
+  bool ignore_sigttin = false;                // a background read of the terminal fails instead of stopping
   long file_size_limit = 0;                   // bytes, as ulimit -f sets it; 0 for none
+  long address_space_limit = 0;               // bytes, as ulimit -v sets it; 0 for none
   std::vector<std::string> environment = {};  // NAME=value settings added for the program
   std::vector<std::string> arguments = {};
   int timeout_seconds = 20;
@@ -46,16 +48,23 @@ struct RunOptions {
 // unless one is asked for; a cross-built one runs under its emulator.
 RunResult run_museums(const TempDir& dir, const std::string& typed, const RunOptions& options = {});
 
+// False where an address-space limit would bind the emulator or the
+// sanitizers' shadow memory rather than the program.
+bool address_space_limit_applies();
+
 // True when the program under test is the Windows one, run through wine.
 bool windows_program();
 
 // The environment that puts the fault shim under the program with one
-// fault; none where the shim cannot be used in this build. The faults:
+// fault; none where the shim cannot be used in this build (under an
+// emulator) or cannot give that fault (an allocation fault beside the
+// sanitizers' allocator). The faults:
 // MUSEUMS_FAULT_READ=name:n (the n-th open of a file of that name gets EIO
 // on its first read), MUSEUMS_FAULT_CLOSE=name (closing it reports EINTR),
 // MUSEUMS_FAULT_ALLOC_ABOVE=bytes (larger allocations fail),
 // MUSEUMS_FAULT_REPLACE=name:n:other (other is renamed over name just
-// before its n-th open).
+// before its n-th open), MUSEUMS_FAULT_SLOW_OPEN=name:n:ms (its n-th open
+// waits that long first).
 std::optional<std::vector<std::string>> fault_environment(const std::string& fault);
 
 // Code page 866 bytes of a UTF-8 text, each "\n" stored as "\r\n".

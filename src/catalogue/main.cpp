@@ -14,7 +14,5 @@ int main(int argc, char** argv) {
   platform::adopt_user_locale();
   console::StandardConsole console(platform::locale_is_utf8());
   console::clear_screen();
-  int status = catalogue::run_program(console.view());
-  console::discard_unread_input();
-  return status;
+  return catalogue::run_program(console.view());
 }

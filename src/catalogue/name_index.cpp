@@ -15,8 +15,7 @@ constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;  // 2^64 / golden rat
 
 // Text fields, six bars and a price's work area: a row's length fits a
 // byte, so a slot can hold it.
-constexpr std::size_t kRowRoom = UINT8_MAX;
-static_assert(sizeof(Museum) + textio::kRealWorkArea <= kRowRoom);
+static_assert(sizeof(Museum) + textio::kRealWorkArea <= UINT8_MAX);
 
 // One slot word: the offset of the name in the bytes (its row follows it),
 // the high bits of the name's hash, the name's length and the row's. A row
@@ -56,18 +55,18 @@ std::uint16_t tag_of(std::uint64_t hash) { return std::uint16_t(hash >> 48); }
 
 // Maps the low half of the hash onto the table without a division.
 std::size_t home_of(const NameIndex& index, std::uint64_t hash) {
-  return std::size_t((hash & 0xFFFFFFFFu) * index.slots.size() >> 32);
+  return std::size_t((hash & 0xFFFFFFFFu) * index.slot_count >> 32);
 }
 
 std::string_view name_at(const NameIndex& index, Slot slot) {
-  return std::string_view(index.bytes).substr(slot.offset, slot.name_length);
+  return std::string_view(index.bytes.get(), index.bytes_used).substr(slot.offset, slot.name_length);
 }
 
 // The slot that holds the name, or the empty slot where it would go;
 // probes counts the slots looked at.
 std::size_t slot_of(const NameIndex& index, std::string_view name, std::uint64_t hash, std::size_t& probes) {
   std::uint16_t tag = tag_of(hash);
-  for (std::size_t at = home_of(index, hash);; at = at + 1 == index.slots.size() ? 0 : at + 1) {
+  for (std::size_t at = home_of(index, hash);; at = at + 1 == index.slot_count ? 0 : at + 1) {
     ++probes;
     std::uint64_t word = index.slots[at];
     if (word == 0) return at;
@@ -83,28 +82,35 @@ std::size_t slot_of(const NameIndex& index, std::string_view name, std::uint64_t
 
 }  // namespace
 
-NameIndex index_names(std::span<const Museum> table) {
-  std::size_t records = table.size();
-  NameIndex index{std::vector<std::uint64_t>(kSmallestTable + records + records / 2, 0), {}};
-  char room[kRowRoom];
+std::optional<NameIndex> index_names(std::span<const Museum> table) {
+  NameIndex index;
+  index.slot_count = kSmallestTable + table.size() + table.size() / 2;
+  std::size_t room = 0;
+  for (const Museum& museum : table) room += std::strlen(museum.name) + longest_row(museum);
+  index.slots = allocate<std::uint64_t>(index.slot_count);
+  index.bytes = allocate<char>(room);
+  if (!index.slots || !index.bytes) return {};
   for (const Museum& museum : table) {
     std::string_view name = museum.name;
     std::uint64_t hash = hash_of(name);
     std::uint64_t& word = index.slots[slot_of(index, name, hash)];
     if (word != 0) continue;
-    textio::MemoryOutput row(room);
+    char* at = index.bytes.get() + index.bytes_used;
+    std::memcpy(at, name.data(), name.size());
+    textio::MemoryOutput row({at + name.size(), room - index.bytes_used - name.size()});
     write_row(row, museum);
     flush_output(row);
-    word = packed({std::uint32_t(index.bytes.size()), tag_of(hash), std::uint8_t(name.size()),
+    word = packed({std::uint32_t(index.bytes_used), tag_of(hash), std::uint8_t(name.size()),
                    std::uint8_t(row.stored().size())});
-    index.bytes.append(name).append(row.stored());
+    index.bytes_used += name.size() + row.stored().size();
   }
   return index;
 }
 
 std::string_view find_row(const NameIndex& index, std::string_view query) {
   Slot slot = unpacked(index.slots[slot_of(index, query, hash_of(query))]);
-  return std::string_view(index.bytes).substr(slot.offset + slot.name_length, slot.row_length);
+  return std::string_view(index.bytes.get(), index.bytes_used)
+      .substr(slot.offset + slot.name_length, slot.row_length);
 }
 
 std::size_t probes_for(const NameIndex& index, std::string_view query) {

@@ -5,12 +5,13 @@
 // query; bench/search_speed measures the two.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
-#include <vector>
 
+#include "catalogue/allocation.h"
 #include "catalogue/museum.h"
 
 namespace catalogue {
@@ -19,12 +20,15 @@ namespace catalogue {
 /// one 64-bit word, laid out by name_index.cpp, so that the slots of a full
 /// table stay in a core's cache; the names and rows are in bytes.
 struct NameIndex {
-  std::vector<std::uint64_t> slots;
-  std::string bytes;
+  Allocated<std::uint64_t> slots;
+  std::size_t slot_count = 0;
+  Allocated<char> bytes;
+  std::size_t bytes_used = 0;
 };
 
 /// The index of the table's names; of equal names the first record's row.
-NameIndex index_names(std::span<const Museum> table);
+/// Nothing when the memory for it cannot be had.
+std::optional<NameIndex> index_names(std::span<const Museum> table);
 
 /// The table row of the first record whose name equals the query, without
 /// its line end; empty when there is none.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,9 @@ TEST(NameIndex, AnswersAsASearchInTableOrder) {
     r.price = float(i) / 4;
   }
   std::strcpy(table.back().name, "\xFF\x80 18 characters.");
-  NameIndex index = index_names(table);
+  std::optional<NameIndex> built = index_names(table);
+  ASSERT_TRUE(built);
+  const NameIndex& index = *built;
   std::vector<std::string> queries = {"", "Museum", "Museum 1 ", "museum 1", "\xFF\x80 18 characters."};
   for (int i = 0; i < 21000; i += 3) queries.push_back("Museum " + std::to_string(i));
   for (const std::string& query : queries) {
@@ -49,7 +52,9 @@ TEST(NameIndex, AnswersAsASearchInTableOrder) {
 }
 
 TEST(NameIndex, EmptyTableFindsNothing) {
-  NameIndex index = index_names({});
+  std::optional<NameIndex> built = index_names({});
+  ASSERT_TRUE(built);
+  const NameIndex& index = *built;
   EXPECT_TRUE(find_row(index, "Toy Museum").empty());
 }
 
@@ -61,7 +66,9 @@ TEST(NameIndex, FullTableLookupsProbeFewSlots) {
   for (std::size_t i = 0; i < table.size(); ++i) {
     std::snprintf(table[i].name, sizeof table[i].name, "Museum %05zu", i);
   }
-  NameIndex index = index_names(table);
+  std::optional<NameIndex> built = index_names(table);
+  ASSERT_TRUE(built);
+  const NameIndex& index = *built;
   struct Form {
     const char* text;
     double mean_probes;

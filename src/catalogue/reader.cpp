@@ -84,9 +84,9 @@ Outcome read_records(Run& run, const char* name) {
   // that are not the counted ones: read on, but no success.
   std::optional<platform::FileVersion> now = platform::version_of(run.input.file());
   if (!now || now != run.counted_catalogue) note_failure(run, Message::catalogue_unreadable);
-  write_int(run.console.out, std::int16_t(run.table.size()));
+  write_int(run.console.out, std::int16_t(run.record_count));
   line_end(run.console.out);
-  read_records_from(run.input, run.console.out, run.table, run.prices);
+  read_records_from(run.input, run.console.out, run.table(), run.prices);
   close_catalogue(run);
   return {};
 }

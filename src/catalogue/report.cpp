@@ -1,8 +1,12 @@
 #include "catalogue/report.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "textio/real_render.h"
 
 namespace catalogue {
 namespace {
@@ -91,6 +95,16 @@ void write_row(OutputStream& out, const Museum& r) {
   write_char(out, kBar);
   write_field(out, r.hours, kWidths[4]);
   write_char(out, kBar);
+}
+
+std::size_t longest_row(const Museum& r) {
+  auto cell = [](const char* text, std::int16_t width) {
+    return std::max(std::strlen(text), std::size_t(width));
+  };
+  constexpr std::size_t kBars = 6;
+  constexpr std::size_t kLongestPrice = 1 + textio::kRealWorkArea;  // the sign and the body
+  return kBars + cell(r.name, kWidths[0]) + cell(r.kind, kWidths[1]) + cell(r.address, kWidths[2]) +
+         std::max(kLongestPrice, std::size_t(kWidths[3])) + cell(r.hours, kWidths[4]);
 }
 
 void write_table(OutputStream& report, std::span<const Museum> table, PriceBounds prices) {

@@ -2,6 +2,7 @@
 // then the lowest and the highest price.
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 #include "catalogue/museum.h"
@@ -20,5 +21,8 @@ void write_table(textio::OutputStream& report, std::span<const Museum> table, Pr
 /// One table row without its line end: bars and the five fields, each
 /// right-aligned in its column's width and never cut.
 void write_row(textio::OutputStream& out, const Museum& r);
+
+/// The most bytes write_row can give for the museum: room to allocate.
+std::size_t longest_row(const Museum& r);
 
 }  // namespace catalogue

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 
 #include "catalogue/reader.h"
 #include "catalogue/report.h"
@@ -46,6 +45,9 @@ Outcome run_stages(Run& run) {
   write_text(out, kPrompt);
   char typed[kTypedNameCapacity];
   read_line(run.console.in, typed, kTypedNameCapacity);
+  // The rest of an overlong name must not reach the shell as a command;
+  // what is typed later, during the run, does, as with any program.
+  console::discard_unread_input(run.console);
   write_text(out, typed);
   char name[console::system_name_room(kTypedNameCapacity - 1)];
   console::name_for_system(typed, run.console.typed_in_utf8, name, sizeof name);
@@ -55,10 +57,12 @@ Outcome run_stages(Run& run) {
   if (Outcome failed = count_lines(run, name, count)) return failed;
   write_int(out, count);
   write_char(out, '\n');  // a plain line break: unlike a line end, it flushes nothing
-  run.table.assign(std::size_t(count), Museum{});
+  run.record_count = std::size_t(count);
+  run.records = allocate<Museum>(run.record_count);
+  if (!run.records) return Message::out_of_memory;
   if (Outcome failed = read_records(run, name)) return failed;
   write_heading(run.report);
-  write_table(run.report, run.table, run.prices);
+  write_table(run.report, run.table(), run.prices);
   return answer_queries(run);
 }
 
@@ -84,7 +88,7 @@ int run_program(const console::Console& console) {
   Outcome outcome;
   try {
     outcome = run_stages(run);
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc&) {  // the system's own conversions (Windows names) allocate
     outcome = Message::out_of_memory;
   }
   return finish(run, outcome);

@@ -3,9 +3,11 @@
 // it with an exit status.
 #pragma once
 
+#include <cstddef>
 #include <optional>
-#include <vector>
+#include <span>
 
+#include "catalogue/allocation.h"
 #include "catalogue/messages.h"
 #include "catalogue/museum.h"
 #include "console/console.h"
@@ -24,7 +26,9 @@ struct Run {
   explicit Run(const console::Console& console) : console(console) {}
 
   console::Console console;
-  std::vector<Museum> table;  // one record per counted line
+  Allocated<Museum> records;  // one per counted line
+  std::size_t record_count = 0;
+  std::span<Museum> table() const { return {records.get(), record_count}; }
   PriceBounds prices;
   textio::FileInput input;    // the catalogue, twice, then "poisk.dat"
   textio::FileOutput report;  // "res.cpp"
@@ -38,8 +42,8 @@ struct Run {
 /// Keeps the message unless an earlier one is kept.
 void note_failure(Run& run, Message message);
 
-/// The whole run on the console, out of memory included, then the
-/// clean-up; gives the exit status. The screen clear is the caller's.
+/// The whole run on the console, then the clean-up; gives the exit status.
+/// The screen clear is the caller's.
 int run_program(const console::Console& console);
 
 /// The stages up to the end of the search, or up to a failure.

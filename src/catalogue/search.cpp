@@ -1,6 +1,7 @@
 #include "catalogue/search.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "catalogue/name_index.h"
 #include "catalogue/run.h"
@@ -28,9 +29,12 @@ void answer(const NameIndex& index, const char* query, OutputStream& report) {
 
 }  // namespace
 
-void answer_queries_from(textio::InputStream& queries, OutputStream& report, std::span<const Museum> table) {
+Outcome answer_queries_from(textio::InputStream& queries, OutputStream& report,
+                            std::span<const Museum> table) {
   write_text(report, "\n\n Search name\n");
-  NameIndex index = index_names(table);
+  std::optional<NameIndex> built = index_names(table);
+  if (!built) return Message::out_of_memory;
+  const NameIndex& index = *built;
   char query[kQueryCapacity];
   // Only the end of the data stops the answers, so the read that meets it
   // is answered too: a last line with a break gives one more "No data".
@@ -40,6 +44,7 @@ void answer_queries_from(textio::InputStream& queries, OutputStream& report, std
     read_line(queries, query, kQueryCapacity);
     answer(index, query, report);
   }
+  return {};
 }
 
 Outcome answer_queries(Run& run) {
@@ -52,7 +57,7 @@ Outcome answer_queries(Run& run) {
     close_input(run.input);
     return Message::queries_unreadable;
   }
-  answer_queries_from(run.input, run.report, run.table);
+  if (Outcome failed = answer_queries_from(run.input, run.report, run.table())) return failed;
   if (run.input.read_error()) note_failure(run, Message::queries_unreadable);
   close_input(run.input);
   return {};

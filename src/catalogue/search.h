@@ -17,8 +17,9 @@ struct Run;
 /// old `poisk`).
 Outcome answer_queries(Run& run);
 
-/// The search heading, then one answer per line of the open query stream.
-void answer_queries_from(textio::InputStream& queries, textio::OutputStream& report,
-                         std::span<const Museum> table);
+/// The search heading, then one answer per line of the open query stream;
+/// out of memory when the index cannot be built.
+Outcome answer_queries_from(textio::InputStream& queries, textio::OutputStream& report,
+                            std::span<const Museum> table);
 
 }  // namespace catalogue

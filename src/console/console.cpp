@@ -21,7 +21,7 @@ textio::FileInput& StandardConsole::in() {
 }
 
 Console StandardConsole::view() {
-  return {out(), in(), out().file(), std::holds_alternative<Utf8TerminalInput>(in_)};
+  return {out(), in(), out().file(), in().file(), std::holds_alternative<Utf8TerminalInput>(in_)};
 }
 
 bool write_plain(std::string_view text) {
@@ -31,6 +31,8 @@ bool write_plain(std::string_view text) {
 
 void clear_screen() { platform::clear_terminal(); }
 
-void discard_unread_input() { platform::discard_typed_input(platform::standard_input()); }
+void discard_unread_input(const Console& console) {
+  if (console.in_file != platform::kNoFile) platform::discard_typed_input(console.in_file);
+}
 
 }  // namespace console

@@ -18,8 +18,10 @@ namespace console {
 struct Console {
   textio::OutputStream& out;
   textio::InputStream& in;
-  /// The file that the output goes to; kNoFile when it is none.
+  /// The files that the output goes to and the input comes from; kNoFile
+  /// when they are none.
   platform::Handle out_file = platform::kNoFile;
+  platform::Handle in_file = platform::kNoFile;
   /// True when typing is decoded from UTF-8: names go to the system in UTF-8.
   bool typed_in_utf8 = false;
 };
@@ -54,6 +56,6 @@ void clear_screen();
 
 /// Drops the rest of a typed line that the program did not read, so that
 /// it does not reach the shell; nothing when the input is no terminal.
-void discard_unread_input();
+void discard_unread_input(const Console& console);
 
 }  // namespace console

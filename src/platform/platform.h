@@ -84,8 +84,9 @@ bool locale_is_utf8();
 /// and nothing from a background job, whose screen is not its own.
 void clear_terminal();
 
-/// Drops what was typed on a terminal and not read, so that it reaches
-/// nobody after the program; nothing for any other file.
+/// Drops what was typed on a terminal and not yet read; nothing for any
+/// other file, and nothing from a background job, which the terminal
+/// would stop for it and whose queue holds the foreground's typing.
 void discard_typed_input(Handle file);
 
 /// Makes a closed pipe or a file-size limit a write error instead of a

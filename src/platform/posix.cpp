@@ -155,7 +155,7 @@ void clear_terminal() {
 }
 
 void discard_typed_input(Handle file) {
-  if (is_terminal(file)) tcflush(descriptor(file), TCIFLUSH);
+  if (is_terminal(file) && tcgetpgrp(descriptor(file)) == getpgrp()) tcflush(descriptor(file), TCIFLUSH);
 }
 
 void make_write_faults_errors() {

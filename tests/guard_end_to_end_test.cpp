@@ -2,8 +2,10 @@
 // the two reads of the catalogue: each is refused or reported, and nothing
 // that the user keeps is emptied.
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -13,6 +15,8 @@
 
 namespace testing_support {
 namespace {
+
+using ::testing::EndsWith;
 
 const std::string kToy = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
 const std::string kToyEcho = "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18";
@@ -153,6 +157,63 @@ TEST(Report, HeldByAnotherRunIsNotEmptied) {
   RunResult free = run_museums(dir, "k.txt\n");
   EXPECT_EQ(free.console, kPrompt + kToyEcho);
   EXPECT_EQ(free.status, 0);
+}
+
+// In a sticky directory that all may write, as /tmp, another user can
+// plant "res.cpp": a link to a file of the user's, a FIFO that hangs the
+// run, a file of their own. Refused as the kernel's protected_symlinks,
+// protected_fifos and protected_regular would, whatever the machine's
+// setting; the user's own and the directory owner's are written.
+TEST(Report, PlantedInASharedDirectoryIsRefused) {
+  if (windows_program()) GTEST_SKIP() << "a sticky directory is a POSIX rule";
+  if (geteuid() != 0) GTEST_SKIP() << "planting another user's file needs root";
+  constexpr uid_t kOtherUser = 12345;
+  struct Case {
+    const char* label;
+    void (*plant)(const TempDir& dir);
+    const char* report_in;  // where the report goes; null when refused
+  } cases[] = {
+      {"another user's link",
+       [](const TempDir& d) {
+         ASSERT_EQ(symlink("kept.txt", d.file("res.cpp").c_str()), 0);
+         ASSERT_EQ(lchown(d.file("res.cpp").c_str(), kOtherUser, kOtherUser), 0);
+       },
+       nullptr},
+      {"another user's FIFO",
+       [](const TempDir& d) {
+         ASSERT_EQ(mkfifo(d.file("res.cpp").c_str(), 0666), 0);
+         ASSERT_EQ(chown(d.file("res.cpp").c_str(), kOtherUser, kOtherUser), 0);
+       },
+       nullptr},
+      {"another user's file",
+       [](const TempDir& d) {
+         d.write("res.cpp", "planted");
+         ASSERT_EQ(chown(d.file("res.cpp").c_str(), kOtherUser, kOtherUser), 0);
+       },
+       nullptr},
+      {"the user's own link",
+       [](const TempDir& d) { ASSERT_EQ(symlink("kept.txt", d.file("res.cpp").c_str()), 0); }, "kept.txt"},
+      {"the user's own file", [](const TempDir& d) { d.write("res.cpp", "older report"); }, "res.cpp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
+    dir.write("k.txt", kToy);
+    dir.write("poisk.dat", "");
+    dir.write("kept.txt", "the user's own file");
+    c.plant(dir);
+    RunResult run = run_museums(dir, "k.txt\n", {.timeout_seconds = 5});
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.console, kPrompt + (c.report_in == nullptr ? "k.txtfail" : kToyEcho));
+    EXPECT_EQ(run.status, c.report_in == nullptr ? 1 : 0);
+    if (c.report_in == nullptr) {
+      EXPECT_EQ(dir.read("kept.txt"), "the user's own file");
+    } else {
+      EXPECT_THAT(dir.read(c.report_in),
+                  EndsWith("Max price: 250\r\n\r\n Search name\r\n\r\n No data for search"));
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -64,15 +65,62 @@ Handle open_for_reading_at_once(const char* name) {
   return kNoFile;
 }
 
+// Whether the file's directory is shared as /tmp is: sticky and writable
+// by all. owner is the directory's owner then.
+bool in_shared_directory(const char* name, uid_t& owner) {
+  char folder[PATH_MAX] = ".";
+  if (const char* slash = std::strrchr(name, '/')) {
+    std::size_t length = slash == name ? 1 : std::size_t(slash - name);
+    if (length >= sizeof folder) return false;
+    std::memcpy(folder, name, length);
+    folder[length] = '\0';
+  }
+  struct stat info;
+  if (stat(folder, &info) != 0) return false;
+  owner = info.st_uid;
+  return (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+}
+
+// The kernel's protected_symlinks, protected_fifos and protected_regular
+// rule, whatever the machine's setting: in a shared directory, a link, FIFO
+// or file that another user planted could send the write anywhere or hang
+// it. Only the user and the directory's owner are trusted there.
+struct SharedDirectoryRule {
+  bool applies = false;
+  uid_t folder_owner = 0;
+  bool trusts(uid_t owner) const { return !applies || owner == geteuid() || owner == folder_owner; }
+};
+
+// The flags for the open, or -1 when the name is refused.
+int write_flags(const char* name, SharedDirectoryRule& rule) {
+  constexpr int kFlags = O_WRONLY | O_CREAT;
+  rule.applies = in_shared_directory(name, rule.folder_owner);
+  if (!rule.applies) return kFlags;
+  struct stat entry;
+  if (lstat(name, &entry) != 0) return kFlags | O_EXCL;  // made here, never through a link planted meanwhile
+  bool plantable = S_ISLNK(entry.st_mode) || S_ISFIFO(entry.st_mode) || S_ISREG(entry.st_mode);
+  if (plantable && !rule.trusts(entry.st_uid)) return -1;
+  if (S_ISLNK(entry.st_mode)) {
+    rule.applies = false;  // a trusted link is followed wherever it leads
+    return kFlags;
+  }
+  return kFlags | O_NOFOLLOW;  // and what opens is checked again: no link or file put in its place since
+}
+
 // An ordinary file is locked before it is emptied, so that a second run
 // writing the same file at once fails instead of both writing over each
 // other; a FIFO or a device is neither locked nor emptied, as before.
 Handle open_for_writing(const char* name) {
-  Handle file = open_retrying(name, O_WRONLY | O_CREAT);
+  SharedDirectoryRule rule;
+  int flags = write_flags(name, rule);
+  if (flags < 0) return kNoFile;
+  Handle file = open_retrying(name, flags);
   if (file == kNoFile) return kNoFile;
   struct stat info;
-  bool regular = fstat(descriptor(file), &info) == 0 && S_ISREG(info.st_mode);
-  if (regular && (flock(descriptor(file), LOCK_EX | LOCK_NB) != 0 || ftruncate(descriptor(file), 0) != 0)) {
+  bool known = fstat(descriptor(file), &info) == 0;
+  bool regular = known && S_ISREG(info.st_mode);
+  if ((rule.applies && (!known || !rule.trusts(info.st_uid))) ||
+      (regular && (flock(descriptor(file), LOCK_EX | LOCK_NB) != 0 || ftruncate(descriptor(file), 0) != 0))) {
     close(file);
     return kNoFile;
   }

@@ -58,8 +58,10 @@ std::size_t home_of(const NameIndex& index, std::uint64_t hash) {
   return std::size_t((hash & 0xFFFFFFFFu) * index.slot_count >> 32);
 }
 
+std::string_view bytes_of(const NameIndex& index) { return {index.bytes.get(), index.bytes_used}; }
+
 std::string_view name_at(const NameIndex& index, Slot slot) {
-  return std::string_view(index.bytes.get(), index.bytes_used).substr(slot.offset, slot.name_length);
+  return bytes_of(index).substr(slot.offset, slot.name_length);
 }
 
 // The slot that holds the name, or the empty slot where it would go;
@@ -109,8 +111,7 @@ std::optional<NameIndex> index_names(std::span<const Museum> table) {
 
 std::string_view find_row(const NameIndex& index, std::string_view query) {
   Slot slot = unpacked(index.slots[slot_of(index, query, hash_of(query))]);
-  return std::string_view(index.bytes.get(), index.bytes_used)
-      .substr(slot.offset + slot.name_length, slot.row_length);
+  return bytes_of(index).substr(slot.offset + slot.name_length, slot.row_length);
 }
 
 std::size_t probes_for(const NameIndex& index, std::string_view query) {

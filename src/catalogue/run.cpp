@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 
 #include "catalogue/reader.h"
 #include "catalogue/report.h"

@@ -127,6 +127,7 @@ TEST(Console, InNonBlockingModeWaitsForRoomOnTheTerminal) {
   EXPECT_EQ(run.status, 0);
   std::string shown = "k.txt5000\r\r\n5000\r\r\n";
   for (int i = 0; i < 5000; ++i) shown += "\r\r\nToy MuseumtoysElm 1225010-18";
+  shown += "\r\r\n";  // the last line ended at the terminal
   ASSERT_GE(run.terminal.size(), shown.size());
   EXPECT_THAT(run.terminal, EndsWith(shown));
 }

@@ -23,6 +23,7 @@ struct Child {
   const TempDir& dir;
   std::string typed_path;
   std::string console_path;
+  std::string errors_path;
   const char* terminal;  // the pseudo-terminal's name, or null
   const RunOptions& options;
 };
@@ -75,9 +76,16 @@ void set_environment(const RunOptions& o) {
   int in = o.type_on_terminal ? tty : open(c.typed_path.c_str(), O_RDONLY);
   int mode = o.append_console ? O_APPEND : O_TRUNC;
   int out = o.console_on_terminal ? tty : open(c.console_path.c_str(), O_WRONLY | O_CREAT | mode, 0600);
-  if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(c.dir.path().c_str()) != 0) {
+  int errors = open(c.errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (in < 0 || out < 0 || errors < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(errors, 2) < 0 ||
+      chdir(c.dir.path().c_str()) != 0) {
     _exit(127);
   }
+  int unread[2];
+  if (o.console_to_closed_pipe && (pipe(unread) != 0 || dup2(unread[1], 1) < 0 || close(unread[0]) != 0)) {
+    _exit(127);
+  }
+  if (o.close_console) close(1);
   if (o.nonblocking_input) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
   if (o.file_size_limit > 0) {
     rlimit limit{rlim_t(o.file_size_limit), rlim_t(o.file_size_limit)};
@@ -179,7 +187,7 @@ RunResult run_museums(const TempDir& dir, const std::string& typed, const RunOpt
   std::string console_path = options.console_path.empty() ? io.file("console") : options.console_path;
   bool terminal = options.terminal || options.type_on_terminal || options.console_on_terminal;
   Terminal t = terminal ? open_terminal() : Terminal{};
-  Child child{dir, io.file("typed"), console_path, terminal ? t.name.c_str() : nullptr, options};
+  Child child{dir, io.file("typed"), console_path, io.file("errors"), terminal ? t.name.c_str() : nullptr, options};
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) run_child(child);
@@ -187,6 +195,7 @@ RunResult run_museums(const TempDir& dir, const std::string& typed, const RunOpt
   int wait_status = wait_for(pid, t, typed, options, result);
   result.status = WIFEXITED(wait_status) && !result.timed_out ? WEXITSTATUS(wait_status) : -1;
   if (options.console_path.empty() && !options.console_on_terminal) result.console = io.read("console");
+  result.errors = io.read("errors");
   result.report = report_of(dir);
   if (terminal) {
     append_available(t.master, result.terminal);

@@ -16,6 +16,7 @@ inline const std::string kPrompt = "enter file name - ";
 
 struct RunResult {
   std::string console;
+  std::string errors;                 // what went to standard error
   std::string terminal;               // what reached the pseudo-terminal, when one was given
   std::string unread;                 // typed on the terminal and left in its input queue at the end
   std::string shown_before_typing;    // what the terminal had shown when the typing began
@@ -27,6 +28,8 @@ struct RunResult {
 struct RunOptions {
   std::string console_path = {};  // where standard output goes; a scratch file if empty
   bool append_console = false;    // console_path is appended to, as >> does
+  bool close_console = false;     // standard output closed, as >&- does
+  bool console_to_closed_pipe = false;  // standard output a pipe that nobody reads
   bool terminal = false;          // a pseudo-terminal as the controlling terminal
   const char* term = "xterm";
   bool type_on_terminal = false;              // typed on the terminal, which is then standard input

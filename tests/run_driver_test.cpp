@@ -118,29 +118,5 @@ TEST(LostReport, UnwritableConsoleGivesStatusOne) {
                                  "Min price: 0\nMax price: 0\n\n Search name\n\n No data for search"));
 }
 
-// They answer and end, touching nothing: no screen clear, no report, no
-// read of the typed input.
-TEST(Options, HelpAndVersionAnswerAndTouchNothing) {
-  for (const char* option : {"--help", "--version"}) {
-    TempDir dir;
-    RunResult run = run_museums(dir, "k.txt\n", {.type_on_terminal = true, .arguments = {"first", option}});
-    EXPECT_EQ(run.status, 0) << option;
-    std::string answer =
-        std::string(option) == "--help" ? "Usage: museums\n" : "museums " MUSEUMS_VERSION "\n";
-    EXPECT_EQ(run.console.substr(0, answer.size()), answer);
-    EXPECT_EQ(run.console.find(kPrompt), std::string::npos);
-    EXPECT_EQ(run.terminal.find("\x1b["), std::string::npos);
-    EXPECT_EQ(run.unread, "k.txt\n");
-    EXPECT_FALSE(run.report);
-  }
-}
-
-TEST(Options, OtherArgumentsAreIgnored) {
-  TempDir dir;
-  RunResult run = run_museums(dir, "\n", {.arguments = {"katalog.txt", "-x"}});
-  EXPECT_EQ(run.console, kPrompt + "Fail to read file data");
-  EXPECT_EQ(run.status, 1);
-}
-
 }  // namespace
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 // as letters and takes typed UTF-8 as code page 866; file names typed there
 // are opened in UTF-8. With any other locale the bytes are today's. The
 // terminal echoes what is typed and adds a CR before each LF it shows.
+// There, and only there, a line break ends the run's last line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@ namespace testing_support {
 namespace {
 
 const std::string kCleared = "\x1b[2J\x1b[H";
+const std::string kLastLineEnded = "\r\r\n";
 const std::string kHermitage =
     catalogue_line(dos_text("Эрмитаж"), dos_text("живопись"), dos_text("Невский"), "500", "10-18");
 const std::string kShownRecord = "1\r\r\n1\r\r\n\r\r\nЭрмитажживописьНевский50010-18";
@@ -44,7 +46,7 @@ TEST_P(AtTerminal, ShowsWhatTheUserReads) {
                                .type_later = c.typed_later,
                                .environment = {std::string("LC_ALL=") + c.locale}});
   EXPECT_EQ(run.shown_before_typing, kCleared + kPrompt);
-  EXPECT_EQ(run.terminal, kCleared + kPrompt + c.shown);
+  EXPECT_EQ(run.terminal, kCleared + kPrompt + c.shown + kLastLineEnded);
   EXPECT_EQ(run.status, 0);
 }
 

@@ -1,6 +1,7 @@
 #include "catalogue/options.h"
 
-#include <cstring>
+#include <cstdlib>
+#include <string>
 
 #include "console/console.h"
 
@@ -11,39 +12,60 @@ namespace {
 #error "the build gives MUSEUMS_VERSION"
 #endif
 
-constexpr char kVersion[] = "museums " MUSEUMS_VERSION "\n";
+constexpr char kVersion[] = "museums " MUSEUMS_VERSION
+                            "\n"
+                            "Copyright (C) 2026 The museums developers\n"
+                            "License MIT (Expat): <https://opensource.org/licenses/MIT>.\n"
+                            "This is free software: you are free to change and redistribute it.\n"
+                            "There is NO WARRANTY, to the extent permitted by law.\n";
 
 constexpr char kHelp[] =
-    "Usage: museums\n"
+    "Usage: museums [-o FILE] [-q FILE] [CATALOGUE]\n"
+    "  or:  museums --check CATALOGUE...\n"
     "Turns a fixed-column museum catalogue into a framed report and answers\n"
     "name queries against it, as the old DOS catalogue program did.\n"
     "\n"
-    "It asks for the catalogue file name (at most 14 characters), reads the\n"
-    "catalogue (one museum per line, code page 866), echoes every record, and\n"
-    "writes the report to res.cpp in the current directory; then it answers\n"
-    "each name in poisk.dat, in the same report.\n"
+    "Without CATALOGUE it asks for the catalogue's name (at most 14\n"
+    "characters). It reads the catalogue (one museum per line, code page 866),\n"
+    "echoes every record, and writes the report to res.cpp in the current\n"
+    "directory; then it answers each name in poisk.dat, in the same report.\n"
+    "With CATALOGUE it reads that file instead, with no prompt and no screen\n"
+    "clear, and writes the same.\n"
     "\n"
-    "  --help     show this help and end\n"
-    "  --version  show the version and end\n"
+    "  -o, --report=FILE   write the report to FILE instead of res.cpp\n"
+    "  -q, --queries=FILE  read the names to look up from FILE instead of\n"
+    "                        poisk.dat\n"
+    "      --check         read each CATALOGUE as a run would and report, as\n"
+    "                        FILE:LINE: message, every line that a run would\n"
+    "                        misread; write no report\n"
+    "  -h, --help          show this help and end\n"
+    "      --version       show the version and end\n"
     "\n"
     "Exit status: 0 after a complete run; 1 when a file could not be opened,\n"
-    "read or written, with a message on the console.\n"
+    "read or written, with a message on the console; 2 for a wrong command\n"
+    "line. With --check: 0 when nothing was found, 1 when something was.\n"
     "\n"
     "See man museums for the files, the messages and the terminal.\n";
 
+void write_error(std::string_view text) {
+  platform::write_all(platform::standard_error(), reinterpret_cast<const unsigned char*>(text.data()),
+                      text.size());
+}
+
 }  // namespace
 
-bool answer_option(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const char* answer = std::strcmp(argv[i], "--help") == 0      ? kHelp
-                         : std::strcmp(argv[i], "--version") == 0 ? kVersion
-                                                                  : nullptr;
-    if (answer != nullptr) {
-      console::write_plain(answer);
-      return true;
-    }
-  }
-  return false;
+void complain(std::string_view message) { write_error("museums: " + std::string(message) + "\n"); }
+
+int answer_option(Mode mode) {
+  if (console::write_plain(mode == Mode::help ? kHelp : kVersion)) return EXIT_SUCCESS;
+  complain("write error");
+  return EXIT_FAILURE;
+}
+
+int answer_usage_error(const UsageError& error) {
+  complain(error.message);
+  write_error("Try 'museums --help' for more information.\n");
+  return kUsageStatus;
 }
 
 }  // namespace catalogue

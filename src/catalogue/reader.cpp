@@ -32,12 +32,27 @@ void close_catalogue(Run& run) {
   close_input(run.input);
 }
 
-void read_field(InputStream& in, char* field, std::int16_t capacity) {
+void read_text(InputStream& in, char* field, std::int16_t capacity) {
   read_line(in, field, capacity);
   trim_blanks(field);
 }
 
 }  // namespace
+
+void read_field(InputStream& in, Museum& record, Field field) {
+  switch (field) {
+    case Field::name:
+      return read_text(in, record.name, kNameCapacity);
+    case Field::kind:
+      return read_text(in, record.kind, kKindCapacity);
+    case Field::address:
+      return read_text(in, record.address, kAddressCapacity);
+    case Field::price:  // what follows the number, up to 79 characters, is the hours
+      return read_number(in, record.price);
+    case Field::hours:
+      return read_text(in, record.hours, kHoursCapacity);
+  }
+}
 
 Outcome count_lines_in(InputStream& in, std::int16_t& count) {
   char line[kCountCapacity];
@@ -61,16 +76,16 @@ Outcome count_lines(Run& run, const char* name, std::int16_t& count) {
 void read_records_from(InputStream& in, textio::OutputStream& echo, std::span<Museum> table,
                        PriceBounds& prices) {
   for (Museum& r : table) {
-    read_field(in, r.name, kNameCapacity);
+    read_field(in, r, Field::name);
     line_end(echo);  // every echoed record begins on a line of its own
     write_text(echo, r.name);
-    read_field(in, r.kind, kKindCapacity);
+    read_field(in, r, Field::kind);
     write_text(echo, r.kind);
-    read_field(in, r.address, kAddressCapacity);
+    read_field(in, r, Field::address);
     write_text(echo, r.address);
-    read_number(in, r.price);  // what follows the number, up to 79 characters, is the hours
+    read_field(in, r, Field::price);
     write_real(echo, r.price);
-    read_field(in, r.hours, kHoursCapacity);
+    read_field(in, r, Field::hours);
     write_text(echo, r.hours);
     if (&r == table.data()) prices.lowest = prices.highest = r.price;
     if (r.price < prices.lowest) prices.lowest = r.price;

@@ -18,6 +18,15 @@ struct Run;
 /// Largest count that the signed 16-bit line count holds.
 inline constexpr std::int16_t kMostLines = 32767;
 
+/// The fields of a record, in the order in which a line gives them.
+enum class Field { name, kind, address, price, hours };
+inline constexpr Field kFields[] = {Field::name, Field::kind, Field::address, Field::price, Field::hours};
+
+/// Reads one field into the record as the run reads it: a text field by
+/// its bounded line read, then trimmed; the price by the number read, and
+/// left as it was when that fails.
+void read_field(textio::InputStream& in, Museum& record, Field field);
+
 /// The first pass (the old `number`): opens the catalogue, counts its
 /// lines into count and closes it.
 Outcome count_lines(Run& run, const char* name, std::int16_t& count);

@@ -21,8 +21,9 @@ constexpr std::int16_t kTypedNameCapacity = 15;  // at most 14 characters of nam
 // the catalogue or the query file, which opening it would empty; and a
 // catalogue that is the console output would be read back as data.
 Outcome check_names(const Run& run, const char* catalogue_name) {
-  if (console::is_open_file(kReportName, run.console.out_file) ||
-      console::same_file(catalogue_name, kReportName) || console::same_file(kQueryFileName, kReportName)) {
+  const char* report = run.files.report.c_str();
+  if (console::is_open_file(report, run.console.out_file) || console::same_file(catalogue_name, report) ||
+      console::same_file(run.files.queries.c_str(), report)) {
     return Message::report_unusable;
   }
   if (console::is_open_file(catalogue_name, run.console.out_file)) return Message::catalogue_unreadable;
@@ -30,9 +31,24 @@ Outcome check_names(const Run& run, const char* catalogue_name) {
 }
 
 Outcome open_report(Run& run) {
-  open_output(run.report, kReportName);
+  open_output(run.report, run.files.report.c_str());
   if (is_failure(run.report.state())) return Message::report_unusable;
   return {};
+}
+
+// The dialogue of a run without a named catalogue: the prompt, the typed
+// name, cut to 14 characters, and its echo; gives the name as the system
+// takes it.
+void ask_for_name(Run& run, char* name, std::size_t room) {
+  textio::OutputStream& out = run.console.out;
+  write_text(out, kPrompt);
+  char typed[kTypedNameCapacity];
+  read_line(run.console.in, typed, kTypedNameCapacity);
+  // The rest of an overlong name must not reach the shell as a command;
+  // what is typed later, during the run, does, as with any program.
+  console::discard_unread_input(run.console);
+  write_text(out, typed);
+  console::name_for_system(typed, run.console.typed_in_utf8, name, room);
 }
 
 }  // namespace
@@ -43,15 +59,13 @@ void note_failure(Run& run, Message message) {
 
 Outcome run_stages(Run& run) {
   textio::OutputStream& out = run.console.out;
-  write_text(out, kPrompt);
-  char typed[kTypedNameCapacity];
-  read_line(run.console.in, typed, kTypedNameCapacity);
-  // The rest of an overlong name must not reach the shell as a command;
-  // what is typed later, during the run, does, as with any program.
-  console::discard_unread_input(run.console);
-  write_text(out, typed);
-  char name[console::system_name_room(kTypedNameCapacity - 1)];
-  console::name_for_system(typed, run.console.typed_in_utf8, name, sizeof name);
+  char typed_name[console::system_name_room(kTypedNameCapacity - 1)];
+  const char* name = typed_name;
+  if (run.files.catalogue) {
+    name = run.files.catalogue->c_str();
+  } else {
+    ask_for_name(run, typed_name, sizeof typed_name);
+  }
   if (Outcome failed = check_names(run, name)) return failed;
   if (Outcome failed = open_report(run)) return failed;
   std::int16_t count = 0;
@@ -84,8 +98,8 @@ int finish(Run& run, Outcome outcome) {
   return status;
 }
 
-int run_program(const console::Console& console) {
-  Run run(console);
+int run_program(const console::Console& console, const RunFiles& files) {
+  Run run(console, files);
   Outcome outcome;
   try {
     outcome = run_stages(run);

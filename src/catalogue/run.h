@@ -1,11 +1,12 @@
-// One run of the program over the state that its stages share: the typed
-// name, the report file, the stages in order, and the clean-up that ends
-// it with an exit status.
+// One run of the program over the state that its stages share: the
+// catalogue's name, typed or given, the report file, the stages in order,
+// and the clean-up that ends it with an exit status.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "catalogue/allocation.h"
 #include "catalogue/messages.h"
@@ -17,21 +18,28 @@
 
 namespace catalogue {
 
-inline constexpr char kReportName[] = "res.cpp";
-inline constexpr char kQueryFileName[] = "poisk.dat";
+/// The names a run works with. Without a catalogue, the user types its
+/// name; the other two are the old program's unless the command line
+/// chose others.
+struct RunFiles {
+  std::optional<std::string> catalogue;
+  std::string report = "res.cpp";
+  std::string queries = "poisk.dat";
+};
 
 /// What the stages share for one run; the old program kept it at module
 /// level (`a`, `min`, `max`, `fin`, `fout`).
 struct Run {
-  explicit Run(const console::Console& console) : console(console) {}
+  Run(const console::Console& console, const RunFiles& files) : console(console), files(files) {}
 
   console::Console console;
+  const RunFiles& files;
   Allocated<Museum> records;  // one per counted line
   std::size_t record_count = 0;
   std::span<Museum> table() const { return {records.get(), record_count}; }
   PriceBounds prices;
-  textio::FileInput input;    // the catalogue, twice, then "poisk.dat"
-  textio::FileOutput report;  // "res.cpp"
+  textio::FileInput input;  // the catalogue, twice, then the queries
+  textio::FileOutput report;
   // The catalogue as the count found it; the second pass must read the same.
   std::optional<platform::FileVersion> counted_catalogue;
   // A fault that did not end the run (a file that could not be read to its
@@ -44,7 +52,7 @@ void note_failure(Run& run, Message message);
 
 /// The whole run on the console, then the clean-up; gives the exit status.
 /// The screen clear is the caller's.
-int run_program(const console::Console& console);
+int run_program(const console::Console& console, const RunFiles& files = {});
 
 /// The stages up to the end of the search, or up to a failure.
 Outcome run_stages(Run& run);

@@ -48,7 +48,7 @@ Outcome answer_queries_from(textio::InputStream& queries, OutputStream& report,
 }
 
 Outcome answer_queries(Run& run) {
-  open_input(run.input, kQueryFileName);
+  open_input(run.input, run.files.queries.c_str());
   if (is_failure(run.input.state())) return Message::queries_unreadable;
   // Answers written into the queries would be read as queries, without end;
   // the console's own text read as queries would answer nothing asked.

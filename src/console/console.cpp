@@ -24,6 +24,12 @@ Console StandardConsole::view() {
   return {out(), in(), out().file(), in().file(), std::holds_alternative<Utf8TerminalInput>(in_)};
 }
 
+bool StandardConsole::end_last_line() {
+  if (!platform::is_terminal(out().file()) || out().at_line_start()) return true;
+  write_char(out(), '\n');
+  return flush_output(out());
+}
+
 bool write_plain(std::string_view text) {
   return platform::write_all(platform::standard_output(), reinterpret_cast<const unsigned char*>(text.data()),
                              text.size());

@@ -38,6 +38,11 @@ class StandardConsole {
 
   Console view();
 
+  /// At a terminal, ends the line that the last output left open, so that
+  /// the shell's prompt starts a line of its own; redirected output keeps
+  /// its bytes. False when that line break could not be written.
+  bool end_last_line();
+
  private:
   textio::FileOutput& out();
   textio::FileInput& in();

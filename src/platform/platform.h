@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +18,15 @@ inline constexpr Handle kNoFile = -1;
 
 Handle standard_input();
 Handle standard_output();
+Handle standard_error();
+
+/// The arguments after the program's name, in the form that the file
+/// opens here take.
+std::vector<std::string> arguments(int argc, char** argv);
+
+/// True for the system's own spelling of a request for help ("/?" on
+/// Windows), which its users type whatever a program's options are.
+bool asks_for_help(std::string_view argument);
 
 /// Opens an existing file read-only; kNoFile when it cannot be opened.
 Handle open_for_reading(const char* name);
@@ -72,12 +84,11 @@ std::optional<FileIdentity> identity_of(const char* name);
 /// True when the handle is an interactive terminal.
 bool is_terminal(Handle file);
 
-/// Takes the character set of the user's locale for the process; once, at
-/// the start.
-void adopt_user_locale();
-
-/// True when the adopted locale says that a terminal speaks UTF-8.
-bool locale_is_utf8();
+/// Takes the character set of the user's locale for the process, once, at
+/// the start; true when it says that a terminal speaks UTF-8. A locale that
+/// the system cannot load still names its character set, as terminal
+/// programs commonly take it.
+bool adopt_user_locale();
 
 /// Blanks the terminal's screen and homes its cursor, on the terminal
 /// itself and never through standard output; nothing without a usable one,

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/locale_name.h"
 #include "platform/screen_clear.h"
 #include "tests/temp_dir.h"
 
@@ -77,6 +78,15 @@ TEST(Files, KindAndIdentity) {
 
 // The colours at the cursor, without the blink bit: white on blue stays,
 // blinking white on blue loses only the blinking.
+TEST(LocaleName, SaysUtf8AsLocaleNamesSpellIt) {
+  for (const char* name : {"ru_RU.UTF-8", "C.utf8", "en_GB.Utf8@euro", "de_DE.UTF-8@euro"}) {
+    EXPECT_TRUE(locale_name_says_utf8(name)) << name;
+  }
+  for (const char* name : {"", "C", "POSIX", "ru_RU.KOI8-R", "ru_RU", "UTF-8", "ru_RU.UTF-16", "x.utf8x"}) {
+    EXPECT_FALSE(locale_name_says_utf8(name)) << name;
+  }
+}
+
 TEST(ScreenClear, KeepsTheColoursAtTheCursorWithoutBlinking) {
   EXPECT_EQ(screen_clear_attribute(0x1F), 0x1F);
   EXPECT_EQ(screen_clear_attribute(0x9F), 0x1F);

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/locale_name.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -54,6 +56,11 @@ bool terminal_can_clear() {
 
 Handle standard_input() { return STDIN_FILENO; }
 Handle standard_output() { return STDOUT_FILENO; }
+Handle standard_error() { return STDERR_FILENO; }
+
+std::vector<std::string> arguments(int argc, char** argv) { return {argv + std::min(argc, 1), argv + argc}; }
+
+bool asks_for_help(std::string_view) { return false; }
 
 Handle open_for_reading(const char* name) { return open_retrying(name, O_RDONLY); }
 
@@ -188,9 +195,16 @@ std::optional<FileIdentity> identity_of(const char* name) {
 
 bool is_terminal(Handle file) { return isatty(descriptor(file)) == 1; }
 
-void adopt_user_locale() { std::setlocale(LC_CTYPE, ""); }
-
-bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+bool adopt_user_locale() {
+  if (std::setlocale(LC_CTYPE, "") != nullptr) return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // The variables in the order that decides the character set; an empty
+  // one counts as unset.
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return locale_name_says_utf8(value);
+  }
+  return false;
+}
 
 void clear_terminal() {
   if (!terminal_can_clear()) return;

@@ -1,5 +1,8 @@
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -63,6 +66,27 @@ BOOL WINAPI restore_on_interrupt(DWORD) {
 
 Handle standard_input() { return wrapped(GetStdHandle(STD_INPUT_HANDLE)); }
 Handle standard_output() { return wrapped(GetStdHandle(STD_OUTPUT_HANDLE)); }
+Handle standard_error() { return wrapped(GetStdHandle(STD_ERROR_HANDLE)); }
+
+// From the wide command line, since the narrow one is in the ANSI code page
+// and names here are code page 866; a character that code page 866 lacks
+// becomes '?', which no file name holds.
+std::vector<std::string> arguments(int, char**) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> result;
+  for (int i = 1; wide != nullptr && i < count; ++i) {
+    int length = WideCharToMultiByte(kNameCodePage, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string name(std::size_t(std::max(length, 1)), '\0');
+    WideCharToMultiByte(kNameCodePage, 0, wide[i], -1, name.data(), length, nullptr, nullptr);
+    name.pop_back();
+    result.push_back(std::move(name));
+  }
+  LocalFree(wide);
+  return result;
+}
+
+bool asks_for_help(std::string_view argument) { return argument == "/?"; }
 
 // A directory does not open without FILE_FLAG_BACKUP_SEMANTICS: it fails
 // like a missing file.
@@ -149,8 +173,8 @@ bool is_terminal(Handle file) {
 }
 
 // The console speaks code page 866 for the run, whatever the locale.
-void adopt_user_locale() {}
-bool locale_is_utf8() { return false; }
+// The console is held at code page 866, so its text is never UTF-8.
+bool adopt_user_locale() { return false; }
 
 void clear_terminal() {
   HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,

@@ -53,6 +53,7 @@ void OutputStream::reset(bool unit_flush) {
 }
 
 bool FileOutput::pass_on(const unsigned char* bytes, std::size_t length) {
+  if (length > 0) at_line_start_ = bytes[length - 1] == '\n';
   return file_ != platform::kNoFile && platform::write_all(file_, bytes, length);
 }
 

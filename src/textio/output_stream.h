@@ -71,6 +71,9 @@ class FileOutput : public OutputStream {
   FileOutput() = default;
   ~FileOutput() = default;
   platform::Handle file() const { return file_; }
+  /// True when nothing was passed on yet or the last byte passed on was a
+  /// line break.
+  bool at_line_start() const { return at_line_start_; }
 
   friend void attach_output(FileOutput& s, platform::Handle file, bool unit_flush);
   friend void open_output(FileOutput& s, const char* name);
@@ -81,6 +84,7 @@ class FileOutput : public OutputStream {
 
  private:
   platform::Handle file_ = platform::kNoFile;
+  bool at_line_start_ = true;
 };
 
 /// Bytes stored in caller's memory, as a file would receive them. A flush

@@ -1,0 +1,33 @@
+// The command line, read as GNU programs read theirs: short options that
+// may be grouped, long options that may be abbreviated, option arguments
+// attached or apart, operands anywhere, "--" ending the options.
+#pragma once
+
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace catalogue {
+
+enum class Mode { run, help, version, check };
+
+/// What the command line asks for. Names are as given, in the system's
+/// own form.
+struct CommandLine {
+  Mode mode = Mode::run;
+  std::vector<std::string> catalogues;  // a run takes at most one; none means a typed name
+  std::string report = "res.cpp";
+  std::string queries = "poisk.dat";
+};
+
+/// The first line of the message for a command line that makes no sense.
+struct UsageError {
+  std::string message;
+};
+
+/// Reads the arguments after the program's name. The first help or
+/// version option decides, whatever else is given.
+std::variant<CommandLine, UsageError> parse_command_line(std::span<const std::string> arguments);
+
+}  // namespace catalogue

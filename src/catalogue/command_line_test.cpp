@@ -1,0 +1,56 @@
+#include "catalogue/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace catalogue {
+namespace {
+
+struct Parsed {
+  std::vector<std::string> arguments;
+  std::string outcome;  // the mode and names, or the error's message
+};
+
+std::string describe(const std::variant<CommandLine, UsageError>& parsed) {
+  if (const auto* error = std::get_if<UsageError>(&parsed)) return "error: " + error->message;
+  const CommandLine& line = std::get<CommandLine>(parsed);
+  const char* modes[] = {"run", "help", "version", "check"};
+  std::string text = modes[int(line.mode)];
+  for (const std::string& catalogue : line.catalogues) text += " [" + catalogue + "]";
+  return text + " -o " + line.report + " -q " + line.queries;
+}
+
+TEST(CommandLine, ReadsOptionsAsGnuProgramsDo) {
+  const Parsed cases[] = {
+      {{}, "run -o res.cpp -q poisk.dat"},
+      {{"k.txt"}, "run [k.txt] -o res.cpp -q poisk.dat"},
+      {{"-o", "r.txt", "k.txt", "-qq.dat"}, "run [k.txt] -o r.txt -q q.dat"},
+      {{"--report=r.txt", "--queries", "q.dat"}, "run -o r.txt -q q.dat"},
+      {{"--rep=r", "--qu=q"}, "run -o r -q q"},
+      {{"--", "-h"}, "run [-h] -o res.cpp -q poisk.dat"},
+      {{"-"}, "run [-] -o res.cpp -q poisk.dat"},
+      {{"--report="}, "run -o  -q poisk.dat"},
+      {{"k.txt", "-h"}, "help [k.txt] -o res.cpp -q poisk.dat"},
+      {{"--he"}, "help -o res.cpp -q poisk.dat"},
+      {{"--version", "--bogus"}, "version -o res.cpp -q poisk.dat"},
+      {{"--check", "a", "b"}, "check [a] [b] -o res.cpp -q poisk.dat"},
+      {{"--bogus", "--help"}, "error: unrecognized option '--bogus'"},
+      {{"--bogus=1"}, "error: unrecognized option '--bogus=1'"},
+      {{"-x"}, "error: invalid option -- 'x'"},
+      {{"-hx"}, "help -o res.cpp -q poisk.dat"},
+      {{"-xh"}, "error: invalid option -- 'x'"},
+      {{"-o"}, "error: option requires an argument -- 'o'"},
+      {{"--queries"}, "error: option '--queries' requires an argument"},
+      {{"--help=yes"}, "error: option '--help' doesn't allow an argument"},
+      {{"a", "b"}, "error: extra operand 'b'"},
+      {{"--check"}, "error: missing catalogue after '--check'"},
+      {{"--check", "a", "-o", "r"}, "error: --check writes no report and reads no queries"},
+  };
+  for (const Parsed& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.arguments) joined += " " + a;
+    EXPECT_EQ(describe(parse_command_line(c.arguments)), c.outcome) << joined;
+  }
+}
+
+}  // namespace
+}  // namespace catalogue

@@ -1,0 +1,89 @@
+#include "catalogue/traced_input.h"
+
+namespace catalogue {
+namespace {
+
+constexpr unsigned char kEndMark = 0x1a;  // Ctrl-Z
+
+// The count of continuation bytes that a UTF-8 lead byte announces; -1
+// for a byte that cannot lead.
+int continuations_after(unsigned char lead) {
+  if (lead >= 0xc2 && lead <= 0xdf) return 1;
+  if (lead >= 0xe0 && lead <= 0xef) return 2;
+  if (lead >= 0xf0 && lead <= 0xf4) return 3;
+  return -1;
+}
+
+}  // namespace
+
+std::vector<Position> TracedInput::tabs_within(std::size_t columns) const {
+  std::vector<Position> within;
+  for (const Position& tab : tabs_) {
+    if (tab.column <= columns) within.push_back(tab);
+  }
+  return within;
+}
+
+std::optional<Position> TracedInput::early_end_mark() {
+  if (!end_mark_) return {};
+  if (at_ < end_ || FileInput::take(block_, sizeof block_) > 0) return end_mark_;
+  return {};
+}
+
+std::optional<Position> TracedInput::utf8_text() const {
+  if (utf8_broken_ || continuations_due_ > 0) return {};
+  return first_multibyte_;
+}
+
+std::ptrdiff_t TracedInput::take(unsigned char* into, std::size_t) {
+  if (at_ == end_) {
+    std::ptrdiff_t got = FileInput::take(block_, sizeof block_);
+    if (got <= 0) return got;
+    at_ = 0;
+    end_ = std::size_t(got);
+  }
+  unsigned char byte = block_[at_++];
+  observe(byte);
+  *into = byte;
+  return 1;
+}
+
+void TracedInput::observe(unsigned char byte) {
+  last_ = next_;
+  if (lines_.size() < next_.line) lines_.emplace_back();
+  if (byte == '\r') return;
+  if (byte == kEndMark) {  // the rules take nothing after it
+    end_mark_ = next_;
+    return;
+  }
+  if (byte == '\t') tabs_.push_back(next_);
+  follow_utf8(byte);
+  if (byte == '\n') {
+    ++next_.line;
+    next_.column = 1;
+  } else {
+    lines_.back() += char(byte);
+    ++next_.column;
+  }
+}
+
+void TracedInput::follow_utf8(unsigned char byte) {
+  if (continuations_due_ > 0) {
+    if (byte >= 0x80 && byte <= 0xbf) {
+      --continuations_due_;
+    } else {
+      utf8_broken_ = true;
+    }
+    return;
+  }
+  if (byte < 0x80) return;
+  continuations_due_ = continuations_after(byte);
+  if (continuations_due_ < 0) {
+    utf8_broken_ = true;
+    continuations_due_ = 0;
+  } else if (!first_multibyte_) {
+    first_multibyte_ = next_;
+  }
+}
+
+}  // namespace catalogue

@@ -1,0 +1,59 @@
+// A catalogue read for the check: it hands the stream rules one byte at a
+// time, so that the line and column of the next character to be read are
+// known between any two reads, and it keeps what the check needs to know
+// of the bytes themselves: the lines, the tabs, the end-of-data mark, and
+// whether the text is UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "textio/input_stream.h"
+
+namespace catalogue {
+
+/// A place in the catalogue, both counted from 1; a column is a character
+/// as the text mode gives them, so a CR takes none.
+struct Position {
+  std::size_t line = 1;
+  std::size_t column = 1;
+};
+
+class TracedInput final : public textio::FileInput {
+ public:
+  TracedInput() = default;
+  ~TracedInput() = default;
+
+  /// Where the next character that a read takes stands.
+  Position position() const { return has_buffered(*this) ? last_ : next_; }
+  /// The text of every line handed out, without line breaks and CRs.
+  const std::vector<std::string>& lines() const { return lines_; }
+  /// Lines and columns of the tabs among the first columns given.
+  std::vector<Position> tabs_within(std::size_t columns) const;
+  /// The end-of-data mark, when the data ended at one with bytes after it.
+  std::optional<Position> early_end_mark();
+  /// The first character of more than one byte, when every byte above
+  /// 0x7F belongs to a well-formed UTF-8 sequence.
+  std::optional<Position> utf8_text() const;
+
+ private:
+  std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
+  void observe(unsigned char byte);
+  void follow_utf8(unsigned char byte);
+
+  unsigned char block_[textio::kInputBlock];
+  std::size_t at_ = 0;
+  std::size_t end_ = 0;
+  Position last_;  // of the byte handed out last
+  Position next_;  // of the byte to be handed out next
+  std::vector<std::string> lines_;
+  std::vector<Position> tabs_;
+  std::optional<Position> end_mark_;
+  std::optional<Position> first_multibyte_;
+  int continuations_due_ = 0;
+  bool utf8_broken_ = false;
+};
+
+}  // namespace catalogue

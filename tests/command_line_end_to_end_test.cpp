@@ -1,0 +1,289 @@
+// The command line: the options and their errors, which touch nothing; the
+// batch run, which writes what a typed run writes; and the check, which
+// says which line a run would misread.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/labelled_case.h"
+#include "tests/program_run.h"
+
+namespace testing_support {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const char kNoUnixTerminal[] = "wine gives a Windows program no console of its own on a Unix pseudo-terminal";
+const std::string kToy = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
+const std::string kTryHelp = "Try 'museums --help' for more information.\n";
+
+struct OptionCase : Labelled {
+  std::vector<std::string> arguments;
+  std::string output_start;  // what standard output begins with
+  std::string errors;
+  int status;
+};
+
+class Options : public ::testing::TestWithParam<OptionCase> {};
+
+// Nothing else happens: no screen clear, nothing typed is read, no file
+// is opened or emptied.
+TEST_P(Options, AnswerAndTouchNothing) {
+  const OptionCase& c = GetParam();
+  TempDir dir;
+  dir.write("k.txt", kToy);
+  dir.write("res.cpp", "kept");
+  RunOptions options{.arguments = c.arguments};
+  if (!windows_program()) options.type_on_terminal = true;
+  RunResult run = run_museums(dir, "k.txt\n", options);
+  EXPECT_THAT(run.console, StartsWith(c.output_start));
+  if (c.output_start.empty()) {
+    EXPECT_EQ(run.console, "");
+  }
+  EXPECT_EQ(run.errors, c.errors);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.report, "kept");
+  if (!windows_program()) {
+    EXPECT_EQ(run.terminal.find("\x1b["), std::string::npos);
+    EXPECT_EQ(run.unread, "k.txt\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Options,
+    ::testing::Values(
+        OptionCase{{"-h"}, {"-h"}, "Usage: museums [-o FILE] [-q FILE] [CATALOGUE]\n", "", 0},
+        OptionCase{{"--help after an operand"}, {"k.txt", "--help"}, "Usage: museums", "", 0},
+        OptionCase{{"--version"}, {"--version"}, "museums " MUSEUMS_VERSION "\nCopyright (C) 2026 ", "", 0},
+        OptionCase{{"unknown long option"},
+                   {"--bogus"},
+                   "",
+                   "museums: unrecognized option '--bogus'\n" + kTryHelp,
+                   2},
+        OptionCase{
+            {"unknown short option"}, {"-x", "k.txt"}, "", "museums: invalid option -- 'x'\n" + kTryHelp, 2},
+        OptionCase{{"missing option argument"},
+                   {"k.txt", "-o"},
+                   "",
+                   "museums: option requires an argument -- 'o'\n" + kTryHelp,
+                   2},
+        OptionCase{
+            {"two catalogues"}, {"k.txt", "k.txt"}, "", "museums: extra operand 'k.txt'\n" + kTryHelp, 2},
+        OptionCase{{"check without catalogue"},
+                   {"--check"},
+                   "",
+                   "museums: missing catalogue after '--check'\n" + kTryHelp,
+                   2}),
+    case_name<OptionCase>);
+
+// Into a full disk, a closed output or a pipe that nobody reads.
+TEST(Options, AnswerThatCannotBeWrittenGivesStatusOne) {
+  for (const char* option : {"--help", "--version"}) {
+    const RunOptions places[] = {{.console_path = "/dev/full", .arguments = {option}},
+                                 {.close_console = true, .arguments = {option}},
+                                 {.console_to_closed_pipe = true, .arguments = {option}}};
+    for (const RunOptions& place : places) {
+      TempDir dir;
+      RunResult run = run_museums(dir, "", place);
+      EXPECT_EQ(run.status, 1) << option;
+      EXPECT_EQ(run.errors, "museums: write error\n") << option;
+    }
+  }
+}
+
+// The run of a named catalogue writes what the typed run writes after
+// its echo of the name: the console, the report, the status.
+TEST(Batch, WritesWhatTheTypedRunWrites) {
+  TempDir typed_dir;
+  TempDir batch_dir;
+  for (const TempDir* dir : {&typed_dir, &batch_dir}) {
+    dir->write("katalog.txt", TempDir().read(MUSEUMS_SOURCE_DIR "/examples/katalog.txt"));
+    dir->write("poisk.dat", TempDir().read(MUSEUMS_SOURCE_DIR "/examples/poisk.dat"));
+  }
+  RunResult typed = run_museums(typed_dir, "katalog.txt\n");
+  RunResult batch = run_museums(batch_dir, "", {.arguments = {"katalog.txt"}});
+  EXPECT_EQ(kPrompt + "katalog.txt" + batch.console, typed.console);
+  EXPECT_EQ(batch.report, typed.report);
+  EXPECT_EQ(batch.status, 0);
+}
+
+// Any path, the report and the queries where the options say; res.cpp is
+// not made.
+TEST(Batch, TakesPathsAndChosenFiles) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.file("old catalogues").c_str(), 0700), 0);
+  dir.write("old catalogues/toy-museums-1998.txt", kToy);
+  dir.write("names.txt", "Toy Museum\r\n");
+  RunResult run = run_museums(dir, "",
+                              {.arguments = {"-o", "old catalogues/report.txt", "--queries=names.txt",
+                                             "old catalogues/toy-museums-1998.txt"}});
+  EXPECT_EQ(run.console, "1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_FALSE(run.report);
+  EXPECT_THAT(dir.read("old catalogues/report.txt"), HasSubstr(" Search name\r\n\r\n\xB3Toy Museum\xB3"));
+}
+
+// The guards hold for the chosen names: nothing is emptied.
+TEST(Batch, ReportThatIsTheCatalogueOrTheQueriesIsRefused) {
+  const std::vector<std::string> cases[] = {{"-o", "k.txt", "k.txt"},
+                                            {"-o", "q.dat", "-q", "q.dat", "k.txt"}};
+  for (const std::vector<std::string>& arguments : cases) {
+    TempDir dir;
+    dir.write("k.txt", kToy);
+    dir.write("q.dat", "Toy Museum\r\n");
+    RunResult run = run_museums(dir, "", {.arguments = arguments});
+    EXPECT_EQ(run.console, "fail");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(dir.read("k.txt"), kToy);
+    EXPECT_EQ(dir.read("q.dat"), "Toy Museum\r\n");
+  }
+}
+
+TEST(Batch, AtATerminalNeitherClearsNorPrompts) {
+  if (windows_program()) GTEST_SKIP() << kNoUnixTerminal;
+  TempDir dir;
+  dir.write("k.txt", kToy);
+  dir.write("poisk.dat", "");
+  RunResult run = run_museums(dir, "", {.console_on_terminal = true, .arguments = {"k.txt"}});
+  EXPECT_EQ(run.terminal, "1\r\r\n1\r\r\n\r\r\nToy MuseumtoysElm 1225010-18\r\r\n");
+  EXPECT_EQ(run.status, 0);
+}
+
+// A locale that is not installed still names its character set.
+TEST(Locale, NotInstalledUtf8LocaleStillGivesLetters) {
+  if (windows_program()) GTEST_SKIP() << kNoUnixTerminal;
+  TempDir dir;
+  dir.write("k.txt", catalogue_line(dos_text("Эрмитаж"), "", "", "500", ""));
+  dir.write("poisk.dat", "");
+  RunResult run = run_museums(dir, "",
+                              {.console_on_terminal = true,
+                               .environment = {"LC_ALL=", "LC_CTYPE=", "LANG=xx_XX.UTF-8"},
+                               .arguments = {"k.txt"}});
+  EXPECT_EQ(run.terminal, "1\r\r\n1\r\r\n\r\r\nЭрмитаж500\r\r\n");
+}
+
+struct CheckCase : Labelled {
+  std::string catalogue;
+  std::string findings;  // each "k.txt:" line as the check writes it
+};
+
+class Check : public ::testing::TestWithParam<CheckCase> {};
+
+// One misreading each; the report and the queries are left alone.
+TEST_P(Check, SaysWhereTheRunWouldMisread) {
+  const CheckCase& c = GetParam();
+  TempDir dir;
+  dir.write("k.txt", c.catalogue);
+  RunResult run = run_museums(dir, "", {.environment = {"LC_ALL=C"}, .arguments = {"--check", "k.txt"}});
+  EXPECT_EQ(run.console, c.findings);
+  EXPECT_EQ(run.status, c.findings.empty() ? 0 : 1);
+  EXPECT_FALSE(run.report);
+}
+
+const std::string kLongHours(85, 'h');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Check,
+    ::testing::Values(
+        CheckCase{{"a catalogue read as meant"}, kToy + kToy, ""},
+        CheckCase{
+            {"short line"},
+            "Short\r\n" + kToy,
+            "k.txt:1:6: line ends in the name; the kind, address, price and hours are taken from line 2\n"
+            "k.txt:2:32: price is not a number: 'Elm 12        250 10'; its price is 0 and every later "
+            "record is blank\n"},
+        CheckCase{
+            {"line of the name alone"},
+            std::string(18, 'N') + "\r\n" + kToy,
+            "k.txt:1:19: line ends before the kind; the address, price and hours are taken from line 2\n"
+            "k.txt:2:19: price is not a number: 'toys         Elm 12'; its price is 0 and every later "
+            "record is blank\n"},
+        CheckCase{{"price not a number"},
+                  catalogue_line("Toy Museum", "toys", "Elm 12", "free", "10-18") + kToy,
+                  "k.txt:1:46: price is not a number: 'free 10-18'; its price is 0 and every later record is "
+                  "blank\n"},
+        CheckCase{{"empty line inside"},
+                  kToy + "\r\n" + kToy,
+                  "k.txt:2: empty line, read as a record; the kind, address, price and hours are taken from "
+                  "line 3\n"
+                  "k.txt:3:32: price is not a number: 'Elm 12        250 10'; its price is 0 and every later "
+                  "record is blank\n"},
+        CheckCase{{"empty line at the end"},
+                  kToy + "\r\n",
+                  "k.txt:2: empty line at the end, read as a record of blank fields and price 0\n"},
+        CheckCase{
+            {"data ends inside a record"},
+            kToy + "Short",
+            "k.txt:2: the data ends before the kind of record 2; its price is 0 and every later record is "
+            "blank\n"},
+        CheckCase{
+            {"hours too long"},
+            kToy + catalogue_line("Toy Museum", "toys", "Elm 12", "250", kLongHours),
+            "k.txt:2:128: more than 79 characters after the price; the rest of the line is read as the next "
+            "record\n"},
+        CheckCase{
+            {"line counted twice"},
+            catalogue_line("Toy Museum", "toys", "Elm 12", "250", std::string(205, 'h')),
+            "k.txt:1: line of 254 characters counts as 2 lines; the run reads as many records, and the "
+            "last ones are blank\n"
+            "k.txt:1:128: more than 79 characters after the price; the rest of the line is read as the "
+            "next record\n"
+            "k.txt:1:173: price is not a number: 'hhhhhhhhhhhhhhhhhhhh'; its price is 0 and every later "
+            "record is blank\n"},
+        CheckCase{
+            {"end-of-data mark before the end"},
+            kToy + "\x1a" + kToy,
+            "k.txt:2:1: end-of-data mark (Ctrl-Z) before the end of the file; nothing after it is read\n"},
+        CheckCase{{"tab in the fixed columns"},
+                  catalogue_line("Toy\tMuseum", "toys", "Elm 12", "250", "10-18"),
+                  "k.txt:1:4: tab in the fixed columns; it takes one column there, whatever it shows as\n"},
+        CheckCase{{"UTF-8 text"},
+                  catalogue_line("Эрмитаж", "", "", "500", "10-18"),
+                  "k.txt:1:1: text looks like UTF-8, not code page 866; convert it with: iconv -f UTF-8 -t "
+                  "CP866 k.txt > k.txt.866\n"}),
+    case_name<CheckCase>);
+
+TEST(Check, SaysWhatCannotBeReadAndGoesOnToTheNext) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
+  dir.write("k.txt", "Short\r\n");
+  RunResult run = run_museums(dir, "", {.arguments = {"--check", "missing.txt", "sub", "k.txt"}});
+  EXPECT_EQ(
+      run.console,
+      "missing.txt: cannot be opened; the run says \"Fail to read file data\"\n"
+      "sub: not an ordinary file; the run says \"Fail to read file data\"\n"
+      "k.txt:1: the data ends before the kind of record 1; its price is 0 and every later record is blank\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(Check, MoreLinesThanTheCountHolds) {
+  TempDir dir;
+  std::string lines;
+  for (int i = 0; i < 32768; ++i) lines += kToy;
+  dir.write("k.txt", lines);
+  RunResult run = run_museums(dir, "", {.arguments = {"--check", "k.txt"}});
+  EXPECT_EQ(run.console,
+            "k.txt:32768: more than 32767 lines; the run stops with \"Too many lines in file data\"\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+// Catalogue text is quoted as the user's terminal shows it.
+TEST(Check, QuotesInUtf8WhereTheLocaleSaysSo) {
+  const std::string bad = catalogue_line(dos_text("Музей"), "", "", dos_text("даром"), "");
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    TempDir dir;
+    dir.write("k.txt", bad);
+    RunResult run = run_museums(
+        dir, "", {.environment = {std::string("LC_ALL=") + locale}, .arguments = {"--check", "k.txt"}});
+    std::string quoted = std::string(locale) == "C" ? dos_text("даром") : "даром";
+    EXPECT_EQ(run.console, "k.txt:1:46: price is not a number: '" + quoted +
+                               "'; its price is 0 and every later record is blank\n");
+  }
+}
+
+}  // namespace
+}  // namespace testing_support

@@ -62,14 +62,24 @@ windows:
 test-windows:
 	bash tests/windows/run.sh
 
-# The Debian package, checked: lintian, its contents, and the program it installs.
+# The Debian package, checked: lintian, its contents, and the program it
+# installs. Its time stamps are the last commit's unless SOURCE_DATE_EPOCH
+# says otherwise, so that one commit gives one package, byte for byte.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+export SOURCE_DATE_EPOCH
 package:
 	$(call configure,package)
 	cmake --build build/package -j $(JOBS)
 	cd build/package && cpack >/dev/null && ls museums_*.deb
 
+# A second package from a build in another folder must be the same bytes.
 test-package: package
 	bash packaging/test-package.sh build/package
+	@rm -rf build/package-again && cmake --preset package -B build/package-again >build/package-again.configure.log 2>&1
+	cmake --build build/package-again -j $(JOBS)
+	cd build/package-again && cpack >/dev/null
+	cmp build/package/museums_*.deb build/package-again/museums_*.deb && \
+	  echo "reproducible: $$(sha256sum build/package/museums_*.deb | cut -c1-16) built twice, in two folders"
 
 # The Windows zip: museums.exe, the README, the licence and the sample files.
 package-windows: windows

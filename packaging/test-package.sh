@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian package in the build folder given: lintian finds no
-# error or warning, the files stand where Debian expects them, and the
-# program runs from it; as root it is installed with dpkg, run and removed.
+# error or warning, the manual lints clean, the files stand where Debian
+# expects them, and the program runs from it; as root it is installed with dpkg, run and removed,
+# unless a museums package was installed before, which is left alone.
 set -euo pipefail
 build=${1:?usage: test-package.sh build-folder}
 deb=$(ls "$build"/museums_*_amd64.deb)
@@ -12,6 +13,16 @@ else
   lintian --fail-on error,warning "$deb" 2> >(grep -v "not recommended" >&2)
   echo "lintian: no errors or warnings in $(basename "$deb")"
 fi
+# The manual: both formatters quiet, warnings included.
+manual=docs/museums.1
+if ! command -v mandoc >/dev/null || ! command -v groff >/dev/null; then
+  if [ -n "${MUSEUMS_REQUIRE_ALL:-}" ]; then echo "mandoc or groff is missing"; exit 1; fi
+  echo "manual lint skipped: not installed: mandoc or groff"
+else
+  lint=$( { mandoc -Tlint -W warning "$manual"; groff -man -ww -z "$manual"; } 2>&1 || true)
+  if [ -n "$lint" ]; then echo "$lint"; exit 1; fi
+  echo "mandoc -Tlint and groff -ww: $manual is clean"
+fi
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/museums ./usr/share/man/man1/museums.1.gz ./usr/share/doc/museums/copyright \
             ./usr/share/doc/museums/changelog.gz ./usr/share/doc/museums/README.md; do
@@ -20,10 +31,12 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch/root"
-"$scratch/root/usr/bin/museums" --version
-if [ "$(id -u)" = 0 ]; then
+"$scratch/root/usr/bin/museums" --version | head -n 1
+if [ "$(id -u)" = 0 ] && dpkg-query -W -f='${Status}' museums 2>/dev/null | grep -q 'ok installed'; then
+  echo "dpkg -i skipped: museums $(dpkg-query -W -f='${Version}' museums) is installed, and stays as it is"
+elif [ "$(id -u)" = 0 ]; then
   dpkg -i "$deb" >/dev/null
-  installed=$(museums --version)
+  installed=$(museums --version | head -n 1)
   mkdir "$scratch/run" && cp examples/* "$scratch/run"
   (cd "$scratch/run" && printf 'katalog.txt\n' | museums >/dev/null)
   dpkg -r museums >/dev/null

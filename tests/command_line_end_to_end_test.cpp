@@ -252,11 +252,15 @@ TEST(Check, SaysWhatCannotBeReadAndGoesOnToTheNext) {
   ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
   dir.write("k.txt", "Short\r\n");
   RunResult run = run_museums(dir, "", {.arguments = {"--check", "missing.txt", "sub", "k.txt"}});
-  EXPECT_EQ(
-      run.console,
-      "missing.txt: cannot be opened; the run says \"Fail to read file data\"\n"
-      "sub: not an ordinary file; the run says \"Fail to read file data\"\n"
-      "k.txt:1: the data ends before the kind of record 1; its price is 0 and every later record is blank\n");
+  // Windows opens no directory as a file at all.
+  std::string directory = windows_program() ? "cannot be opened" : "not an ordinary file";
+  EXPECT_EQ(run.console,
+            "missing.txt: cannot be opened; the run says \"Fail to read file data\"\n"
+            "sub: " +
+                directory +
+                "; the run says \"Fail to read file data\"\n"
+                "k.txt:1: the data ends before the kind of record 1; its price is 0 and every later record "
+                "is blank\n");
   EXPECT_EQ(run.status, 1);
 }
 
@@ -271,7 +275,8 @@ TEST(Check, MoreLinesThanTheCountHolds) {
   EXPECT_EQ(run.status, 1);
 }
 
-// Catalogue text is quoted as the user's terminal shows it.
+// Catalogue text is quoted as the user's terminal shows it: a Windows
+// console is held at code page 866 whatever the locale.
 TEST(Check, QuotesInUtf8WhereTheLocaleSaysSo) {
   const std::string bad = catalogue_line(dos_text("Музей"), "", "", dos_text("даром"), "");
   for (const char* locale : {"C.UTF-8", "C"}) {
@@ -279,7 +284,8 @@ TEST(Check, QuotesInUtf8WhereTheLocaleSaysSo) {
     dir.write("k.txt", bad);
     RunResult run = run_museums(
         dir, "", {.environment = {std::string("LC_ALL=") + locale}, .arguments = {"--check", "k.txt"}});
-    std::string quoted = std::string(locale) == "C" ? dos_text("даром") : "даром";
+    bool cp866 = std::string(locale) == "C" || windows_program();
+    std::string quoted = cp866 ? dos_text("даром") : "даром";
     EXPECT_EQ(run.console, "k.txt:1:46: price is not a number: '" + quoted +
                                "'; its price is 0 and every later record is blank\n");
   }

@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
     return catalogue::answer_option(line.mode);
   }
   bool utf8 = platform::adopt_user_locale();
-  if (line.mode == catalogue::Mode::check) return catalogue::check_catalogues(line.catalogues, utf8);
   platform::ConsoleCodePage code_page;
+  if (line.mode == catalogue::Mode::check) return catalogue::check_catalogues(line.catalogues, utf8);
   console::StandardConsole console(utf8);
   catalogue::RunFiles files{.catalogue = {}, .report = line.report, .queries = line.queries};
   if (line.catalogues.empty()) {

@@ -99,6 +99,7 @@ bench:
 	build/bench/text_bench --benchmark_color=false --benchmark_min_time=0.5
 	build/bench/search_speed
 	python3 bench/scale_run.py build/bench/museums build/bench/peak_memory 5
+	python3 bench/floor_run.py build/bench/museums build/bench/replay 15
 
 clean:
 	rm -rf build

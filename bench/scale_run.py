@@ -22,12 +22,12 @@ def catalogue_line(i, rng):
     return f"{name:<18}{'kind':<13}{'Road ' + str(i % 97):<14}{price:>6} 10-18 daily\r\n"
 
 
-def write_inputs(folder):
+def write_inputs(folder, queries=QUERIES):
     rng = random.Random(20261222)
     with open(os.path.join(folder, "katalog.txt"), "w", newline="") as out:
         out.writelines(catalogue_line(i, rng) for i in range(RECORDS))
     with open(os.path.join(folder, "poisk.dat"), "w", newline="") as out:
-        for _ in range(QUERIES):
+        for _ in range(queries):
             roll = rng.random()
             if roll < 0.7:
                 out.write(f"Museum {rng.randrange(RECORDS):05d}\r\n")

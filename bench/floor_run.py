@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""The run against the floor of its own transfers.
+
+Makes the scale inputs (32767 records, 200000 queries), records the opens,
+reads, writes and closes of one run with strace, and replays them with
+bench/replay.c: no program that must make those transfers (the 512-byte
+blocks and the flush at every line end are the text rules') can take less.
+Then runs the two in turn, pair after pair after a warm-up, and prints the
+median ratio of wall and of CPU time, the call counts, and the run's
+instruction count under callgrind where valgrind is installed.
+"""
+import os
+import re
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from scale_run import RECORDS, write_inputs
+
+QUERIES = 200_000
+OPEN = re.compile(r'^open(?:at)?\((?:AT_FDCWD, )?"([^"]*)", ([^)]*)\)\s+= (-?\d+)')
+TRANSFER = re.compile(r'^(read|write)\((\d+), .*, (\d+)\)\s+= (-?\d+)')
+CLOSE = re.compile(r'^close\((\d+)\)')
+
+
+def record(binary, folder, typed, console):
+    trace = os.path.join(folder, "trace")
+    with open(typed) as stdin, open(console, "w") as stdout:
+        subprocess.run(["strace", "-qq", "-o", trace, "-s", "0", "-e", "trace=open,openat,read,write,close",
+                        binary], cwd=folder, stdin=stdin, stdout=stdout, check=True)
+    calls, library_files = [], set()
+    counts = {"read": 0, "write": 0}
+    with open(trace) as lines:
+        for line in lines:
+            if match := OPEN.match(line):
+                path, flags, result = match.groups()
+                fd = int(result)
+                if fd < 0:
+                    continue
+                if path.startswith("/"):  # the loader's and the locale's files: no transfer of the run's
+                    library_files.add(fd)
+                else:
+                    library_files.discard(fd)
+                    calls.append(f"o {fd} {'W' if 'O_WRONLY' in flags else 'R'} {path}")
+            elif match := TRANSFER.match(line):
+                name, fd, size, _ = match.groups()
+                if int(fd) not in library_files:
+                    counts[name] += 1
+                    calls.append(f"{name[0]} {fd} {size}")
+            elif match := CLOSE.match(line):
+                fd = int(match.group(1))
+                if fd in library_files:
+                    library_files.discard(fd)
+                else:
+                    calls.append(f"c {fd}")
+    replay_list = os.path.join(folder, "calls")
+    with open(replay_list, "w") as out:
+        out.write("\n".join(calls) + "\n")
+    return replay_list, counts
+
+
+def timed(command, folder, typed, console):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    with open(typed) as stdin, open(console, "w") as stdout:
+        subprocess.run(command, cwd=folder, stdin=stdin, stdout=stdout, check=True)
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return wall, cpu
+
+
+def instructions(binary, folder, typed, console):
+    if shutil.which("valgrind") is None:
+        return None
+    out = os.path.join(folder, "callgrind.out")
+    with open(typed) as stdin, open(console, "w") as stdout:
+        done = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", binary],
+                              cwd=folder, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, text=True)
+    found = re.search(r"Collected : (\d+)", done.stderr)
+    return int(found.group(1)) if found else None
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit("usage: floor_run.py build/bench/museums build/bench/replay [pairs]")
+    binary, replay = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    pairs = max(9, int(sys.argv[3]) if len(sys.argv) > 3 else 15)
+    for tool in ("strace",):
+        if shutil.which(tool) is None:
+            sys.exit(f"floor run needs {tool}")
+    with tempfile.TemporaryDirectory() as folder:
+        write_inputs(folder, QUERIES)
+        typed = os.path.join(folder, "typed")
+        with open(typed, "w") as out:
+            out.write("katalog.txt\n")
+        console = os.path.join(folder, "console")
+        calls, counts = record(binary, folder, typed, console)
+        run = [binary]
+        floor = [replay, calls]
+        timed(run, folder, typed, console)  # warm-up: the files in the page cache
+        timed(floor, folder, typed, console + ".floor")
+        walls, cpus = [], []
+        for _ in range(pairs):
+            run_wall, run_cpu = timed(run, folder, typed, console)
+            floor_wall, floor_cpu = timed(floor, folder, typed, console + ".floor")
+            walls.append((run_wall, floor_wall))
+            cpus.append((run_cpu, floor_cpu))
+        count = instructions(binary, folder, typed, console)
+
+    def median(values):
+        return statistics.median(values)
+
+    print(f"floor run: {RECORDS} records, {QUERIES} queries, the console to a file; "
+          f"{counts['read']} reads and {counts['write']} writes replayed")
+    print(f"wall  museums {median(w[0] for w in walls) * 1e3:7.1f} ms   replay "
+          f"{median(w[1] for w in walls) * 1e3:7.1f} ms   ratio {median(w[0] / w[1] for w in walls):5.2f} "
+          f"(median of {pairs} pairs; target: <= 1.25)")
+    print(f"cpu   museums {median(c[0] for c in cpus) * 1e3:7.1f} ms   replay "
+          f"{median(c[1] for c in cpus) * 1e3:7.1f} ms   ratio "
+          f"{median(c[0] / max(c[1], 1e-4) for c in cpus):5.2f}")
+    if count is None:
+        print("instructions: valgrind is not installed")
+    else:
+        print(f"instructions  {count / 1e6:7.1f} M (callgrind, the whole run)")
+
+
+if __name__ == "__main__":
+    main()

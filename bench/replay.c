@@ -1,0 +1,67 @@
+/* The floor of a run: the opens, reads, writes and closes that a recorded
+ * run made, made again with nothing in between. Reads the list written by
+ * floor_run.py (one call a line: "o FD W|R PATH", "r FD SIZE", "w FD SIZE",
+ * "c FD"), all of it before the first call, then makes the calls. */
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+enum { kMostFiles = 64, kMostBlock = 1 << 16 };
+
+struct call {
+  char op;
+  int fd;
+  long size;
+  int writes;
+  char path[256];
+};
+
+static int file_of[kMostFiles]; /* the recorded descriptor's own here */
+static unsigned char block[kMostBlock];
+
+static int mapped(int fd) { return fd >= 0 && fd < kMostFiles ? file_of[fd] : -1; }
+
+static void make(const struct call* c) {
+  switch (c->op) {
+    case 'o':
+      file_of[c->fd] = c->writes ? open(c->path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : open(c->path, O_RDONLY);
+      break;
+    case 'r':
+      if (read(mapped(c->fd), block, (size_t)c->size) < 0) exit(3);
+      break;
+    case 'w':
+      if (write(mapped(c->fd), block, (size_t)c->size) != c->size) exit(4);
+      break;
+    case 'c':
+      close(mapped(c->fd));
+      break;
+  }
+}
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  FILE* list = fopen(argv[1], "r");
+  if (list == NULL) return 2;
+  size_t count = 0, room = 1024;
+  struct call* calls = malloc(room * sizeof *calls);
+  char line[512];
+  while (calls != NULL && fgets(line, sizeof line, list) != NULL) {
+    struct call* c = &calls[count];
+    char mode = 0;
+    memset(c, 0, sizeof *c);
+    c->op = line[0];
+    if (c->op == 'o' && sscanf(line + 1, "%d %c %255[^\n]", &c->fd, &mode, c->path) != 3) return 2;
+    if ((c->op == 'r' || c->op == 'w') && sscanf(line + 1, "%d %ld", &c->fd, &c->size) != 2) return 2;
+    if (c->op == 'c' && sscanf(line + 1, "%d", &c->fd) != 1) return 2;
+    if (c->fd < 0 || c->fd >= kMostFiles || c->size > kMostBlock) return 2;
+    c->writes = mode == 'W';
+    if (++count == room) calls = realloc(calls, (room *= 2) * sizeof *calls);
+  }
+  fclose(list);
+  if (calls == NULL) return 2;
+  for (int fd = 0; fd < kMostFiles; ++fd) file_of[fd] = fd;
+  for (size_t i = 0; i < count; ++i) make(&calls[i]);
+  return 0;
+}

@@ -40,8 +40,11 @@ Slot unpacked(std::uint64_t word) {
 std::uint64_t hash_of(std::string_view text) {
   std::uint64_t hash = text.size() * kMultiplier;
   for (std::size_t at = 0; at < text.size(); at += sizeof(std::uint64_t)) {
+    // The bytes in little-endian order, as a load would take them, without
+    // a call for a copy of unknown length.
     std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, std::min(sizeof word, text.size() - at));
+    std::size_t length = std::min(sizeof word, text.size() - at);
+    for (std::size_t k = 0; k < length; ++k) word |= std::uint64_t(std::uint8_t(text[at + k])) << (8 * k);
     hash = (hash ^ word) * kMultiplier;
     hash ^= hash >> 29;
   }
@@ -87,26 +90,35 @@ std::size_t slot_of(const NameIndex& index, std::string_view name, std::uint64_t
 std::optional<NameIndex> index_names(std::span<const Museum> table) {
   NameIndex index;
   index.slot_count = kSmallestTable + table.size() + table.size() / 2;
+  index.record_count = table.size();
   std::size_t room = 0;
   for (const Museum& museum : table) room += std::strlen(museum.name) + longest_row(museum);
   index.slots = allocate<std::uint64_t>(index.slot_count);
+  index.records = allocate<std::uint64_t>(table.size());
   index.bytes = allocate<char>(room);
-  if (!index.slots || !index.bytes) return {};
-  for (const Museum& museum : table) {
-    std::string_view name = museum.name;
-    std::uint64_t hash = hash_of(name);
-    std::uint64_t& word = index.slots[slot_of(index, name, hash)];
-    if (word != 0) continue;
+  if (!index.slots || !index.records || !index.bytes) return {};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    std::string_view name = table[i].name;
     char* at = index.bytes.get() + index.bytes_used;
     std::memcpy(at, name.data(), name.size());
     textio::MemoryOutput row({at + name.size(), room - index.bytes_used - name.size()});
-    write_row(row, museum);
+    write_row(row, table[i]);
     flush_output(row);
-    word = packed({std::uint32_t(index.bytes_used), tag_of(hash), std::uint8_t(name.size()),
-                   std::uint8_t(row.stored().size())});
+    Slot slot{std::uint32_t(index.bytes_used), 0, std::uint8_t(name.size()),
+              std::uint8_t(row.stored().size())};
+    index.records[i] = packed(slot);
     index.bytes_used += name.size() + row.stored().size();
+    std::uint64_t hash = hash_of(name);
+    std::uint64_t& word = index.slots[slot_of(index, name, hash)];
+    slot.tag = tag_of(hash);
+    if (word == 0) word = packed(slot);
   }
   return index;
+}
+
+std::string_view row_of(const NameIndex& index, std::size_t record) {
+  Slot slot = unpacked(index.records[record]);
+  return bytes_of(index).substr(slot.offset + slot.name_length, slot.row_length);
 }
 
 std::string_view find_row(const NameIndex& index, std::string_view query) {

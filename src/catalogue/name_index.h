@@ -1,8 +1,9 @@
-// The answers of the name search, built once: every distinct name in use
-// with the table row of its first record, found in constant time. Of
-// records with equal names the first is kept, as a search in table order
-// finds it. A search in table order costs a pass over the table for every
-// query; bench/search_speed measures the two.
+// The table's rows, rendered once for the table and the search, and the
+// answers of the name search: every distinct name in use with the row of
+// its first record, found in constant time. Of records with equal names the
+// first is kept, as a search in table order finds it. A search in table
+// order costs a pass over the table for every query; bench/search_speed
+// measures the two.
 #pragma once
 
 #include <cstddef>
@@ -22,13 +23,18 @@ namespace catalogue {
 struct NameIndex {
   Allocated<std::uint64_t> slots;
   std::size_t slot_count = 0;
+  Allocated<std::uint64_t> records;  // a slot's word for every record, in table order
+  std::size_t record_count = 0;
   Allocated<char> bytes;
   std::size_t bytes_used = 0;
 };
 
-/// The index of the table's names; of equal names the first record's row.
-/// Nothing when the memory for it cannot be had.
+/// Every record's row and the index of the table's names; of equal names
+/// the first record's row. Nothing when the memory for it cannot be had.
 std::optional<NameIndex> index_names(std::span<const Museum> table);
+
+/// The table row of a record, as write_row writes it.
+std::string_view row_of(const NameIndex& index, std::size_t record);
 
 /// The table row of the first record whose name equals the query, without
 /// its line end; empty when there is none.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "catalogue/name_index.h"
 #include "textio/real_render.h"
 
 namespace catalogue {
@@ -107,9 +108,15 @@ std::size_t longest_row(const Museum& r) {
          std::max(kLongestPrice, std::size_t(kWidths[3])) + cell(r.hours, kWidths[4]);
 }
 
-void write_table(OutputStream& report, std::span<const Museum> table, PriceBounds prices) {
-  for (const Museum& r : table) {
-    write_row(report, r);
+void write_table(OutputStream& report, std::span<const Museum> table, PriceBounds prices,
+                 const NameIndex* rendered) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (rendered != nullptr) {
+      std::string_view row = row_of(*rendered, i);
+      write_bytes(report, row.data(), row.size());
+    } else {
+      write_row(report, table[i]);
+    }
     line_end(report);
   }
   write_text(report, kBottom.data());

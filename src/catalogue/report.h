@@ -14,9 +14,14 @@ namespace catalogue {
 /// headings (the old `shapka`).
 void write_heading(textio::OutputStream& report);
 
+struct NameIndex;
+
 /// One row per museum, the bottom of the frame, then the price summary,
-/// which has no line end (the old `vivod`).
-void write_table(textio::OutputStream& report, std::span<const Museum> table, PriceBounds prices);
+/// which has no line end (the old `vivod`). The rows are copied from the
+/// index when there is one, and written afresh when its memory could not
+/// be had.
+void write_table(textio::OutputStream& report, std::span<const Museum> table, PriceBounds prices,
+                 const NameIndex* rendered);
 
 /// One table row without its line end: bars and the five fields, each
 /// right-aligned in its column's width and never cut.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/name_index.h"
 #include "textio/output_stream.h"
 
 namespace catalogue {
@@ -44,11 +45,6 @@ TEST(WriteRow, RightAlignsEachFieldInItsWidthAndNeverCuts) {
 TEST(WriteTable, RowsThenTheBottomBorderThenTheSummary) {
   std::vector<Museum> table = {museum("Toy Museum", "toys", "Elm 12", 250, "10-18"),
                                museum("Salt Mine Hall", "mining", "Quay 3", 75.5f, "9-17")};
-  std::string report = written(
-      [](textio::OutputStream& out, const std::vector<Museum>& t) {
-        write_table(out, t, {75.5f, 250});
-      },
-      table);
   std::string want =
       "\xB3Toy Museum\xB3       toys\xB3 Elm 12\xB3   250\xB3      10-18\xB3\r\n"
       "\xB3Salt Mine Hall\xB3     mining\xB3 Quay 3\xB3  75.5\xB3       9-17\xB3\r\n"
@@ -56,7 +52,16 @@ TEST(WriteTable, RowsThenTheBottomBorderThenTheSummary) {
   for (int width : {10, 11, 7, 6, 11}) want.append(std::size_t(width), '\xCD').push_back('\xCF');
   want.back() = '\xBE';
   want.append("\r\n\r\n\r\n\r\nMin price: 75.5\r\nMax price: 250");
-  EXPECT_EQ(report, want);
+  // The rows copied from the index and the rows written afresh are one text.
+  std::optional<NameIndex> index = index_names(table);
+  const NameIndex* built = &*index;
+  for (const NameIndex* rendered : {built, static_cast<const NameIndex*>(nullptr)}) {
+    char room[4096];
+    textio::MemoryOutput out(room);
+    write_table(out, table, {75.5f, 250}, rendered);
+    flush_output(out);
+    EXPECT_EQ(out.stored(), want) << (rendered ? "copied" : "afresh");
+  }
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ Outcome run_stages(Run& run) {
   if (!run.records) return Message::out_of_memory;
   if (Outcome failed = read_records(run, name)) return failed;
   write_heading(run.report);
-  write_table(run.report, run.table(), run.prices);
+  run.index = index_names(run.table());
+  write_table(run.report, run.table(), run.prices, run.index ? &*run.index : nullptr);
   return answer_queries(run);
 }
 

@@ -11,6 +11,7 @@
 #include "catalogue/allocation.h"
 #include "catalogue/messages.h"
 #include "catalogue/museum.h"
+#include "catalogue/name_index.h"
 #include "console/console.h"
 #include "platform/platform.h"
 #include "textio/input_stream.h"
@@ -38,6 +39,9 @@ struct Run {
   std::size_t record_count = 0;
   std::span<Museum> table() const { return {records.get(), record_count}; }
   PriceBounds prices;
+  // The rows, rendered once, and the names to search; none when the memory
+  // for them could not be had, which only the search reports.
+  std::optional<NameIndex> index;
   textio::FileInput input;  // the catalogue, twice, then the queries
   textio::FileOutput report;
   // The catalogue as the count found it; the second pass must read the same.

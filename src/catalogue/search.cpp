@@ -29,12 +29,10 @@ void answer(const NameIndex& index, const char* query, OutputStream& report) {
 
 }  // namespace
 
-Outcome answer_queries_from(textio::InputStream& queries, OutputStream& report,
-                            std::span<const Museum> table) {
+Outcome answer_queries_from(textio::InputStream& queries, OutputStream& report, const NameIndex* found) {
   write_text(report, "\n\n Search name\n");
-  std::optional<NameIndex> built = index_names(table);
-  if (!built) return Message::out_of_memory;
-  const NameIndex& index = *built;
+  if (found == nullptr) return Message::out_of_memory;
+  const NameIndex& index = *found;
   char query[kQueryCapacity];
   // Only the end of the data stops the answers, so the read that meets it
   // is answered too: a last line with a break gives one more "No data".
@@ -57,7 +55,8 @@ Outcome answer_queries(Run& run) {
     close_input(run.input);
     return Message::queries_unreadable;
   }
-  if (Outcome failed = answer_queries_from(run.input, run.report, run.table())) return failed;
+  if (Outcome failed = answer_queries_from(run.input, run.report, run.index ? &*run.index : nullptr))
+    return failed;
   if (run.input.read_error()) note_failure(run, Message::queries_unreadable);
   close_input(run.input);
   return {};

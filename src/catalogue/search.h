@@ -17,9 +17,11 @@ struct Run;
 /// old `poisk`).
 Outcome answer_queries(Run& run);
 
+struct NameIndex;
+
 /// The search heading, then one answer per line of the open query stream;
-/// out of memory when the index cannot be built.
+/// out of memory, after the heading, when there is no index.
 Outcome answer_queries_from(textio::InputStream& queries, textio::OutputStream& report,
-                            std::span<const Museum> table);
+                            const NameIndex* index);
 
 }  // namespace catalogue

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/name_index.h"
 #include "textio/input_stream.h"
 #include "textio/output_stream.h"
 
@@ -18,7 +19,8 @@ TEST(AnswerQueries, EachLineIsAnsweredAndTheEndOfTheDataToo) {
   textio::MemoryInput queries("Toy Museum\r\n\r\nnowhere\r\n");
   char room[1024];
   textio::MemoryOutput report(room);
-  answer_queries_from(queries, report, table);
+  std::optional<NameIndex> index = index_names(table);
+  answer_queries_from(queries, report, &*index);
   flush_output(report);
   EXPECT_EQ(report.stored(),
             "\r\n\r\n Search name\r\n"
@@ -34,10 +36,20 @@ TEST(AnswerQueries, StopsWhenTheReportFailsInTheMiddle) {
   textio::MemoryInput queries(many);
   char room[600];
   textio::MemoryOutput report(room);
-  answer_queries_from(queries, report, {});
+  std::optional<NameIndex> index = index_names({});
+  answer_queries_from(queries, report, &*index);
   EXPECT_TRUE(is_failure(report.state()));
   EXPECT_FALSE(is_eof(queries.state()));
   EXPECT_LE(report.stored().size(), sizeof room);
+}
+
+TEST(AnswerQueries, WithoutAnIndexTheHeadingThenOutOfMemory) {
+  textio::MemoryInput queries("Toy Museum\r\n");
+  char room[100];
+  textio::MemoryOutput report(room);
+  EXPECT_EQ(answer_queries_from(queries, report, nullptr), Message::out_of_memory);
+  flush_output(report);
+  EXPECT_EQ(report.stored(), "\r\n\r\n Search name\r\n");
 }
 
 }  // namespace

@@ -16,14 +16,19 @@ std::size_t apply_text_mode(unsigned char* block, std::size_t length, bool& ctrl
     length = std::size_t(static_cast<unsigned char*>(found) - block);
     ctrl_z = true;
   }
-  auto* first_cr = static_cast<unsigned char*>(std::memchr(block, kCarriageReturn, length));
-  if (first_cr == nullptr) return length;
-  std::size_t kept = std::size_t(first_cr - block);
-  for (std::size_t i = kept; i < length; ++i) {
-    block[kept] = block[i];
-    kept += block[i] != kCarriageReturn;
+  // Whole runs between CRs move at once: a CR comes once a line.
+  unsigned char* end = block + length;
+  auto* cr = static_cast<unsigned char*>(std::memchr(block, kCarriageReturn, length));
+  if (cr == nullptr) return length;
+  unsigned char* kept = cr;
+  for (unsigned char* from = cr + 1; from < end;) {
+    auto* next = static_cast<unsigned char*>(std::memchr(from, kCarriageReturn, std::size_t(end - from)));
+    unsigned char* stop = next != nullptr ? next : end;
+    std::memmove(kept, from, std::size_t(stop - from));
+    kept += stop - from;
+    from = stop + 1;
   }
-  return kept;
+  return std::size_t(kept - block);
 }
 
 using platform::FileKind;

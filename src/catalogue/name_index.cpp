@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "catalogue/report.h"
-#include "textio/output_stream.h"
 #include "textio/real_render.h"
 
 namespace catalogue {
@@ -40,11 +39,15 @@ Slot unpacked(std::uint64_t word) {
 std::uint64_t hash_of(std::string_view text) {
   std::uint64_t hash = text.size() * kMultiplier;
   for (std::size_t at = 0; at < text.size(); at += sizeof(std::uint64_t)) {
-    // The bytes in little-endian order, as a load would take them, without
-    // a call for a copy of unknown length.
+    // Eight bytes are one load; the last few are put together byte by byte
+    // rather than by a call for a copy of unknown length.
     std::uint64_t word = 0;
     std::size_t length = std::min(sizeof word, text.size() - at);
-    for (std::size_t k = 0; k < length; ++k) word |= std::uint64_t(std::uint8_t(text[at + k])) << (8 * k);
+    if (length == sizeof word) {
+      std::memcpy(&word, text.data() + at, sizeof word);
+    } else {
+      for (std::size_t k = 0; k < length; ++k) word |= std::uint64_t(std::uint8_t(text[at + k])) << (8 * k);
+    }
     hash = (hash ^ word) * kMultiplier;
     hash ^= hash >> 29;
   }
@@ -101,13 +104,10 @@ std::optional<NameIndex> index_names(std::span<const Museum> table) {
     std::string_view name = table[i].name;
     char* at = index.bytes.get() + index.bytes_used;
     std::memcpy(at, name.data(), name.size());
-    textio::MemoryOutput row({at + name.size(), room - index.bytes_used - name.size()});
-    write_row(row, table[i]);
-    flush_output(row);
-    Slot slot{std::uint32_t(index.bytes_used), 0, std::uint8_t(name.size()),
-              std::uint8_t(row.stored().size())};
+    std::size_t row_length = build_row(table[i], at + name.size());
+    Slot slot{std::uint32_t(index.bytes_used), 0, std::uint8_t(name.size()), std::uint8_t(row_length)};
     index.records[i] = packed(slot);
-    index.bytes_used += name.size() + row.stored().size();
+    index.bytes_used += name.size() + row_length;
     std::uint64_t hash = hash_of(name);
     std::uint64_t& word = index.slots[slot_of(index, name, hash)];
     slot.tag = tag_of(hash);

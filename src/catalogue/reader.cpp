@@ -32,14 +32,13 @@ void close_catalogue(Run& run) {
   close_input(run.input);
 }
 
-void read_text(InputStream& in, char* field, std::int16_t capacity) {
-  read_line(in, field, capacity);
-  trim_blanks(field);
+std::size_t read_text(InputStream& in, char* field, std::int16_t capacity) {
+  return trim_blanks(field, read_line(in, field, capacity));
 }
 
 }  // namespace
 
-void read_field(InputStream& in, Museum& record, Field field) {
+std::size_t read_field(InputStream& in, Museum& record, Field field) {
   switch (field) {
     case Field::name:
       return read_text(in, record.name, kNameCapacity);
@@ -48,10 +47,12 @@ void read_field(InputStream& in, Museum& record, Field field) {
     case Field::address:
       return read_text(in, record.address, kAddressCapacity);
     case Field::price:  // what follows the number, up to 79 characters, is the hours
-      return read_number(in, record.price);
+      read_number(in, record.price);
+      return 0;
     case Field::hours:
       return read_text(in, record.hours, kHoursCapacity);
   }
+  return 0;
 }
 
 Outcome count_lines_in(InputStream& in, std::int16_t& count) {
@@ -76,17 +77,17 @@ Outcome count_lines(Run& run, const char* name, std::int16_t& count) {
 void read_records_from(InputStream& in, textio::OutputStream& echo, std::span<Museum> table,
                        PriceBounds& prices) {
   for (Museum& r : table) {
-    read_field(in, r, Field::name);
+    std::size_t length = read_field(in, r, Field::name);
     line_end(echo);  // every echoed record begins on a line of its own
-    write_text(echo, r.name);
-    read_field(in, r, Field::kind);
-    write_text(echo, r.kind);
-    read_field(in, r, Field::address);
-    write_text(echo, r.address);
+    write_bytes(echo, r.name, length);
+    length = read_field(in, r, Field::kind);
+    write_bytes(echo, r.kind, length);
+    length = read_field(in, r, Field::address);
+    write_bytes(echo, r.address, length);
     read_field(in, r, Field::price);
     write_real(echo, r.price);
-    read_field(in, r, Field::hours);
-    write_text(echo, r.hours);
+    length = read_field(in, r, Field::hours);
+    write_bytes(echo, r.hours, length);
     if (&r == table.data()) prices.lowest = prices.highest = r.price;
     if (r.price < prices.lowest) prices.lowest = r.price;
     if (r.price > prices.highest) prices.highest = r.price;
@@ -106,14 +107,14 @@ Outcome read_records(Run& run, const char* name) {
   return {};
 }
 
-void trim_blanks(char* text) {
-  std::size_t length = std::strlen(text);
+std::size_t trim_blanks(char* text, std::size_t length) {
   std::size_t first = 0;
   while (first < length && text[first] == ' ') ++first;
   std::size_t last = length;
   while (last > first && text[last - 1] == ' ') --last;
-  std::memmove(text, text + first, last - first);
+  if (first > 0) std::memmove(text, text + first, last - first);
   text[last - first] = '\0';
+  return last - first;
 }
 
 }  // namespace catalogue

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "catalogue/messages.h"
@@ -24,8 +25,8 @@ inline constexpr Field kFields[] = {Field::name, Field::kind, Field::address, Fi
 
 /// Reads one field into the record as the run reads it: a text field by
 /// its bounded line read, then trimmed; the price by the number read, and
-/// left as it was when that fails.
-void read_field(textio::InputStream& in, Museum& record, Field field);
+/// left as it was when that fails. Gives the text's length; 0 for the price.
+std::size_t read_field(textio::InputStream& in, Museum& record, Field field);
 
 /// The first pass (the old `number`): opens the catalogue, counts its
 /// lines into count and closes it.
@@ -44,7 +45,9 @@ Outcome count_lines_in(textio::InputStream& in, std::int16_t& count);
 void read_records_from(textio::InputStream& in, textio::OutputStream& echo, std::span<Museum> table,
                        PriceBounds& prices);
 
-/// Strips the blank 0x20 from both ends, in place (the old `filtr`).
-void trim_blanks(char* text);
+/// Strips the blank 0x20 from both ends, in place (the old `filtr`); gives
+/// the length left.
+std::size_t trim_blanks(char* text, std::size_t length);
+inline std::size_t trim_blanks(char* text) { return trim_blanks(text, std::strlen(text)); }
 
 }  // namespace catalogue

@@ -98,6 +98,36 @@ void write_row(OutputStream& out, const Museum& r) {
   write_char(out, kBar);
 }
 
+namespace {
+
+// A field right-aligned in its width, never cut, then the bar after it.
+char* put_field(char* out, const char* text, std::size_t length, std::int16_t width) {
+  std::size_t fill = std::size_t(width) > length ? std::size_t(width) - length : 0;
+  std::memset(out, ' ', fill);
+  std::memcpy(out + fill, text, length);
+  out += fill + length;
+  *out++ = kBar;
+  return out;
+}
+
+}  // namespace
+
+std::size_t build_row(const Museum& r, char* out) {
+  char* at = out;
+  *at++ = kBar;
+  at = put_field(at, r.name, std::strlen(r.name), kWidths[0]);
+  at = put_field(at, r.kind, std::strlen(r.kind), kWidths[1]);
+  at = put_field(at, r.address, std::strlen(r.address), kWidths[2]);
+  textio::RealText price;
+  textio::render_real(r.price, price);
+  char signed_price[1 + textio::kRealWorkArea] = {'-'};
+  std::memcpy(signed_price + 1, price.body, price.length);
+  at = price.negative ? put_field(at, signed_price, price.length + 1, kWidths[3])
+                      : put_field(at, price.body, price.length, kWidths[3]);
+  at = put_field(at, r.hours, std::strlen(r.hours), kWidths[4]);
+  return std::size_t(at - out);
+}
+
 std::size_t longest_row(const Museum& r) {
   auto cell = [](const char* text, std::int16_t width) {
     return std::max(std::strlen(text), std::size_t(width));

@@ -27,6 +27,10 @@ void write_table(textio::OutputStream& report, std::span<const Museum> table, Pr
 /// right-aligned in its column's width and never cut.
 void write_row(textio::OutputStream& out, const Museum& r);
 
+/// The bytes that write_row gives on a good stream, built in place at out,
+/// which has room for longest_row; gives how many.
+std::size_t build_row(const Museum& r, char* out);
+
 /// The most bytes write_row can give for the museum: room to allocate.
 std::size_t longest_row(const Museum& r);
 

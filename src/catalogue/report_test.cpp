@@ -40,6 +40,25 @@ TEST(WriteRow, RightAlignsEachFieldInItsWidthAndNeverCuts) {
             "99.989998\xB3      11-18\xB3");
 }
 
+// The row built in place is the row the stream writes, whatever its fields.
+TEST(BuildRow, GivesTheBytesOfWriteRow) {
+  const std::vector<Museum> cases = {
+      museum("Zoological Museum", "nature", "Elm 12", 99.99f, "11-18"),
+      museum("", "", "", 0, ""),
+      museum("A name that is long", "kind too long", "address longer", -1.5f, std::string(79, 'h').c_str()),
+      museum("Big", "b", "c", 3.4e38f, "x"),
+      museum("Small", "b", "c", -1e-30f, "x"),
+      museum("Exact", "b", "c", 123456.7f, "x"),
+  };
+  for (const Museum& m : cases) {
+    std::string streamed =
+        written([](textio::OutputStream& out, const std::vector<Museum>& t) { write_row(out, t[0]); }, {m});
+    std::string built(longest_row(m), '\0');
+    built.resize(build_row(m, built.data()));
+    EXPECT_EQ(built, streamed) << m.name;
+  }
+}
+
 // The table ends with the bottom border and a line end; the summary after
 // it has none of its own.
 TEST(WriteTable, RowsThenTheBottomBorderThenTheSummary) {

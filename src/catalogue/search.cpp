@@ -14,8 +14,8 @@ using textio::OutputStream;
 
 constexpr std::int16_t kQueryCapacity = 20;  // at most 19 characters a query
 
-void answer(const NameIndex& index, const char* query, OutputStream& report) {
-  if (query[0] == '\0') {
+void answer(const NameIndex& index, std::string_view query, OutputStream& report) {
+  if (query.empty()) {
     write_text(report, "\n No data for search");
   } else if (std::string_view row = find_row(index, query); !row.empty()) {
     write_char(report, '\n');  // the row as the table writes it, put out in one piece
@@ -39,8 +39,8 @@ Outcome answer_queries_from(textio::InputStream& queries, OutputStream& report, 
   // Once the report is bad no answer can reach it, and an endless query
   // file must not keep the run going.
   while (!is_eof(queries.state()) && !is_failure(report.state())) {
-    read_line(queries, query, kQueryCapacity);
-    answer(index, query, report);
+    std::size_t length = read_line(queries, query, kQueryCapacity);
+    answer(index, {query, length}, report);
   }
   return {};
 }

@@ -137,16 +137,16 @@ int next_char(InputStream& s) {
   return peek_char(s);
 }
 
-void read_line(InputStream& s, char* buffer, std::int16_t capacity) {
+std::size_t read_line(InputStream& s, char* buffer, std::int16_t capacity) {
   if (s.state_ != StreamState::good) {
     if (capacity > 0) buffer[0] = '\0';
     s.state_ |= StreamState::failed;
-    return;
+    return 0;
   }
   // A zero-size buffer has no byte for the terminating NUL.
   if (capacity <= 1) {
     if (capacity == 1) buffer[0] = '\0';
-    return;
+    return 0;
   }
   if (!has_buffered(s)) flush_tie(s);
   std::size_t room = std::size_t(capacity - 1);
@@ -169,6 +169,7 @@ void read_line(InputStream& s, char* buffer, std::int16_t capacity) {
     }
   }
   buffer[stored] = '\0';
+  return stored;
 }
 
 }  // namespace textio

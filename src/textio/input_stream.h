@@ -37,7 +37,7 @@ class InputStream {
   friend inline int peek_char(InputStream& s);
   friend inline void consume_char(InputStream& s);
   friend inline void flush_tie(InputStream& s);
-  friend void read_line(InputStream& s, char* buffer, std::int16_t capacity);
+  friend std::size_t read_line(InputStream& s, char* buffer, std::int16_t capacity);
 
  protected:
   InputStream() = default;
@@ -125,7 +125,8 @@ void close_input(FileInput& s);
 /// The next-character test: never changes the state.
 int next_char(InputStream& s);
 
-/// The bounded line read: at most capacity - 1 characters, always terminated.
-void read_line(InputStream& s, char* buffer, std::int16_t capacity);
+/// The bounded line read: at most capacity - 1 characters, always
+/// terminated; gives how many it stored.
+std::size_t read_line(InputStream& s, char* buffer, std::int16_t capacity);
 
 }  // namespace textio

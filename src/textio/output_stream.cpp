@@ -117,6 +117,14 @@ void write_value(OutputStream& s, const char* sign, std::size_t sign_length, con
   s.width_ = 0;
   std::size_t length = sign_length + body_length;
   std::size_t fill = width > 0 && std::size_t(width) > length ? std::size_t(width) - length : 0;
+  if (s.state_ == StreamState::good && !s.unit_flush_ && fill + length <= kOutputBlock - s.count_) {
+    unsigned char* at = s.buffer_ + s.count_;  // all of it fits: the common case, in one piece
+    s.count_ += fill + length;
+    if (fill > 0) at = static_cast<unsigned char*>(std::memset(at, kFill, fill)) + fill;
+    if (sign_length > 0) at = static_cast<unsigned char*>(std::memcpy(at, sign, sign_length)) + sign_length;
+    std::memcpy(at, body, body_length);
+    return;
+  }
   bool ok = put_fill(s, kFill, fill) && put_bytes(s, sign, sign_length) && put_bytes(s, body, body_length);
   if (ok && s.unit_flush_) flush_output(s);
 }

@@ -35,22 +35,38 @@ Slot unpacked(std::uint64_t word) {
   return {std::uint32_t(word >> 32), std::uint16_t(word >> 16), std::uint8_t(word >> 8), std::uint8_t(word)};
 }
 
-// Names are at most 19 bytes: mixed eight bytes at a time.
+template <class Word>
+std::uint64_t load(const char* at) {
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+std::uint64_t mixed(std::uint64_t hash, std::uint64_t word) {
+  hash = (hash ^ word) * kMultiplier;
+  return hash ^ hash >> 29;
+}
+
+// Names are at most 19 bytes: two or three loads, overlapping where the
+// length is no multiple of theirs, take in every byte.
 std::uint64_t hash_of(std::string_view text) {
-  std::uint64_t hash = text.size() * kMultiplier;
-  for (std::size_t at = 0; at < text.size(); at += sizeof(std::uint64_t)) {
-    // Eight bytes are one load; the last few are put together byte by byte
-    // rather than by a call for a copy of unknown length.
-    std::uint64_t word = 0;
-    std::size_t length = std::min(sizeof word, text.size() - at);
-    if (length == sizeof word) {
-      std::memcpy(&word, text.data() + at, sizeof word);
-    } else {
-      for (std::size_t k = 0; k < length; ++k) word |= std::uint64_t(std::uint8_t(text[at + k])) << (8 * k);
-    }
-    hash = (hash ^ word) * kMultiplier;
-    hash ^= hash >> 29;
+  const char* at = text.data();
+  std::size_t n = text.size();
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  std::uint64_t middle = 0;
+  if (n >= 8) {
+    first = load<std::uint64_t>(at);
+    last = load<std::uint64_t>(at + n - 8);
+    if (n > 16) middle = load<std::uint64_t>(at + 8);
+  } else if (n >= 4) {
+    first = load<std::uint32_t>(at);
+    last = load<std::uint32_t>(at + n - 4);
+  } else if (n > 0) {
+    first = std::uint64_t(std::uint8_t(at[0])) | std::uint64_t(std::uint8_t(at[n / 2])) << 8 |
+            std::uint64_t(std::uint8_t(at[n - 1])) << 16;
   }
+  std::uint64_t hash = mixed(mixed(mixed(n * kMultiplier, first), last), middle);
   // A product's low bits depend on the input's low bits alone: fold the
   // high half in, so that the home slot, taken from the low half, depends
   // on every byte of the name.

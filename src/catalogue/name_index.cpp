@@ -82,10 +82,6 @@ std::size_t home_of(const NameIndex& index, std::uint64_t hash) {
 
 std::string_view bytes_of(const NameIndex& index) { return {index.bytes.get(), index.bytes_used}; }
 
-std::string_view name_at(const NameIndex& index, Slot slot) {
-  return bytes_of(index).substr(slot.offset, slot.name_length);
-}
-
 // The slot that holds the name, or the empty slot where it would go;
 // probes counts the slots looked at.
 std::size_t slot_of(const NameIndex& index, std::string_view name, std::uint64_t hash, std::size_t& probes) {
@@ -95,7 +91,10 @@ std::size_t slot_of(const NameIndex& index, std::string_view name, std::uint64_t
     std::uint64_t word = index.slots[at];
     if (word == 0) return at;
     Slot slot = unpacked(word);
-    if (slot.tag == tag && name_at(index, slot) == name) return at;
+    if (slot.tag == tag && slot.name_length == name.size() &&
+        std::memcmp(index.bytes.get() + slot.offset, name.data(), name.size()) == 0) {
+      return at;
+    }
   }
 }
 

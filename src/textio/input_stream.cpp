@@ -137,7 +137,7 @@ int next_char(InputStream& s) {
   return peek_char(s);
 }
 
-std::size_t read_line(InputStream& s, char* buffer, std::int16_t capacity) {
+std::size_t read_line_in_parts(InputStream& s, char* buffer, std::int16_t capacity) {
   if (s.state_ != StreamState::good) {
     if (capacity > 0) buffer[0] = '\0';
     s.state_ |= StreamState::failed;

@@ -4,8 +4,10 @@
 // file, a MemoryInput bytes that the caller holds, by the same rules.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -37,7 +39,8 @@ class InputStream {
   friend inline int peek_char(InputStream& s);
   friend inline void consume_char(InputStream& s);
   friend inline void flush_tie(InputStream& s);
-  friend std::size_t read_line(InputStream& s, char* buffer, std::int16_t capacity);
+  friend inline std::size_t read_line(InputStream& s, char* buffer, std::int16_t capacity);
+  friend std::size_t read_line_in_parts(InputStream& s, char* buffer, std::int16_t capacity);
 
  protected:
   InputStream() = default;
@@ -125,8 +128,30 @@ void close_input(FileInput& s);
 /// The next-character test: never changes the state.
 int next_char(InputStream& s);
 
+/// The bounded line read for every case: across refills, up to the room,
+/// on a failed stream.
+std::size_t read_line_in_parts(InputStream& s, char* buffer, std::int16_t capacity);
+
 /// The bounded line read: at most capacity - 1 characters, always
-/// terminated; gives how many it stored.
-std::size_t read_line(InputStream& s, char* buffer, std::int16_t capacity);
+/// terminated; gives how many it stored. Inline for the common case, a
+/// good stream whose buffer holds the line's end or a full room.
+inline std::size_t read_line(InputStream& s, char* buffer, std::int16_t capacity) {
+  if (s.state_ == StreamState::good && capacity > 1 && s.at_ != s.end_) {
+    const unsigned char* from = s.buffer_ + s.at_;
+    std::size_t room = std::size_t(capacity - 1);
+    std::size_t available = std::min(s.end_ - s.at_, room);
+    auto* line_break = static_cast<const unsigned char*>(std::memchr(from, '\n', available));
+    if (line_break != nullptr || available == room) {
+      std::size_t taken = line_break != nullptr ? std::size_t(line_break - from) : room;
+      std::memcpy(buffer, from, taken);
+      buffer[taken] = '\0';
+      // The line break is consumed and not stored; after a full room the
+      // next character stays, a line break too.
+      s.at_ += taken + (line_break != nullptr ? 1 : 0);
+      return taken;
+    }
+  }
+  return read_line_in_parts(s, buffer, capacity);
+}
 
 }  // namespace textio

@@ -17,7 +17,8 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const char kNoUnixTerminal[] = "wine gives a Windows program no console of its own on a Unix pseudo-terminal";
+const char kNoUnixTerminal[] =
+    "these are the terminal's bytes in order; wine's console draws its own screen with cursor moves";
 const std::string kToy = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
 const std::string kTryHelp = "Try 'museums --help' for more information.\n";
 

@@ -23,8 +23,8 @@ using ::testing::EndsWith;
 const std::string kToy = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
 const std::string kSalt = catalogue_line("Salt Mine Hall", "mining", "Quay 3", "75.5", "9-17");
 const char kNoUnixTerminal[] =
-    "these are the POSIX terminal's rules; wine gives a Windows program no console of its own on a "
-    "Unix pseudo-terminal";
+    "these are the POSIX terminal's rules: wine's console reads the pseudo-terminal itself, in raw "
+    "mode, and draws its own screen there";
 const char kNoShim[] = "no fault shim in this build";
 const std::string kEchoed = "\r\nToy MuseumtoysElm 1225010-18\r\nSalt Mine HallminingQuay 375.59-17";
 

@@ -125,6 +125,10 @@ int wait_for(pid_t pid, const Terminal& t, const std::string& typed, const RunOp
   std::vector<std::string> typing;
   if (o.type_on_terminal) typing = {typed, o.type_later};
   std::size_t typed_parts = 0;
+  std::size_t cued = 0;
+  std::size_t cue_from = 0;
+  bool cue_seen = false;
+  Clock::time_point cue_seen_at;
   for (;;) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return status;
@@ -135,6 +139,21 @@ int wait_for(pid_t pid, const Terminal& t, const std::string& typed, const RunOp
       const std::string& part = typing[typed_parts++];
       if (write(t.master, part.data(), part.size()) != ssize_t(part.size())) {
         throw std::runtime_error("typing failed");
+      }
+    }
+    if (cued < o.type_on_cue.size()) {
+      std::size_t shown = result.terminal.find(o.type_on_cue[cued].first, cue_from);
+      if (shown != std::string::npos && !cue_seen) {
+        cue_seen = true;
+        cue_seen_at = Clock::now();
+      }
+      if (cue_seen && Clock::now() - cue_seen_at >= std::chrono::milliseconds(o.type_delay_ms)) {
+        const std::string& part = o.type_on_cue[cued++].second;
+        cue_from = shown + 1;
+        cue_seen = false;
+        if (write(t.master, part.data(), part.size()) != ssize_t(part.size())) {
+          throw std::runtime_error("typing failed");
+        }
       }
     }
     if (waited > std::chrono::seconds(o.timeout_seconds)) {
@@ -187,7 +206,8 @@ RunResult run_museums(const TempDir& dir, const std::string& typed, const RunOpt
   std::string console_path = options.console_path.empty() ? io.file("console") : options.console_path;
   bool terminal = options.terminal || options.type_on_terminal || options.console_on_terminal;
   Terminal t = terminal ? open_terminal() : Terminal{};
-  Child child{dir, io.file("typed"), console_path, io.file("errors"), terminal ? t.name.c_str() : nullptr, options};
+  Child child{dir,    io.file("typed"), console_path, io.file("errors"), terminal ? t.name.c_str() : nullptr,
+              options};
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) run_child(child);

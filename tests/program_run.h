@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/temp_dir.h"
@@ -26,16 +27,20 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::string console_path = {};  // where standard output goes; a scratch file if empty
-  bool append_console = false;    // console_path is appended to, as >> does
-  bool close_console = false;     // standard output closed, as >&- does
+  std::string console_path = {};        // where standard output goes; a scratch file if empty
+  bool append_console = false;          // console_path is appended to, as >> does
+  bool close_console = false;           // standard output closed, as >&- does
   bool console_to_closed_pipe = false;  // standard output a pipe that nobody reads
-  bool terminal = false;          // a pseudo-terminal as the controlling terminal
+  bool terminal = false;                // a pseudo-terminal as the controlling terminal
   const char* term = "xterm";
-  bool type_on_terminal = false;              // typed on the terminal, which is then standard input
-  bool console_on_terminal = false;           // standard output is the terminal
-  int type_delay_ms = 0;                      // typing starts this long after the start
-  std::string type_later = {};                // typed as much later again
+  bool type_on_terminal = false;     // typed on the terminal, which is then standard input
+  bool console_on_terminal = false;  // standard output is the terminal
+  int type_delay_ms = 0;             // typing starts this long after the start
+  std::string type_later = {};       // typed as much later again
+  // Each text is typed on the terminal type_delay_ms after it has shown its
+  // cue, after the cue before it: for a program whose start takes its own
+  // time, and a terminal that it sets up in the meantime.
+  std::vector<std::pair<std::string, std::string>> type_on_cue = {};
   int show_delay_ms = 0;                      // the terminal's output is read only after this long
   bool nonblocking_input = false;             // standard input inherited in non-blocking mode
   bool background = false;                    // in a process group apart from the terminal's foreground

@@ -80,8 +80,8 @@ TEST(RunDriver, CatalogueThatIsTheReportIsLeftAlone) {
 
 TEST(ScreenClear, GoesToTheTerminalAndNeverToTheConsoleOutput) {
   if (windows_program()) {
-    GTEST_SKIP() << "the Windows screen clear goes through the console API, and wine gives a Windows "
-                    "program no console of its own on a Unix pseudo-terminal";
+    GTEST_SKIP() << "the Windows screen clear goes through the console API, and wine's console repaints "
+                    "the whole terminal when it starts: WindowsConsole reads the screen instead";
   }
   for (const char* term : {"xterm", "dumb", ""}) {
     TempDir dir;

@@ -32,8 +32,8 @@ class AtTerminal : public ::testing::TestWithParam<TerminalCase> {};
 // The prompt is on the screen before anything is typed.
 TEST_P(AtTerminal, ShowsWhatTheUserReads) {
   if (windows_program()) {
-    GTEST_SKIP() << "the Windows console speaks code page 866 through the console API; wine gives a "
-                    "Windows program no console of its own on a Unix pseudo-terminal";
+    GTEST_SKIP() << "these are the terminal's bytes in order; wine's console draws its own screen with "
+                    "cursor moves, which WindowsConsole reads instead";
   }
   const TerminalCase& c = GetParam();
   TempDir dir;

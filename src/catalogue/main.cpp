@@ -30,5 +30,7 @@ int main(int argc, char** argv) {
     files.catalogue = line.catalogues.front();
   }
   int status = catalogue::run_program(console.view(), files);
-  return console.end_last_line() ? status : EXIT_FAILURE;
+  if (!console.end_last_line()) status = EXIT_FAILURE;
+  platform::keep_window_until_a_key();
+  return status;
 }

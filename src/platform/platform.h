@@ -104,6 +104,20 @@ void discard_typed_input(Handle file);
 /// signal that ends the process.
 void make_write_faults_errors();
 
+/// True when the console window would close with the program and take
+/// the run's output with it: the window was made for this process alone
+/// (as for a program started by a double-click), and both console streams
+/// are that window. Never for a program started from a console or a
+/// script, nor with a stream redirected.
+inline bool keeps_window_open(std::size_t processes_on_console, bool input_is_console,
+                              bool output_is_console) {
+  return processes_on_console == 1 && input_is_console && output_is_console;
+}
+
+/// Where keeps_window_open says so, says that a key closes the window and
+/// waits for one; nothing where a terminal belongs to its shell.
+void keep_window_until_a_key();
+
 /// Holds the console at code page 866 while it lives, as on the old
 /// machine, and gives the user's own code pages back at its end and at
 /// Ctrl-C. Nothing where the system has no console code pages.

@@ -78,6 +78,15 @@ TEST(Files, KindAndIdentity) {
 
 // The colours at the cursor, without the blink bit: white on blue stays,
 // blinking white on blue loses only the blinking.
+TEST(ConsoleWindow, KeptOpenOnlyWhenMadeForThisProgramAloneAndNotRedirected) {
+  EXPECT_TRUE(keeps_window_open(1, true, true));     // a double-click
+  EXPECT_FALSE(keeps_window_open(2, true, true));    // started from cmd or PowerShell
+  EXPECT_FALSE(keeps_window_open(3, true, true));    // from a batch file in a console
+  EXPECT_FALSE(keeps_window_open(1, false, true));   // typed input from a file
+  EXPECT_FALSE(keeps_window_open(1, true, false));   // output to a file or a pipe
+  EXPECT_FALSE(keeps_window_open(0, false, false));  // no console at all
+}
+
 TEST(LocaleName, SaysUtf8AsLocaleNamesSpellIt) {
   for (const char* name : {"ru_RU.UTF-8", "C.utf8", "en_GB.Utf8@euro", "de_DE.UTF-8@euro"}) {
     EXPECT_TRUE(locale_name_says_utf8(name)) << name;

@@ -225,6 +225,9 @@ void make_write_faults_errors() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// A terminal's window belongs to its shell, which stays.
+void keep_window_until_a_key() {}
+
 // A POSIX terminal has no code pages: the guard holds nothing.
 ConsoleCodePage::ConsoleCodePage() = default;
 ConsoleCodePage::~ConsoleCodePage() = default;

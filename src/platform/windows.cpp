@@ -172,7 +172,6 @@ bool is_terminal(Handle file) {
   return GetConsoleMode(native(file), &mode) != 0;
 }
 
-// The console speaks code page 866 for the run, whatever the locale.
 // The console is held at code page 866, so its text is never UTF-8.
 bool adopt_user_locale() { return false; }
 
@@ -199,6 +198,25 @@ void discard_typed_input(Handle file) {
 }
 
 void make_write_faults_errors() {}  // a closed pipe or a full disk is an error already
+
+void keep_window_until_a_key() {
+  DWORD processes[2];
+  if (!keeps_window_open(GetConsoleProcessList(processes, 2), is_terminal(standard_input()),
+                         is_terminal(standard_output()))) {
+    return;
+  }
+  static constexpr char kNotice[] = "Press any key to close this window.";
+  DWORD written = 0;
+  WriteFile(native(standard_output()), kNotice, sizeof kNotice - 1, &written, nullptr);
+  HANDLE input = native(standard_input());
+  FlushConsoleInputBuffer(input);  // what was typed during the run is no answer
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD read = 0;
+    if (!ReadConsoleInputW(input, &record, 1, &read) || read == 0) return;
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
+  }
+}
 
 ConsoleCodePage::ConsoleCodePage() : input_(GetConsoleCP()), output_(GetConsoleOutputCP()) {
   if (input_ == 0 && output_ == 0) return;  // no console

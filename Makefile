@@ -81,9 +81,12 @@ test-package: package
 	cmp build/package/museums_*.deb build/package-again/museums_*.deb && \
 	  echo "reproducible: $$(sha256sum build/package/museums_*.deb | cut -c1-16) built twice, in two folders"
 
-# The Windows zip: museums.exe, the README, the licence and the sample files.
+# The Windows zip: museums.exe, the README, the manual, the licence and the
+# sample files.
 package-windows: windows
 	cd build/windows-program && cpack >/dev/null && ls museums-*-windows-x86_64.zip
+	cd build/windows-program && python3 -m zipfile -l museums-*-windows-x86_64.zip | grep -q "/museums.html " && \
+	  echo "the zip holds the manual: museums.html"
 
 # Each libFuzzer target for FUZZ_SECONDS (60 by default), from the seed corpus.
 fuzz:

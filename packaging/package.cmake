@@ -1,7 +1,7 @@
 # The packages CPack makes of what `cmake --install` puts in place: on
 # Linux a Debian package laid out as Debian expects, with the manual and
 # the documents installed here; on Windows a zip of museums.exe with its
-# README, licence and sample files.
+# README, manual (as HTML), licence and sample files.
 
 file(STRINGS packaging/changelog changelog_top LIMIT_COUNT 1)
 if(NOT changelog_top MATCHES "^museums \\(${PROJECT_VERSION}\\) ")
@@ -24,6 +24,13 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
+  # Windows has no man: the manual goes in the zip as a page a browser shows.
+  find_program(MANDOC mandoc REQUIRED)
+  add_custom_command(OUTPUT museums.html
+                     COMMAND ${MANDOC} -Thtml ${PROJECT_SOURCE_DIR}/docs/museums.1 > museums.html
+                     DEPENDS docs/museums.1 VERBATIM)
+  add_custom_target(manual_page ALL DEPENDS museums.html)
+  install(FILES ${PROJECT_BINARY_DIR}/museums.html DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME museums-${PROJECT_VERSION}-windows-x86_64)
 else()

@@ -45,7 +45,8 @@ constexpr char kHelp[] =
     "read or written, with a message on the console; 2 for a wrong command\n"
     "line. With --check: 0 when nothing was found, 1 when something was.\n"
     "\n"
-    "See man museums for the files, the messages and the terminal.\n";
+    "See the manual (man museums; museums.html in the Windows zip) for the\n"
+    "files, the messages and the terminal.\n";
 
 void write_error(std::string_view text) {
   platform::write_all(platform::standard_error(), reinterpret_cast<const unsigned char*>(text.data()),

@@ -15,6 +15,8 @@ namespace {
 using testing_support::TempDir;
 
 #ifdef _WIN32
+// Only for the code-page guard's test: the console's own calls.
+#include <windows.h>
 constexpr char kNullDevice[] = "NUL";
 #else
 constexpr char kNullDevice[] = "/dev/null";
@@ -86,6 +88,22 @@ TEST(ConsoleWindow, KeptOpenOnlyWhenMadeForThisProgramAloneAndNotRedirected) {
   EXPECT_FALSE(keeps_window_open(1, true, false));   // output to a file or a pipe
   EXPECT_FALSE(keeps_window_open(0, false, false));  // no console at all
 }
+
+#ifdef _WIN32
+// The guard holds both code pages at 866 and gives the user's back.
+TEST(ConsoleCodePage, HoldsCodePage866AndGivesTheUsersBack) {
+  if (GetConsoleOutputCP() == 0) AllocConsole();
+  if (GetConsoleOutputCP() == 0) GTEST_SKIP() << "no console to be had";
+  ASSERT_TRUE(SetConsoleCP(850) && SetConsoleOutputCP(437));
+  {
+    ConsoleCodePage guard;
+    EXPECT_EQ(GetConsoleCP(), 866u);
+    EXPECT_EQ(GetConsoleOutputCP(), 866u);
+  }
+  EXPECT_EQ(GetConsoleCP(), 850u);
+  EXPECT_EQ(GetConsoleOutputCP(), 437u);
+}
+#endif
 
 TEST(LocaleName, SaysUtf8AsLocaleNamesSpellIt) {
   for (const char* name : {"ru_RU.UTF-8", "C.utf8", "en_GB.Utf8@euro", "de_DE.UTF-8@euro"}) {

@@ -26,3 +26,19 @@ cmake --preset test -B build/windows-host -DMUSEUMS_PROGRAM="$exe" \
   -DMUSEUMS_PROGRAM_EMULATOR="$(command -v wine)" >"$log" 2>&1 || { cat "$log"; exit 1; }
 cmake --build build/windows-host -j "$(nproc)" --target end_to_end_tests
 ctest --test-dir build/windows-host --output-on-failure --no-tests=error -j "$(nproc)" -L end_to_end
+# At a console of its own (a pseudo-terminal, through script): the guard's
+# unit test runs rather than skips, and cmd shows the user's code page
+# again after a complete run and after a failure exit.
+# wine's console draws blanks as cursor moves: the text is compared without them.
+at_console() { script -qec "$1" /dev/null </dev/null | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d '\r '; }
+guard=$(at_console "wine build/windows/museums_platform_tests.exe --gtest_color=no --gtest_filter=ConsoleCodePage.*")
+grep -q "\[PASSED\]1test" <<<"$guard" || { echo "$guard"; echo "the code-page guard failed at wine's console"; exit 1; }
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"; wineserver -k || true' EXIT
+cp examples/* "$scratch"
+printf 'katalog.txt\r\n' >"$scratch/whole.txt"
+printf 'missing.txt\r\n' >"$scratch/failing.txt"
+pages=$(cd "$scratch" && at_console "wine cmd /c \"chcp & $(winepath -w "$exe") < whole.txt > NUL & chcp & $(winepath -w "$exe") < failing.txt > NUL & chcp\"" |
+  grep -o "Activecodepage:[0-9]*")
+echo "code pages at wine's console: before, after a complete run, after a failure exit:" $(cut -d: -f2 <<<"$pages")
+[ "$(wc -l <<<"$pages")" = 3 ] && [ "$(sort -u <<<"$pages" | wc -l)" = 1 ] || { echo "the user's code page was not given back"; exit 1; }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "catalogue/report.h"
-#include "textio/real_render.h"
 
 namespace catalogue {
 namespace {
@@ -14,7 +13,7 @@ constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;  // 2^64 / golden rat
 
 // Text fields, six bars and a price's work area: a row's length fits a
 // byte, so a slot can hold it.
-static_assert(sizeof(Museum) + textio::kRealWorkArea <= UINT8_MAX);
+static_assert(kLongestRow <= UINT8_MAX);
 
 // One slot word: the offset of the name in the bytes (its row follows it),
 // the high bits of the name's hash, the name's length and the row's. A row
@@ -109,8 +108,9 @@ std::optional<NameIndex> index_names(std::span<const Museum> table) {
   NameIndex index;
   index.slot_count = kSmallestTable + table.size() + table.size() / 2;
   index.record_count = table.size();
-  std::size_t room = 0;
-  for (const Museum& museum : table) room += std::strlen(museum.name) + longest_row(museum);
+  // Room for the longest of every row: what is not written of it is never
+  // touched, and costs no memory that the system has to give.
+  std::size_t room = table.size() * (sizeof(Museum::name) + kLongestRow);
   index.slots = allocate<std::uint64_t>(index.slot_count);
   index.records = allocate<std::uint64_t>(table.size());
   index.bytes = allocate<char>(room);

@@ -31,6 +31,10 @@ constexpr char kBottomRight = '\xBE';  // ╛
 // column, the characters between its heading bars and its field width.
 constexpr std::int16_t kWidths[] = {10, 11, 7, 6, 11};
 constexpr std::size_t kFrameLength = 51;
+static_assert(kWidths[0] < sizeof(Museum::name) && kWidths[1] < sizeof(Museum::kind) &&
+                  kWidths[2] < sizeof(Museum::address) && kWidths[3] <= textio::kRealWorkArea &&
+                  kWidths[4] < sizeof(Museum::hours),
+              "kLongestRow takes every field as wider than its column");
 
 using FrameLine = std::array<char, kFrameLength + 1>;
 
@@ -126,16 +130,6 @@ std::size_t build_row(const Museum& r, char* out) {
                       : put_field(at, price.body, price.length, kWidths[3]);
   at = put_field(at, r.hours, std::strlen(r.hours), kWidths[4]);
   return std::size_t(at - out);
-}
-
-std::size_t longest_row(const Museum& r) {
-  auto cell = [](const char* text, std::int16_t width) {
-    return std::max(std::strlen(text), std::size_t(width));
-  };
-  constexpr std::size_t kBars = 6;
-  constexpr std::size_t kLongestPrice = 1 + textio::kRealWorkArea;  // the sign and the body
-  return kBars + cell(r.name, kWidths[0]) + cell(r.kind, kWidths[1]) + cell(r.address, kWidths[2]) +
-         std::max(kLongestPrice, std::size_t(kWidths[3])) + cell(r.hours, kWidths[4]);
 }
 
 void write_table(OutputStream& report, std::span<const Museum> table, PriceBounds prices,

@@ -7,6 +7,7 @@
 
 #include "catalogue/museum.h"
 #include "textio/output_stream.h"
+#include "textio/real_render.h"
 
 namespace catalogue {
 
@@ -27,11 +28,15 @@ void write_table(textio::OutputStream& report, std::span<const Museum> table, Pr
 /// right-aligned in its column's width and never cut.
 void write_row(textio::OutputStream& out, const Museum& r);
 
-/// The bytes that write_row gives on a good stream, built in place at out,
-/// which has room for longest_row; gives how many.
-std::size_t build_row(const Museum& r, char* out);
+/// The most bytes write_row gives for any museum: six bars, each text field
+/// filling its array (wider than its column), and the sign and the body of
+/// the longest price.
+inline constexpr std::size_t kLongestRow = 6 + (sizeof(Museum::name) - 1) + (sizeof(Museum::kind) - 1) +
+                                           (sizeof(Museum::address) - 1) + (1 + textio::kRealWorkArea) +
+                                           (sizeof(Museum::hours) - 1);
 
-/// The most bytes write_row can give for the museum: room to allocate.
-std::size_t longest_row(const Museum& r);
+/// The bytes that write_row gives on a good stream, built in place at out,
+/// which has room for kLongestRow; gives how many.
+std::size_t build_row(const Museum& r, char* out);
 
 }  // namespace catalogue

@@ -53,7 +53,7 @@ TEST(BuildRow, GivesTheBytesOfWriteRow) {
   for (const Museum& m : cases) {
     std::string streamed =
         written([](textio::OutputStream& out, const std::vector<Museum>& t) { write_row(out, t[0]); }, {m});
-    std::string built(longest_row(m), '\0');
+    std::string built(kLongestRow, '\0');
     built.resize(build_row(m, built.data()));
     EXPECT_EQ(built, streamed) << m.name;
   }

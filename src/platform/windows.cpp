@@ -213,9 +213,12 @@ void keep_window_until_a_key() {
   for (;;) {
     INPUT_RECORD record;
     DWORD read = 0;
-    if (!ReadConsoleInputW(input, &record, 1, &read) || read == 0) return;
-    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
+    if (!ReadConsoleInputW(input, &record, 1, &read) || read == 0) break;
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) break;
   }
+  // Where the window stays after all (wine's console at a Unix terminal),
+  // the shell's prompt starts a line of its own.
+  WriteFile(native(standard_output()), "\r\n", 2, &written, nullptr);
 }
 
 ConsoleCodePage::ConsoleCodePage() : input_(GetConsoleCP()), output_(GetConsoleOutputCP()) {

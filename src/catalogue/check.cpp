@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/cp866.h"
 #include "platform/platform.h"
+#include "textio/number_read.h"
 
 namespace catalogue {
 namespace {
@@ -37,9 +38,6 @@ std::string fields_after(Field field) {
   }
   return "the " + text;
 }
-
-// Blanks as the number read skips them, line breaks among them.
-bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // A name as the shell reads it back: quoted unless it needs no quotes.
 std::string shell_word(const std::string& name) {
@@ -118,7 +116,7 @@ class Checker {
       note(*utf8, "text looks like UTF-8, not code page 866; convert it with: iconv -f UTF-8 -t CP866 " +
                       shell_word(name_) + " > " + shell_word(name_ + ".866"));
     }
-    lines_ = in.lines();
+    lines_ = in.take_lines();
     return read_to_end(in) && !too_many;
   }
 
@@ -204,7 +202,8 @@ class Checker {
     Position from = before;
     for (;;) {
       const std::string& line = lines_[from.line - 1];
-      while (from.column <= line.size() && is_blank(line[from.column - 1])) ++from.column;
+      while (from.column <= line.size() && textio::skipped_before_number(line[from.column - 1]))
+        ++from.column;
       if (from.column <= line.size() || from.line == lines_.size()) break;
       ++from.line;
       from.column = 1;
@@ -243,12 +242,10 @@ class Checker {
 
 }  // namespace
 
-std::string check_catalogue(const std::string& name, bool utf8) { return Checker(name, utf8).findings(); }
-
 int check_catalogues(std::span<const std::string> names, bool utf8) {
   bool found = false;
   for (const std::string& name : names) {
-    std::string findings = check_catalogue(name, utf8);
+    std::string findings = Checker(name, utf8).findings();
     if (!console::write_plain(findings)) return 2;
     found = found || !findings.empty();
   }

@@ -8,14 +8,10 @@
 
 namespace catalogue {
 
-/// What the check writes on one catalogue: one line per finding, each
-/// ended by a line break; nothing when the run would read it as meant.
-/// Quoted catalogue text is shown in UTF-8 when utf8 says so.
-std::string check_catalogue(const std::string& name, bool utf8);
-
 /// Checks each catalogue in turn and writes the findings on standard
-/// output; gives 0 when there are none, 1 when there are, 2 when they
-/// could not be written.
+/// output, one line each; quoted catalogue text is shown in UTF-8 when
+/// utf8 says so. Gives 0 when there are none, 1 when there are, 2 when
+/// they could not be written.
 int check_catalogues(std::span<const std::string> names, bool utf8);
 
 }  // namespace catalogue

@@ -10,6 +10,10 @@
 
 namespace catalogue {
 
+/// The report and the query file of the old program, which took no others.
+inline constexpr char kReportName[] = "res.cpp";
+inline constexpr char kQueryFileName[] = "poisk.dat";
+
 enum class Mode { run, help, version, check };
 
 /// What the command line asks for. Names are as given, in the system's
@@ -17,8 +21,8 @@ enum class Mode { run, help, version, check };
 struct CommandLine {
   Mode mode = Mode::run;
   std::vector<std::string> catalogues;  // a run takes at most one; none means a typed name
-  std::string report = "res.cpp";
-  std::string queries = "poisk.dat";
+  std::string report = kReportName;
+  std::string queries = kQueryFileName;
 };
 
 /// The first line of the message for a command line that makes no sense.

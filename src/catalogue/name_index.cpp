@@ -107,7 +107,6 @@ std::size_t slot_of(const NameIndex& index, std::string_view name, std::uint64_t
 std::optional<NameIndex> index_names(std::span<const Museum> table) {
   NameIndex index;
   index.slot_count = kSmallestTable + table.size() + table.size() / 2;
-  index.record_count = table.size();
   // Room for the longest of every row: what is not written of it is never
   // touched, and costs no memory that the system has to give.
   std::size_t room = table.size() * (sizeof(Museum::name) + kLongestRow);

@@ -24,7 +24,6 @@ struct NameIndex {
   Allocated<std::uint64_t> slots;
   std::size_t slot_count = 0;
   Allocated<std::uint64_t> records;  // a slot's word for every record, in table order
-  std::size_t record_count = 0;
   Allocated<char> bytes;
   std::size_t bytes_used = 0;
 };

@@ -48,14 +48,11 @@ constexpr char kHelp[] =
     "See the manual (man museums; museums.html in the Windows zip) for the\n"
     "files, the messages and the terminal.\n";
 
-void write_error(std::string_view text) {
-  platform::write_all(platform::standard_error(), reinterpret_cast<const unsigned char*>(text.data()),
-                      text.size());
+void complain(std::string_view message) {
+  console::write_plain("museums: " + std::string(message) + "\n", platform::standard_error());
 }
 
 }  // namespace
-
-void complain(std::string_view message) { write_error("museums: " + std::string(message) + "\n"); }
 
 int answer_option(Mode mode) {
   if (console::write_plain(mode == Mode::help ? kHelp : kVersion)) return EXIT_SUCCESS;
@@ -65,7 +62,7 @@ int answer_option(Mode mode) {
 
 int answer_usage_error(const UsageError& error) {
   complain(error.message);
-  write_error("Try 'museums --help' for more information.\n");
+  console::write_plain("Try 'museums --help' for more information.\n", platform::standard_error());
   return kUsageStatus;
 }
 

@@ -18,7 +18,4 @@ int answer_option(Mode mode);
 /// kUsageStatus.
 int answer_usage_error(const UsageError& error);
 
-/// Writes "museums: message" and a line break on standard error.
-void complain(std::string_view message);
-
 }  // namespace catalogue

@@ -78,7 +78,7 @@ Outcome run_stages(Run& run) {
   if (Outcome failed = read_records(run, name)) return failed;
   write_heading(run.report);
   run.index = index_names(run.table());
-  write_table(run.report, run.table(), run.prices, run.index ? &*run.index : nullptr);
+  write_table(run.report, run.table(), run.prices, run.index_if_built());
   return answer_queries(run);
 }
 

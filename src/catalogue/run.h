@@ -9,6 +9,7 @@
 #include <string>
 
 #include "catalogue/allocation.h"
+#include "catalogue/command_line.h"
 #include "catalogue/messages.h"
 #include "catalogue/museum.h"
 #include "catalogue/name_index.h"
@@ -24,8 +25,8 @@ namespace catalogue {
 /// chose others.
 struct RunFiles {
   std::optional<std::string> catalogue;
-  std::string report = "res.cpp";
-  std::string queries = "poisk.dat";
+  std::string report = kReportName;
+  std::string queries = kQueryFileName;
 };
 
 /// What the stages share for one run; the old program kept it at module
@@ -42,6 +43,7 @@ struct Run {
   // The rows, rendered once, and the names to search; none when the memory
   // for them could not be had, which only the search reports.
   std::optional<NameIndex> index;
+  const NameIndex* index_if_built() const { return index ? &*index : nullptr; }
   textio::FileInput input;  // the catalogue, twice, then the queries
   textio::FileOutput report;
   // The catalogue as the count found it; the second pass must read the same.

@@ -55,8 +55,7 @@ Outcome answer_queries(Run& run) {
     close_input(run.input);
     return Message::queries_unreadable;
   }
-  if (Outcome failed = answer_queries_from(run.input, run.report, run.index ? &*run.index : nullptr))
-    return failed;
+  if (Outcome failed = answer_queries_from(run.input, run.report, run.index_if_built())) return failed;
   if (run.input.read_error()) note_failure(run, Message::queries_unreadable);
   close_input(run.input);
   return {};

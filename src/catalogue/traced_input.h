@@ -30,6 +30,8 @@ class TracedInput final : public textio::FileInput {
   Position position() const { return has_buffered(*this) ? last_ : next_; }
   /// The text of every line handed out, without line breaks and CRs.
   const std::vector<std::string>& lines() const { return lines_; }
+  /// The lines, handed over when the reading is done.
+  std::vector<std::string> take_lines() { return std::move(lines_); }
   /// Lines and columns of the tabs among the first columns given.
   std::vector<Position> tabs_within(std::size_t columns) const;
   /// The end-of-data mark, when the data ended at one with bytes after it.

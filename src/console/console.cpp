@@ -30,9 +30,8 @@ bool StandardConsole::end_last_line() {
   return flush_output(out());
 }
 
-bool write_plain(std::string_view text) {
-  return platform::write_all(platform::standard_output(), reinterpret_cast<const unsigned char*>(text.data()),
-                             text.size());
+bool write_plain(std::string_view text, platform::Handle file) {
+  return platform::write_all(file, reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
 void clear_screen() { platform::clear_terminal(); }

@@ -51,10 +51,11 @@ class StandardConsole {
   std::variant<textio::FileInput, Utf8TerminalInput> in_;
 };
 
-/// Writes text to standard output as it stands, outside the stream rules:
-/// for the program's help, which is the system's own text and not the old
-/// program's. False when not all of it was written.
-bool write_plain(std::string_view text);
+/// Writes text as it stands, outside the stream rules, to standard output
+/// unless another file is given: for the program's help and messages,
+/// which are the system's own text and not the old program's. False when
+/// not all of it was written.
+bool write_plain(std::string_view text, platform::Handle file = platform::standard_output());
 
 /// Blanks the screen and homes the cursor; nothing without a usable one.
 void clear_screen();

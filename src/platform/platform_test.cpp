@@ -1,6 +1,9 @@
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>  // the console's own calls, for the code-page guard's test
+#endif
 
 #include <filesystem>
 #include <string>
@@ -15,8 +18,6 @@ namespace {
 using testing_support::TempDir;
 
 #ifdef _WIN32
-// Only for the code-page guard's test: the console's own calls.
-#include <windows.h>
 constexpr char kNullDevice[] = "NUL";
 #else
 constexpr char kNullDevice[] = "/dev/null";
@@ -78,8 +79,6 @@ TEST(Files, KindAndIdentity) {
   }
 }
 
-// The colours at the cursor, without the blink bit: white on blue stays,
-// blinking white on blue loses only the blinking.
 TEST(ConsoleWindow, KeptOpenOnlyWhenMadeForThisProgramAloneAndNotRedirected) {
   EXPECT_TRUE(keeps_window_open(1, true, true));     // a double-click
   EXPECT_FALSE(keeps_window_open(2, true, true));    // started from cmd or PowerShell
@@ -114,6 +113,8 @@ TEST(LocaleName, SaysUtf8AsLocaleNamesSpellIt) {
   }
 }
 
+// The colours at the cursor, without the blink bit: white on blue stays,
+// blinking white on blue loses only the blinking.
 TEST(ScreenClear, KeepsTheColoursAtTheCursorWithoutBlinking) {
   EXPECT_EQ(screen_clear_attribute(0x1F), 0x1F);
   EXPECT_EQ(screen_clear_attribute(0x9F), 0x1F);

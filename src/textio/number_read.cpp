@@ -28,7 +28,6 @@ constexpr std::int32_t kLowestScale = -4931;
 constexpr std::int32_t kHighestScale = 4932;
 constexpr std::int32_t kScaleStep = 2466;
 
-bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_sign(int c) { return c == '+' || c == '-'; }
 
@@ -109,7 +108,7 @@ void read_number_in(InputStream& s, float& target) {
   if (s.state() != StreamState::good) return;
   flush_tie(s);  // unlike the other reads, even when input is buffered
   int c = peek_char(s);
-  while (is_blank(c)) c = next(s);
+  while (skipped_before_number(c)) c = next(s);
   if (c == kEndMarker) return no_number(s, c);
   bool negative = c == '-';
   if (is_sign(c)) c = next(s);

@@ -6,6 +6,10 @@
 
 namespace textio {
 
+/// The characters that the number read skips before a number: the blank
+/// and the control characters from tab to CR, line breaks among them.
+inline bool skipped_before_number(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 /// Leaves target unchanged when no number is read; the state tells why.
 void read_number(InputStream& s, float& target);
 

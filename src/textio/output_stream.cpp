@@ -87,6 +87,7 @@ bool put_fill(OutputStream& s, unsigned char fill, std::size_t count) {
 
 void attach_output(FileOutput& s, platform::Handle file, bool unit_flush) {
   s.file_ = file;
+  s.at_line_start_ = true;
   s.reset(unit_flush);
 }
 

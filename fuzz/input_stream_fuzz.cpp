@@ -40,7 +40,7 @@ struct Expected {
 void line_read(textio::InputStream& s, Expected& e, int capacity) {
   char buffer[kBufferRoom];
   std::memset(buffer, 0x55, sizeof buffer);
-  textio::read_line(s, buffer, std::int16_t(capacity));
+  std::size_t length = textio::read_line(s, buffer, std::int16_t(capacity));
   std::string want;
   if (e.state != 0) {
     e.state |= int(StreamState::failed);
@@ -59,6 +59,7 @@ void line_read(textio::InputStream& s, Expected& e, int capacity) {
   check(int(s.state()) == e.state);
   if (capacity >= 1) {
     check(std::memcmp(buffer, want.data(), want.size()) == 0 && buffer[want.size()] == '\0');
+    check(length == std::strlen(buffer));  // the text ends at a NUL stored with it
     check(std::size_t(capacity) >= sizeof buffer || buffer[capacity] == 0x55);
   } else {
     check(std::uint8_t(buffer[0]) == 0x55);

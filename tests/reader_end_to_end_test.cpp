@@ -12,6 +12,8 @@
 namespace testing_support {
 namespace {
 
+using namespace std::string_literals;
+
 using ::testing::StartsWith;
 
 // The console of a complete run: prompt, name, the count twice, and each
@@ -100,7 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{{"254-character line counts twice"},
                    catalogue_line("Wide", "w", "a", "7", std::string(254 - 47, 'z')) + kToy,
                    3,
-                   {"Widewa7" + std::string(78, 'z'), std::string(45, 'z') + "0", "0"}}),
+                   {"Widewa7" + std::string(78, 'z'), std::string(45, 'z') + "0", "0"}},
+        // A NUL is stored with the field, and the text ends there: what
+        // follows it in the field is dropped before the trim.
+        ReaderCase{{"NUL in each field"},
+                   catalogue_line("ab \0cd"s, "\0toys"s, "Elm\0 12"s, "250", "10 \0-18"s),
+                   1,
+                   {"abElm25010"}},
+        ReaderCase{{"NUL after the price starts the hours"},
+                   catalogue_line("Bell Hall", "bells", "Hill 1", "150\0 9-5"s, ""),
+                   1,
+                   {"Bell HallbellsHill 1150"}}),
     case_name<ReaderCase>);
 
 TEST(Reader, ElevenAndFiftyLinesAreAllRead) {

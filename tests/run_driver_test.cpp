@@ -12,6 +12,8 @@
 namespace testing_support {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(RunDriver, ReportThatCannotBeCreatedEndsWithFail) {
   TempDir dir;
   std::filesystem::create_directory(dir.file("res.cpp"));
@@ -22,10 +24,10 @@ TEST(RunDriver, ReportThatCannotBeCreatedEndsWithFail) {
 }
 
 TEST(RunDriver, EmptyInputAndMissingCatalogueFailToRead) {
-  for (const std::string typed : {"", "\n",
-                                  "\x1a"
-                                  "k.txt\n",
-                                  "missing.txt\n"}) {
+  for (const std::string& typed : {""s, "\n"s,
+                                   "\x1a"
+                                   "k.txt\n"s,
+                                   "\0k.txt\n"s, "missing.txt\n"s}) {
     TempDir dir;
     dir.write("res.cpp", "older report");
     RunResult run = run_museums(dir, typed);
@@ -42,6 +44,17 @@ TEST(RunDriver, LongNameIsCutToFourteenCharacters) {
   dir.write("poisk.dat", "");
   RunResult run = run_museums(dir, "abcdefghijklmnopqrstuvwxyz\n");
   EXPECT_EQ(run.console, kPrompt + "abcdefghijklmn0\r\n0\r\n");
+  EXPECT_EQ(run.status, 0);
+}
+
+// The typed name ends at a NUL typed with it: the echo, the cut and the
+// open take the text before it.
+TEST(RunDriver, TypedNameEndsAtItsNul) {
+  TempDir dir;
+  dir.write("k.txt", "");
+  dir.write("poisk.dat", "");
+  RunResult run = run_museums(dir, "k.txt\0abcdefghijklmnop\n"s);
+  EXPECT_EQ(run.console, kPrompt + "k.txt0\r\n0\r\n");
   EXPECT_EQ(run.status, 0);
 }
 

@@ -10,6 +10,8 @@
 namespace testing_support {
 namespace {
 
+using namespace std::string_literals;
+
 const std::string kCatalogue =
     catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18") +
     catalogue_line("Salt Mine Hall", "mining", "Quay 3", "75.5", "9-17") +
@@ -70,8 +72,26 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{{"case matters"},
                    "TOY MUSEUM\r\n" + dos_text("эрмитаж") + "\r\n" + dos_text("Эрмитаж"),
                    not_found("TOY MUSEUM") + not_found("эрмитаж") + kHermitage},
-        SearchCase{{"equal names give the first"}, "Toy Museum\r\nToy Museum", kToy + kToy}),
+        SearchCase{{"equal names give the first"}, "Toy Museum\r\nToy Museum", kToy + kToy},
+        // A query ends at its NUL: a first NUL leaves it empty.
+        SearchCase{{"NUL in a query"},
+                   "Salt Mine Hall\0xyz\r\n\0Toy Museum\r\nToy\0\r\n"s,
+                   kSalt + kNoData + not_found("Toy") + kNoData}),
     case_name<SearchCase>);
+
+// A name field holding a NUL is found by the text before it, trimmed.
+TEST(Search, ANameEndsAtItsNul) {
+  TempDir dir;
+  dir.write("k.txt", catalogue_line("ab \0cd"s, "toys", "Elm 12", "250", "10-18"));
+  dir.write("poisk.dat", "ab\r\n\0xyz\r\nab \r\n"s);
+  RunResult run = run_museums(dir, "k.txt\n");
+  EXPECT_EQ(run.status, 0);
+  std::string row = "\n│        ab│       toys│ Elm 12│   250│      10-18│";
+  ASSERT_TRUE(run.report);
+  EXPECT_NE(run.report->find(dos_text(row.substr(1) + "\n")), std::string::npos) << "the table row";
+  std::string answers = dos_text("Search name\n" + row + kNoData + not_found("ab ") + kNoData);
+  EXPECT_EQ(run.report->substr(run.report->size() - answers.size()), answers);
+}
 
 TEST(Search, NoRecordsFindNothing) {
   TempDir dir;

@@ -13,6 +13,8 @@
 namespace catalogue {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(AnswerQueries, EachLineIsAnsweredAndTheEndOfTheDataToo) {
   std::vector<Museum> table(1);
   std::strcpy(table[0].name, "Toy Museum");
@@ -26,6 +28,23 @@ TEST(AnswerQueries, EachLineIsAnsweredAndTheEndOfTheDataToo) {
             "\r\n\r\n Search name\r\n"
             "\r\n\xB3Toy Museum\xB3           \xB3       \xB3     0\xB3           \xB3"
             "\r\n No data for search\r\n namenowherenot found\r\n No data for search");
+}
+
+// A query ends at its NUL, wherever it stands in the line.
+TEST(AnswerQueries, AQueryEndsAtItsNul) {
+  std::vector<Museum> table(1);
+  std::strcpy(table[0].name, "Toy");
+  const std::string lines = "Toy\0 Museum\r\n\0Toy\r\n"s;
+  textio::MemoryInput queries(lines);
+  char room[1024];
+  textio::MemoryOutput report(room);
+  std::optional<NameIndex> index = index_names(table);
+  answer_queries_from(queries, report, &*index);
+  flush_output(report);
+  EXPECT_EQ(report.stored(),
+            "\r\n\r\n Search name\r\n"
+            "\r\n\xB3       Toy\xB3           \xB3       \xB3     0\xB3           \xB3"
+            "\r\n No data for search\r\n No data for search");
 }
 
 // Once the report has failed, no answer can reach it: the search stops

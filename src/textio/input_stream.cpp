@@ -88,6 +88,7 @@ bool refill_input(InputStream& s) {
     }
     s.at_ = 0;
     s.end_ = apply_text_mode(s.buffer_, std::size_t(got), s.data_ended_);
+    s.block_has_nul_ = std::memchr(s.buffer_, '\0', s.end_) != nullptr;
     if (s.end_ > 0) return true;
   }
   s.at_ = s.end_ = 0;
@@ -169,7 +170,7 @@ std::size_t read_line_in_parts(InputStream& s, char* buffer, std::int16_t capaci
     }
   }
   buffer[stored] = '\0';
-  return stored;
+  return text_length(buffer, stored);
 }
 
 }  // namespace textio

@@ -57,6 +57,8 @@ class InputStream {
   StreamState state_ = StreamState::good;
   OutputStream* tie_ = nullptr;
   bool data_ended_ = false;
+  // A NUL is rare: a block without one spares each of its lines the search.
+  bool block_has_nul_ = false;
   std::size_t at_ = 0;   // the next unconsumed character in buffer_
   std::size_t end_ = 0;  // one past the last
   unsigned char buffer_[kInputBlock];
@@ -129,12 +131,20 @@ void close_input(FileInput& s);
 int next_char(InputStream& s);
 
 /// The bounded line read for every case: across refills, up to the room,
-/// on a failed stream.
+/// on a failed stream; gives the length of the text stored, as read_line.
 std::size_t read_line_in_parts(InputStream& s, char* buffer, std::int16_t capacity);
 
+/// The length of a stored text: a NUL byte is stored like any other, and
+/// the text ends at the first one for every later use of it.
+inline std::size_t text_length(const char* stored, std::size_t count) {
+  const void* nul = std::memchr(stored, '\0', count);
+  return nul != nullptr ? std::size_t(static_cast<const char*>(nul) - stored) : count;
+}
+
 /// The bounded line read: at most capacity - 1 characters, always
-/// terminated; gives how many it stored. Inline for the common case, a
-/// good stream whose buffer holds the line's end or a full room.
+/// terminated; gives the length of the text it stored, which ends at a NUL
+/// read with it (text_length). Inline for the common case, a good stream
+/// whose buffer holds the line's end or a full room.
 inline std::size_t read_line(InputStream& s, char* buffer, std::int16_t capacity) {
   if (s.state_ == StreamState::good && capacity > 1 && s.at_ != s.end_) {
     const unsigned char* from = s.buffer_ + s.at_;
@@ -148,7 +158,7 @@ inline std::size_t read_line(InputStream& s, char* buffer, std::int16_t capacity
       // The line break is consumed and not stored; after a full room the
       // next character stays, a line break too.
       s.at_ += taken + (line_break != nullptr ? 1 : 0);
-      return taken;
+      return s.block_has_nul_ ? text_length(buffer, taken) : taken;
     }
   }
   return read_line_in_parts(s, buffer, capacity);

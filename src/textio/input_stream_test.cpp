@@ -34,8 +34,9 @@ class LineRead : public ::testing::TestWithParam<LineCase> {};
 void expect_reads(InputStream& s, const LineCase& c) {
   for (std::size_t i = 0; i < c.reads.size(); ++i) {
     std::vector<char> buffer(std::size_t(c.capacity) + 1, '#');
-    read_line(s, buffer.data(), c.capacity);
+    std::size_t length = read_line(s, buffer.data(), c.capacity);
     EXPECT_EQ(std::string(buffer.data()), c.reads[i].text) << "read " << i;
+    EXPECT_EQ(length, c.reads[i].text.size()) << "read " << i << ": the length of the text, to its NUL";
     EXPECT_EQ(s.state(), c.reads[i].state) << "read " << i;
   }
 }
@@ -103,6 +104,22 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("a\0b\nz", 5),
                  20,
                  {{"a", StreamState::good}, {"z", StreamState::eof}}},
+        LineCase{{"NUL first"},
+                 std::string("\0ab\nz\n", 6),
+                 20,
+                 {{"", StreamState::good}, {"z", StreamState::good}}},
+        LineCase{{"NUL last"},
+                 std::string("ab\0\nz\n", 6),
+                 20,
+                 {{"ab", StreamState::good}, {"z", StreamState::good}}},
+        LineCase{{"NUL in a full room"},
+                 std::string("ab\0cdef\n", 8),
+                 5,
+                 {{"ab", StreamState::good}, {"def", StreamState::good}}},
+        LineCase{{"NUL in the part after the block boundary"},
+                 kLong511 + std::string("xy\0z\nq", 7),
+                 1000,
+                 {{kLong511 + "xy", StreamState::good}, {"q", StreamState::eof}}},
         LineCase{
             {"capacity 1 consumes nothing"}, "abc", 1, {{"", StreamState::good}, {"", StreamState::good}}},
         LineCase{{"line across the block boundary"},

@@ -245,7 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{{"UTF-8 text"},
                   catalogue_line("Эрмитаж", "", "", "500", "10-18"),
                   "k.txt:1:1: text looks like UTF-8, not code page 866; convert it with: iconv -f UTF-8 -t "
-                  "CP866 k.txt > k.txt.866\n"}),
+                  "CP866 k.txt > k.txt.866\n"},
+        CheckCase{
+            {"NUL in a field"},
+            catalogue_line(std::string("ab \0cd", 6), "toys", "Elm 12", "250", std::string("10\0-18", 6)),
+            "k.txt:1:4: NUL byte in the name; the run drops it and what follows it in the field\n"
+            "k.txt:1:52: NUL byte in the hours; the run drops it and what follows it in the field\n"}),
     case_name<CheckCase>);
 
 TEST(Check, SaysWhatCannotBeReadAndGoesOnToTheNext) {

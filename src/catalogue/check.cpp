@@ -161,6 +161,7 @@ class Checker {
         }
         return false;
       }
+      if (field != Field::price) note_nul(in, field, before, after);
       if (field == Field::hours) {
         if (after.line == before.line && !is_eof(in.state())) {
           note(after,
@@ -171,6 +172,14 @@ class Checker {
       }
     }
     return true;
+  }
+
+  // The stored text ends at a NUL, so the bytes after it are not the field's.
+  void note_nul(const TracedInput& in, Field field, Position before, Position after) {
+    if (std::optional<Position> nul = in.nul_between(before, after)) {
+      note(*nul, "NUL byte in the " + std::string(name_of(field)) +
+                     "; the run drops it and what follows it in the field");
+    }
   }
 
   void note_line_end(Field field, Position before, std::size_t next_line) {

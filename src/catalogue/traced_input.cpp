@@ -1,5 +1,7 @@
 #include "catalogue/traced_input.h"
 
+#include <algorithm>
+
 namespace catalogue {
 namespace {
 
@@ -22,6 +24,12 @@ std::vector<Position> TracedInput::tabs_within(std::size_t columns) const {
     if (tab.column <= columns) within.push_back(tab);
   }
   return within;
+}
+
+std::optional<Position> TracedInput::nul_between(Position from, Position to) const {
+  auto nul = std::lower_bound(nuls_.begin(), nuls_.end(), from);
+  if (nul == nuls_.end() || !(*nul < to)) return {};
+  return *nul;
 }
 
 std::optional<Position> TracedInput::early_end_mark() {
@@ -57,6 +65,7 @@ void TracedInput::observe(unsigned char byte) {
     return;
   }
   if (byte == '\t') tabs_.push_back(next_);
+  if (byte == '\0') nuls_.push_back(next_);
   follow_utf8(byte);
   if (byte == '\n') {
     ++next_.line;

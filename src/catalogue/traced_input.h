@@ -1,10 +1,11 @@
 // A catalogue read for the check: it hands the stream rules one byte at a
 // time, so that the line and column of the next character to be read are
 // known between any two reads, and it keeps what the check needs to know
-// of the bytes themselves: the lines, the tabs, the end-of-data mark, and
-// whether the text is UTF-8.
+// of the bytes themselves: the lines, the tabs, the NULs, the end-of-data
+// mark, and whether the text is UTF-8.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ namespace catalogue {
 struct Position {
   std::size_t line = 1;
   std::size_t column = 1;
+  friend auto operator<=>(const Position&, const Position&) = default;
 };
 
 class TracedInput final : public textio::FileInput {
@@ -34,6 +36,8 @@ class TracedInput final : public textio::FileInput {
   std::vector<std::string> take_lines() { return std::move(lines_); }
   /// Lines and columns of the tabs among the first columns given.
   std::vector<Position> tabs_within(std::size_t columns) const;
+  /// The first NUL at or after from and before to.
+  std::optional<Position> nul_between(Position from, Position to) const;
   /// The end-of-data mark, when the data ended at one with bytes after it.
   std::optional<Position> early_end_mark();
   /// The first character of more than one byte, when every byte above
@@ -52,6 +56,7 @@ class TracedInput final : public textio::FileInput {
   Position next_;  // of the byte to be handed out next
   std::vector<std::string> lines_;
   std::vector<Position> tabs_;
+  std::vector<Position> nuls_;
   std::optional<Position> end_mark_;
   std::optional<Position> first_multibyte_;
   int continuations_due_ = 0;

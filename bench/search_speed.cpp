@@ -13,9 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "catalogue/name_index.h"
-#include "catalogue/reader.h"
-#include "catalogue/report.h"
+#include "records/name_index.h"
+#include "records/reader.h"
+#include "records/report.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ std::vector<Museum> full_table() {
     std::snprintf(table[i].name, sizeof table[i].name, "Museum %05u", unsigned(i));
     std::snprintf(table[i].kind, sizeof table[i].kind, "kind");
     std::snprintf(table[i].address, sizeof table[i].address, "Road %u", unsigned(i % 97));
-    table[i].price = float(i % 1000) / 4;
+    catalogue::set_price(table[i], float(i % 1000) / 4);
   }
   return table;
 }
@@ -53,11 +53,8 @@ std::vector<std::string> queries() {
 }
 
 std::string row_of(const Museum& r) {
-  char room[textio::kOutputBlock];
-  textio::MemoryOutput row(room);
-  catalogue::write_row(row, r);
-  textio::flush_output(row);
-  return std::string(row.stored());
+  char room[catalogue::kLongestRow];
+  return std::string(room, catalogue::build_row(r, room));
 }
 
 std::string table_order_answer(const std::vector<Museum>& table, const std::string& query) {
@@ -89,11 +86,11 @@ double per_query(const std::vector<std::string>& all, int step, Answer answer) {
 int main() {
   std::vector<Museum> table = full_table();
   std::vector<std::string> all = queries();
-  std::optional<catalogue::NameIndex> built = catalogue::index_names(table);
+  std::optional<catalogue::NameIndex> built = catalogue::NameIndex::build(table);
   if (!built) return 1;
   const catalogue::NameIndex& index = *built;
   for (std::size_t i = 0; i < all.size(); i += kSampleStep) {
-    if (std::string(catalogue::find_row(index, all[i])) != table_order_answer(table, all[i])) {
+    if (std::string(index.find(all[i])) != table_order_answer(table, all[i])) {
       std::printf("the index and the table order answer '%s' differently\n", all[i].c_str());
       return 1;
     }
@@ -101,8 +98,7 @@ int main() {
   std::unordered_map<std::string_view, std::string> plain;
   for (const Museum& r : table) plain.try_emplace(r.name, row_of(r));
 
-  double indexed =
-      per_query(all, 1, [&](const std::string& q) { return catalogue::find_row(index, q).size(); });
+  double indexed = per_query(all, 1, [&](const std::string& q) { return index.find(q).size(); });
   double hashed = per_query(all, 1, [&](const std::string& q) {
     auto found = plain.find(q);
     return found == plain.end() ? 0 : found->second.size();

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/run.h"
 #include "console/console.h"
+#include "run/run.h"
 #include "textio/input_stream.h"
 #include "textio/output_stream.h"
 

@@ -44,12 +44,13 @@ bool is_regular(platform::Handle file) {
 
 // Both opens: a stream with a file open fails and keeps it; a file that
 // does not open, or is not of the kind wanted, leaves the stream bad.
+// True when a file was opened and attached.
 template <class Open, class Wanted>
-void open_checked(FileInput& s, const char* name, Open open, Wanted wanted) {
+bool open_checked(FileInput& s, const char* name, Open open, Wanted wanted) {
   if (s.file() != platform::kNoFile) {
     s.clear_state();
     s.add_state(StreamState::failed);
-    return;
+    return false;
   }
   platform::Handle file = open(name);
   if (file != platform::kNoFile && !wanted(file)) {
@@ -59,9 +60,10 @@ void open_checked(FileInput& s, const char* name, Open open, Wanted wanted) {
   if (file == platform::kNoFile) {
     s.clear_state();
     s.add_state(StreamState::bad);
-    return;
+    return false;
   }
   attach_input(s, file);
+  return true;
 }
 
 }  // namespace
@@ -79,6 +81,8 @@ std::ptrdiff_t MemoryInput::take(unsigned char* into, std::size_t room) {
   return std::ptrdiff_t(length);
 }
 
+namespace detail {
+
 bool refill_input(InputStream& s) {
   while (!s.data_ended_) {
     std::ptrdiff_t got = s.take(s.buffer_, kInputBlock);
@@ -95,24 +99,31 @@ bool refill_input(InputStream& s) {
   return false;
 }
 
+}  // namespace detail
+
 void InputStream::reset() {
   state_ = StreamState::good;
   data_ended_ = false;
   at_ = end_ = 0;
 }
 
+FileInput::~FileInput() {
+  if (file_ != platform::kNoFile && owned_) platform::close(file_);
+}
+
 void attach_input(FileInput& s, platform::Handle file) {
   s.file_ = file;
+  s.owned_ = false;
   s.read_error_ = false;
   s.reset();
 }
 
 void open_input(FileInput& s, const char* name) {
-  open_checked(s, name, platform::open_for_reading, is_readable);
+  if (open_checked(s, name, platform::open_for_reading, is_readable)) s.owned_ = true;
 }
 
 void open_regular_input(FileInput& s, const char* name) {
-  open_checked(s, name, platform::open_for_reading_at_once, is_regular);
+  if (open_checked(s, name, platform::open_for_reading_at_once, is_regular)) s.owned_ = true;
 }
 
 // A close, successful or not, ends the file: nothing of it stays buffered.
@@ -124,6 +135,7 @@ void close_input(FileInput& s) {
   }
   bool closed = platform::close(s.file_);
   s.file_ = platform::kNoFile;
+  s.owned_ = false;
   s.drop_buffered();
   if (closed) {
     s.clear_state();
@@ -138,7 +150,9 @@ int next_char(InputStream& s) {
   return peek_char(s);
 }
 
-std::size_t read_line_in_parts(InputStream& s, char* buffer, std::int16_t capacity) {
+namespace detail {
+
+std::size_t read_line_rest(InputStream& s, char* buffer, std::int16_t capacity, std::size_t stored) {
   if (s.state_ != StreamState::good) {
     if (capacity > 0) buffer[0] = '\0';
     s.state_ |= StreamState::failed;
@@ -151,26 +165,18 @@ std::size_t read_line_in_parts(InputStream& s, char* buffer, std::int16_t capaci
   }
   if (!has_buffered(s)) flush_tie(s);
   std::size_t room = std::size_t(capacity - 1);
-  std::size_t stored = 0;
-  while (stored < room) {
+  bool line_ended = false;
+  while (stored < room && !line_ended) {
     if (!has_buffered(s) && !refill_input(s)) {
       s.state_ |= stored == 0 ? (StreamState::eof | StreamState::failed) : StreamState::eof;
       break;
     }
-    const unsigned char* from = s.buffer_ + s.at_;
-    std::size_t available = std::min(s.end_ - s.at_, room - stored);
-    auto* line_break = static_cast<const unsigned char*>(std::memchr(from, '\n', available));
-    std::size_t taken = line_break ? std::size_t(line_break - from) : available;
-    std::memcpy(buffer + stored, from, taken);
-    stored += taken;
-    s.at_ += taken;
-    if (line_break) {
-      consume_char(s);
-      break;
-    }
+    stored += copy_line_part(s, buffer + stored, room - stored, line_ended);
   }
   buffer[stored] = '\0';
   return text_length(buffer, stored);
 }
+
+}  // namespace detail
 
 }  // namespace textio

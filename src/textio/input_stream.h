@@ -17,9 +17,16 @@ namespace textio {
 
 class OutputStream;
 bool flush_output(OutputStream& s);
+class InputStream;
 
 inline constexpr std::size_t kInputBlock = 512;
 inline constexpr int kEndMarker = -1;
+
+namespace detail {
+bool refill_input(InputStream& s);
+inline std::size_t copy_line_part(InputStream& s, char* to, std::size_t room, bool& line_ended);
+std::size_t read_line_rest(InputStream& s, char* buffer, std::int16_t capacity, std::size_t stored);
+}  // namespace detail
 
 class InputStream {
  public:
@@ -34,13 +41,15 @@ class InputStream {
   /// The output flushed before this stream reads; null for none.
   void tie_to(OutputStream* output) { tie_ = output; }
 
-  friend bool refill_input(InputStream& s);
+  friend bool detail::refill_input(InputStream& s);
+  friend std::size_t detail::copy_line_part(InputStream& s, char* to, std::size_t room, bool& line_ended);
+  friend std::size_t detail::read_line_rest(InputStream& s, char* buffer, std::int16_t capacity,
+                                            std::size_t stored);
   friend inline bool has_buffered(const InputStream& s);
   friend inline int peek_char(InputStream& s);
   friend inline void consume_char(InputStream& s);
   friend inline void flush_tie(InputStream& s);
   friend inline std::size_t read_line(InputStream& s, char* buffer, std::int16_t capacity);
-  friend std::size_t read_line_in_parts(InputStream& s, char* buffer, std::int16_t capacity);
 
  protected:
   InputStream() = default;
@@ -65,11 +74,13 @@ class InputStream {
 };
 
 /// A file, opened by name or attached when already open. Subclasses may
-/// convert the bytes as they are taken.
+/// convert the bytes as they are taken. A file opened by name is closed
+/// with the stream, if close_input has not closed it; an attached one
+/// belongs to whoever opened it.
 class FileInput : public InputStream {
  public:
   FileInput() = default;
-  ~FileInput() = default;
+  virtual ~FileInput();
   platform::Handle file() const { return file_; }
   /// A read error counts as the end of the data for the rules; this keeps
   /// the fact, from the open to the next one, for those who must not take
@@ -77,6 +88,8 @@ class FileInput : public InputStream {
   bool read_error() const { return read_error_; }
 
   friend void attach_input(FileInput& s, platform::Handle file);
+  friend void open_input(FileInput& s, const char* name);
+  friend void open_regular_input(FileInput& s, const char* name);
   friend void close_input(FileInput& s);
 
  protected:
@@ -84,6 +97,7 @@ class FileInput : public InputStream {
 
  private:
   platform::Handle file_ = platform::kNoFile;
+  bool owned_ = false;
   bool read_error_ = false;
 };
 
@@ -98,14 +112,11 @@ class MemoryInput final : public InputStream {
   std::string_view rest_;
 };
 
-/// Takes the next block of characters; false at the end of the data.
-bool refill_input(InputStream& s);
-
 inline bool has_buffered(const InputStream& s) { return s.at_ != s.end_; }
 
 /// The next character without consuming it, or the end marker.
 inline int peek_char(InputStream& s) {
-  if (s.at_ == s.end_ && !refill_input(s)) return kEndMarker;
+  if (s.at_ == s.end_ && !detail::refill_input(s)) return kEndMarker;
   return s.buffer_[s.at_];
 }
 
@@ -130,10 +141,6 @@ void close_input(FileInput& s);
 /// The next-character test: never changes the state.
 int next_char(InputStream& s);
 
-/// The bounded line read for every case: across refills, up to the room,
-/// on a failed stream; gives the length of the text stored, as read_line.
-std::size_t read_line_in_parts(InputStream& s, char* buffer, std::int16_t capacity);
-
 /// The length of a stored text: a NUL byte is stored like any other, and
 /// the text ends at the first one for every later use of it.
 inline std::size_t text_length(const char* stored, std::size_t count) {
@@ -141,27 +148,46 @@ inline std::size_t text_length(const char* stored, std::size_t count) {
   return nul != nullptr ? std::size_t(static_cast<const char*>(nul) - stored) : count;
 }
 
+namespace detail {
+
+/// Takes the next block of characters; false at the end of the data.
+bool refill_input(InputStream& s);
+
+/// Copies what the buffer holds of the line, up to room characters, and
+/// consumes it with the line break, which is not stored; after a full
+/// room the next character stays, a line break too. Gives how many it
+/// copied; line_ended tells whether it consumed a line break.
+inline std::size_t copy_line_part(InputStream& s, char* to, std::size_t room, bool& line_ended) {
+  const unsigned char* from = s.buffer_ + s.at_;
+  std::size_t available = std::min(s.end_ - s.at_, room);
+  auto* line_break = static_cast<const unsigned char*>(std::memchr(from, '\n', available));
+  std::size_t taken = line_break != nullptr ? std::size_t(line_break - from) : available;
+  std::memcpy(to, from, taken);
+  line_ended = line_break != nullptr;
+  s.at_ += taken + (line_ended ? 1 : 0);
+  return taken;
+}
+
+/// The bounded line read after its first stored characters: across
+/// refills, up to the room, and on a failed stream.
+std::size_t read_line_rest(InputStream& s, char* buffer, std::int16_t capacity, std::size_t stored);
+
+}  // namespace detail
+
 /// The bounded line read: at most capacity - 1 characters, always
 /// terminated; gives the length of the text it stored, which ends at a NUL
 /// read with it (text_length). Inline for the common case, a good stream
 /// whose buffer holds the line's end or a full room.
 inline std::size_t read_line(InputStream& s, char* buffer, std::int16_t capacity) {
-  if (s.state_ == StreamState::good && capacity > 1 && s.at_ != s.end_) {
-    const unsigned char* from = s.buffer_ + s.at_;
-    std::size_t room = std::size_t(capacity - 1);
-    std::size_t available = std::min(s.end_ - s.at_, room);
-    auto* line_break = static_cast<const unsigned char*>(std::memchr(from, '\n', available));
-    if (line_break != nullptr || available == room) {
-      std::size_t taken = line_break != nullptr ? std::size_t(line_break - from) : room;
-      std::memcpy(buffer, from, taken);
-      buffer[taken] = '\0';
-      // The line break is consumed and not stored; after a full room the
-      // next character stays, a line break too.
-      s.at_ += taken + (line_break != nullptr ? 1 : 0);
-      return s.block_has_nul_ ? text_length(buffer, taken) : taken;
-    }
+  if (s.state_ != StreamState::good || capacity <= 1 || s.at_ == s.end_) {
+    return detail::read_line_rest(s, buffer, capacity, 0);
   }
-  return read_line_in_parts(s, buffer, capacity);
+  std::size_t room = std::size_t(capacity - 1);
+  bool line_ended = false;
+  std::size_t taken = detail::copy_line_part(s, buffer, room, line_ended);
+  if (!line_ended && taken < room) return detail::read_line_rest(s, buffer, capacity, taken);
+  buffer[taken] = '\0';
+  return s.block_has_nul_ ? text_length(buffer, taken) : taken;
 }
 
 }  // namespace textio

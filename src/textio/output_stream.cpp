@@ -32,6 +32,8 @@ std::size_t convert_line_breaks(const unsigned char* at, const unsigned char* en
 
 }  // namespace
 
+namespace detail {
+
 // Fills the buffer part by part; place(at, done, part) stores one part.
 template <class Place>
 bool put_run(OutputStream& s, std::size_t length, Place place) {
@@ -44,6 +46,21 @@ bool put_run(OutputStream& s, std::size_t length, Place place) {
   }
   return true;
 }
+
+// Store bytes, or count copies of one byte, passing each full buffer on
+// first. False when that failed; the rest is then dropped.
+bool put_bytes(OutputStream& s, const char* bytes, std::size_t length) {
+  return put_run(s, length, [bytes](unsigned char* at, std::size_t done, std::size_t part) {
+    std::memcpy(at, bytes + done, part);
+  });
+}
+
+bool put_fill(OutputStream& s, unsigned char fill, std::size_t count) {
+  return put_run(s, count,
+                 [fill](unsigned char* at, std::size_t, std::size_t part) { std::memset(at, fill, part); });
+}
+
+}  // namespace detail
 
 void OutputStream::reset(bool unit_flush) {
   state_ = StreamState::good;
@@ -74,19 +91,13 @@ bool flush_output(OutputStream& s) {
   return false;
 }
 
-bool put_bytes(OutputStream& s, const char* bytes, std::size_t length) {
-  return put_run(s, length, [bytes](unsigned char* at, std::size_t done, std::size_t part) {
-    std::memcpy(at, bytes + done, part);
-  });
-}
-
-bool put_fill(OutputStream& s, unsigned char fill, std::size_t count) {
-  return put_run(s, count,
-                 [fill](unsigned char* at, std::size_t, std::size_t part) { std::memset(at, fill, part); });
+FileOutput::~FileOutput() {
+  if (file_ != platform::kNoFile && owned_) close_output(*this);
 }
 
 void attach_output(FileOutput& s, platform::Handle file, bool unit_flush) {
   s.file_ = file;
+  s.owned_ = false;
   s.at_line_start_ = true;
   s.reset(unit_flush);
 }
@@ -102,6 +113,7 @@ void open_output(FileOutput& s, const char* name) {
     return;
   }
   attach_output(s, file, false);
+  s.owned_ = true;
 }
 
 void close_output(FileOutput& s) {
@@ -109,6 +121,7 @@ void close_output(FileOutput& s) {
   flush_output(s);
   if (!platform::close(s.file_)) s.add_state(StreamState::bad);
   s.file_ = platform::kNoFile;
+  s.owned_ = false;
 }
 
 void write_value(OutputStream& s, const char* sign, std::size_t sign_length, const char* body,
@@ -126,7 +139,8 @@ void write_value(OutputStream& s, const char* sign, std::size_t sign_length, con
     std::memcpy(at, body, body_length);
     return;
   }
-  bool ok = put_fill(s, kFill, fill) && put_bytes(s, sign, sign_length) && put_bytes(s, body, body_length);
+  bool ok = detail::put_fill(s, kFill, fill) && detail::put_bytes(s, sign, sign_length) &&
+            detail::put_bytes(s, body, body_length);
   if (ok && s.unit_flush_) flush_output(s);
 }
 
@@ -146,6 +160,10 @@ void write_real(OutputStream& s, float x) {
   if (is_failure(s.state())) return;
   RealText text;
   render_real(x, text);
+  write_real_text(s, text);
+}
+
+void write_real_text(OutputStream& s, const RealText& text) {
   write_value(s, "-", text.negative ? 1 : 0, text.body, text.length);
 }
 

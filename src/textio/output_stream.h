@@ -12,11 +12,21 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "textio/real_render.h"
 #include "textio/stream_state.h"
 
 namespace textio {
 
 inline constexpr std::size_t kOutputBlock = 512;
+
+class OutputStream;
+
+namespace detail {
+bool put_bytes(OutputStream& s, const char* bytes, std::size_t length);
+bool put_fill(OutputStream& s, unsigned char fill, std::size_t count);
+template <class Place>
+bool put_run(OutputStream& s, std::size_t length, Place place);
+}  // namespace detail
 
 class OutputStream {
  public:
@@ -30,15 +40,15 @@ class OutputStream {
   std::size_t buffered() const { return count_; }
 
   friend bool flush_output(OutputStream& s);
-  friend bool put_bytes(OutputStream& s, const char* bytes, std::size_t length);
-  friend bool put_fill(OutputStream& s, unsigned char fill, std::size_t count);
+  friend bool detail::put_bytes(OutputStream& s, const char* bytes, std::size_t length);
+  friend bool detail::put_fill(OutputStream& s, unsigned char fill, std::size_t count);
   friend void write_value(OutputStream& s, const char* sign, std::size_t sign_length, const char* body,
                           std::size_t body_length);
   friend inline void write_bytes(OutputStream& s, const char* bytes, std::size_t length);
   friend inline void write_char(OutputStream& s, char c);
   friend inline void set_width(OutputStream& s, std::int16_t width);
   template <class Place>
-  friend bool put_run(OutputStream& s, std::size_t length, Place place);
+  friend bool detail::put_run(OutputStream& s, std::size_t length, Place place);
 
  protected:
   OutputStream() = default;
@@ -65,11 +75,14 @@ class OutputStream {
 };
 
 /// A file, opened by name or attached when already open. Subclasses may
-/// convert the bytes of each flush before they reach the file.
+/// convert the bytes of each flush before they reach the file; they attach
+/// theirs. A file opened by name is flushed and closed with the stream, if
+/// close_output has not closed it; an attached one belongs to whoever
+/// opened it.
 class FileOutput : public OutputStream {
  public:
   FileOutput() = default;
-  ~FileOutput() = default;
+  virtual ~FileOutput();
   platform::Handle file() const { return file_; }
   /// True when nothing was passed on yet or the last byte passed on was a
   /// line break.
@@ -84,6 +97,7 @@ class FileOutput : public OutputStream {
 
  private:
   platform::Handle file_ = platform::kNoFile;
+  bool owned_ = false;
   bool at_line_start_ = true;
 };
 
@@ -105,11 +119,6 @@ class MemoryOutput final : public OutputStream {
 /// Passes the buffered bytes on; on a short or failed write adds bad.
 /// The buffer is empty afterwards either way.
 bool flush_output(OutputStream& s);
-
-/// Stores bytes, or count copies of one byte, passing each full buffer on
-/// first. False when that failed; the rest is then dropped.
-bool put_bytes(OutputStream& s, const char* bytes, std::size_t length);
-bool put_fill(OutputStream& s, unsigned char fill, std::size_t count);
 
 /// Attaches a file that is already open, with or without unit flush.
 void attach_output(FileOutput& s, platform::Handle file, bool unit_flush);
@@ -144,6 +153,9 @@ void write_int(OutputStream& s, std::int16_t value);
 
 /// The real write: the float's rendering by the value-writing steps.
 void write_real(OutputStream& s, float x);
+
+/// The real write of a rendering already made.
+void write_real_text(OutputStream& s, const RealText& text);
 
 /// The field width serves the next value only, whatever its kind.
 inline void set_width(OutputStream& s, std::int16_t width) { s.width_ = width; }

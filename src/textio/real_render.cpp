@@ -136,7 +136,7 @@ void render_real_in(float x, RealText& text) {
     out = write_digits(w, out);
     out = write_exponent(exponent, out);
   }
-  text.length = static_cast<std::size_t>(out - text.body);
+  text.length = static_cast<std::uint8_t>(out - text.body);
 }
 
 template void render_real_in<long double>(float x, RealText& text);

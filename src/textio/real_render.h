@@ -4,18 +4,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace textio {
 
 /// Room for the longest rendering, with the rule's spare digits.
 inline constexpr std::size_t kRealWorkArea = 60;
 
-/// The sign part (a minus or nothing) and the body of a rendered real.
+/// The sign part (a minus or nothing) and the body of a rendered real, as
+/// render_real fills them; a plain aggregate, so that a record can keep one.
 struct RealText {
-  bool negative = false;
-  std::size_t length = 0;
+  bool negative;
+  std::uint8_t length;  // small, as a record keeps one for every museum
   char body[kRealWorkArea];
 };
+static_assert(kRealWorkArea <= UINT8_MAX);
 
 /// The rendering in the program's arithmetic.
 void render_real(float x, RealText& text);

@@ -1,11 +1,11 @@
-// The report table writer: the framed table of all museums in "res.cpp",
+// The report table writer: the framed table of all museums in the report,
 // then the lowest and the highest price.
 #pragma once
 
 #include <cstddef>
 #include <span>
 
-#include "catalogue/museum.h"
+#include "records/museum.h"
 #include "textio/output_stream.h"
 #include "textio/real_render.h"
 
@@ -15,28 +15,25 @@ namespace catalogue {
 /// headings (the old `shapka`).
 void write_heading(textio::OutputStream& report);
 
-struct NameIndex;
+class NameIndex;
 
 /// One row per museum, the bottom of the frame, then the price summary,
 /// which has no line end (the old `vivod`). The rows are copied from the
-/// index when there is one, and written afresh when its memory could not
-/// be had.
+/// index when there is one, and built afresh when its memory could not be
+/// had.
 void write_table(textio::OutputStream& report, std::span<const Museum> table, PriceBounds prices,
                  const NameIndex* rendered);
 
-/// One table row without its line end: bars and the five fields, each
-/// right-aligned in its column's width and never cut.
-void write_row(textio::OutputStream& out, const Museum& r);
-
-/// The most bytes write_row gives for any museum: six bars, each text field
+/// The most bytes of a row for any museum: six bars, each text field
 /// filling its array (wider than its column), and the sign and the body of
 /// the longest price.
 inline constexpr std::size_t kLongestRow = 6 + (sizeof(Museum::name) - 1) + (sizeof(Museum::kind) - 1) +
                                            (sizeof(Museum::address) - 1) + (1 + textio::kRealWorkArea) +
                                            (sizeof(Museum::hours) - 1);
 
-/// The bytes that write_row gives on a good stream, built in place at out,
-/// which has room for kLongestRow; gives how many.
+/// One table row without its line end, built in place at out, which has
+/// room for kLongestRow: bars and the five fields, each right-aligned in
+/// its column's width and never cut. Gives how many bytes.
 std::size_t build_row(const Museum& r, char* out);
 
 }  // namespace catalogue

@@ -1,4 +1,4 @@
-#include "catalogue/command_line.h"
+#include "program/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ std::string describe(const std::variant<CommandLine, UsageError>& parsed) {
   const char* modes[] = {"run", "help", "version", "check"};
   std::string text = modes[int(line.mode)];
   for (const std::string& catalogue : line.catalogues) text += " [" + catalogue + "]";
-  return text + " -o " + line.report + " -q " + line.queries;
+  return text + " -o " + line.files.report + " -q " + line.files.queries;
 }
 
 TEST(CommandLine, ReadsOptionsAsGnuProgramsDo) {

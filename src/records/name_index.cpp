@@ -1,9 +1,9 @@
-#include "catalogue/name_index.h"
+#include "records/name_index.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "catalogue/report.h"
+#include "records/report.h"
 
 namespace catalogue {
 namespace {
@@ -74,75 +74,71 @@ std::uint64_t hash_of(std::string_view text) {
 
 std::uint16_t tag_of(std::uint64_t hash) { return std::uint16_t(hash >> 48); }
 
-// Maps the low half of the hash onto the table without a division.
-std::size_t home_of(const NameIndex& index, std::uint64_t hash) {
-  return std::size_t((hash & 0xFFFFFFFFu) * index.slot_count >> 32);
-}
+}  // namespace
 
-std::string_view bytes_of(const NameIndex& index) { return {index.bytes.get(), index.bytes_used}; }
+// Maps the low half of the hash onto the table without a division.
+std::size_t NameIndex::home_of(std::uint64_t hash) const {
+  return std::size_t((hash & 0xFFFFFFFFu) * slot_count_ >> 32);
+}
 
 // The slot that holds the name, or the empty slot where it would go;
 // probes counts the slots looked at.
-std::size_t slot_of(const NameIndex& index, std::string_view name, std::uint64_t hash, std::size_t& probes) {
+std::size_t NameIndex::slot_of(std::string_view name, std::uint64_t hash, std::size_t& probes) const {
   std::uint16_t tag = tag_of(hash);
-  for (std::size_t at = home_of(index, hash);; at = at + 1 == index.slot_count ? 0 : at + 1) {
+  for (std::size_t at = home_of(hash);; at = at + 1 == slot_count_ ? 0 : at + 1) {
     ++probes;
-    std::uint64_t word = index.slots[at];
+    std::uint64_t word = slots_[at];
     if (word == 0) return at;
     Slot slot = unpacked(word);
     if (slot.tag == tag && slot.name_length == name.size() &&
-        std::memcmp(index.bytes.get() + slot.offset, name.data(), name.size()) == 0) {
+        std::memcmp(bytes_.get() + slot.offset, name.data(), name.size()) == 0) {
       return at;
     }
   }
 }
 
-std::size_t slot_of(const NameIndex& index, std::string_view name, std::uint64_t hash) {
-  std::size_t probes = 0;
-  return slot_of(index, name, hash, probes);
+std::string_view NameIndex::row_at(std::uint64_t word) const {
+  Slot slot = unpacked(word);
+  return std::string_view(bytes_.get(), bytes_used_).substr(slot.offset + slot.name_length, slot.row_length);
 }
 
-}  // namespace
-
-std::optional<NameIndex> index_names(std::span<const Museum> table) {
+std::optional<NameIndex> NameIndex::build(std::span<const Museum> table) {
   NameIndex index;
-  index.slot_count = kSmallestTable + table.size() + table.size() / 2;
+  index.slot_count_ = kSmallestTable + table.size() + table.size() / 2;
   // Room for the longest of every row: what is not written of it is never
   // touched, and costs no memory that the system has to give.
   std::size_t room = table.size() * (sizeof(Museum::name) + kLongestRow);
-  index.slots = allocate<std::uint64_t>(index.slot_count);
-  index.records = allocate<std::uint64_t>(table.size());
-  index.bytes = allocate<char>(room);
-  if (!index.slots || !index.records || !index.bytes) return {};
+  index.slots_ = allocate<std::uint64_t>(index.slot_count_);
+  index.records_ = allocate<std::uint64_t>(table.size());
+  index.bytes_ = allocate<char>(room);
+  if (!index.slots_ || !index.records_ || !index.bytes_) return {};
   for (std::size_t i = 0; i < table.size(); ++i) {
     std::string_view name = table[i].name;
-    char* at = index.bytes.get() + index.bytes_used;
+    char* at = index.bytes_.get() + index.bytes_used_;
     std::memcpy(at, name.data(), name.size());
     std::size_t row_length = build_row(table[i], at + name.size());
-    Slot slot{std::uint32_t(index.bytes_used), 0, std::uint8_t(name.size()), std::uint8_t(row_length)};
-    index.records[i] = packed(slot);
-    index.bytes_used += name.size() + row_length;
+    Slot slot{std::uint32_t(index.bytes_used_), 0, std::uint8_t(name.size()), std::uint8_t(row_length)};
+    index.records_[i] = packed(slot);
+    index.bytes_used_ += name.size() + row_length;
     std::uint64_t hash = hash_of(name);
-    std::uint64_t& word = index.slots[slot_of(index, name, hash)];
+    std::size_t probes = 0;
+    std::uint64_t& word = index.slots_[index.slot_of(name, hash, probes)];
     slot.tag = tag_of(hash);
     if (word == 0) word = packed(slot);
   }
   return index;
 }
 
-std::string_view row_of(const NameIndex& index, std::size_t record) {
-  Slot slot = unpacked(index.records[record]);
-  return bytes_of(index).substr(slot.offset + slot.name_length, slot.row_length);
-}
+std::string_view NameIndex::row(std::size_t record) const { return row_at(records_[record]); }
 
-std::string_view find_row(const NameIndex& index, std::string_view query) {
-  Slot slot = unpacked(index.slots[slot_of(index, query, hash_of(query))]);
-  return bytes_of(index).substr(slot.offset + slot.name_length, slot.row_length);
-}
-
-std::size_t probes_for(const NameIndex& index, std::string_view query) {
+std::string_view NameIndex::find(std::string_view query) const {
   std::size_t probes = 0;
-  slot_of(index, query, hash_of(query), probes);
+  return row_at(slots_[slot_of(query, hash_of(query), probes)]);
+}
+
+std::size_t NameIndex::probes_for_testing(std::string_view query) const {
+  std::size_t probes = 0;
+  slot_of(query, hash_of(query), probes);
   return probes;
 }
 

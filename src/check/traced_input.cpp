@@ -1,4 +1,4 @@
-#include "catalogue/traced_input.h"
+#include "check/traced_input.h"
 
 #include <algorithm>
 

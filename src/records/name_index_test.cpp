@@ -1,4 +1,4 @@
-#include "catalogue/name_index.h"
+#include "records/name_index.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/reader.h"
-#include "catalogue/report.h"
+#include "records/reader.h"
+#include "records/report.h"
 
 namespace catalogue {
 namespace {
 
 std::string row_of(const Museum& r) {
-  char room[textio::kOutputBlock];
-  textio::MemoryOutput row(room);
-  write_row(row, r);
-  flush_output(row);
-  return std::string(row.stored());
+  char room[kLongestRow];
+  return std::string(room, build_row(r, room));
 }
 
 // What a search of the table in order answers.
@@ -37,25 +34,25 @@ TEST(NameIndex, AnswersAsASearchInTableOrder) {
     Museum& r = table[i];
     std::snprintf(r.name, sizeof r.name, i % 7 == 0 ? "" : "Museum %zu", i % 20000);
     std::snprintf(r.kind, sizeof r.kind, "kind %d", int(i % 100000));
-    r.price = float(i) / 4;
+    set_price(r, float(i) / 4);
   }
   std::strcpy(table.back().name, "\xFF\x80 18 characters.");
-  std::optional<NameIndex> built = index_names(table);
+  std::optional<NameIndex> built = NameIndex::build(table);
   ASSERT_TRUE(built);
   const NameIndex& index = *built;
   std::vector<std::string> queries = {"", "Museum", "Museum 1 ", "museum 1", "\xFF\x80 18 characters."};
   for (int i = 0; i < 21000; i += 3) queries.push_back("Museum " + std::to_string(i));
   for (const std::string& query : queries) {
     if (query.empty()) continue;
-    EXPECT_EQ(std::string(find_row(index, query)), linear_answer(table, query)) << query;
+    EXPECT_EQ(std::string(index.find(query)), linear_answer(table, query)) << query;
   }
 }
 
 TEST(NameIndex, EmptyTableFindsNothing) {
-  std::optional<NameIndex> built = index_names({});
+  std::optional<NameIndex> built = NameIndex::build({});
   ASSERT_TRUE(built);
   const NameIndex& index = *built;
-  EXPECT_TRUE(find_row(index, "Toy Museum").empty());
+  EXPECT_TRUE(index.find("Toy Museum").empty());
 }
 
 // What keeps the search fast, without a clock: on a full table, two thirds
@@ -66,7 +63,7 @@ TEST(NameIndex, FullTableLookupsProbeFewSlots) {
   for (std::size_t i = 0; i < table.size(); ++i) {
     std::snprintf(table[i].name, sizeof table[i].name, "Museum %05zu", i);
   }
-  std::optional<NameIndex> built = index_names(table);
+  std::optional<NameIndex> built = NameIndex::build(table);
   ASSERT_TRUE(built);
   const NameIndex& index = *built;
   struct Form {
@@ -80,7 +77,7 @@ TEST(NameIndex, FullTableLookupsProbeFewSlots) {
     for (int i = 0; i < kMostLines; ++i) {
       char query[32];
       std::snprintf(query, sizeof query, form.text, i);
-      std::size_t probes = probes_for(index, query);
+      std::size_t probes = index.probes_for_testing(query);
       total += probes;
       longest = std::max(longest, probes);
     }

@@ -1,4 +1,4 @@
-#include "catalogue/report.h"
+#include "records/report.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "catalogue/name_index.h"
+#include "records/name_index.h"
 #include "textio/real_render.h"
 
 namespace catalogue {
@@ -27,13 +27,12 @@ constexpr char kBottomLeft = '\xD4';   // ╘
 constexpr char kBottomJoin = '\xCF';   // ╧
 constexpr char kBottomRight = '\xBE';  // ╛
 
-// Name, exposition, address, price, time: the ═ above and below each
-// column, the characters between its heading bars and its field width.
-constexpr std::int16_t kWidths[] = {10, 11, 7, 6, 11};
 constexpr std::size_t kFrameLength = 51;
-static_assert(kWidths[0] < sizeof(Museum::name) && kWidths[1] < sizeof(Museum::kind) &&
-                  kWidths[2] < sizeof(Museum::address) && kWidths[3] <= textio::kRealWorkArea &&
-                  kWidths[4] < sizeof(Museum::hours),
+static_assert(spec_of(Field::name).width < sizeof(Museum::name) &&
+                  spec_of(Field::kind).width < sizeof(Museum::kind) &&
+                  spec_of(Field::address).width < sizeof(Museum::address) &&
+                  spec_of(Field::price).width <= textio::kRealWorkArea &&
+                  spec_of(Field::hours).width < sizeof(Museum::hours),
               "kLongestRow takes every field as wider than its column");
 
 using FrameLine = std::array<char, kFrameLength + 1>;
@@ -42,8 +41,9 @@ constexpr FrameLine border(char left, char join, char right) {
   FrameLine line{};
   std::size_t at = 0;
   line[at++] = left;
-  for (std::int16_t width : kWidths) {
-    for (std::int16_t i = 0; i < width; ++i) line[at++] = kDouble;
+  // The ═ above and below a column are as many as its field width.
+  for (const FieldSpec& spec : kFieldTable) {
+    for (std::int16_t i = 0; i < spec.width; ++i) line[at++] = kDouble;
     line[at++] = join;
   }
   line[at - 1] = right;
@@ -69,11 +69,6 @@ constexpr char kHeadings[] =
 
 static_assert(sizeof kTitle - 1 == kFrameLength && sizeof kHeadings - 1 == kFrameLength);
 
-void write_field(OutputStream& out, const char* text, std::int16_t width) {
-  set_width(out, width);
-  write_text(out, text);
-}
-
 // The frame lines (the old `sh`): title, top border, headings, heading
 // rule; the bottom border closes the table.
 constexpr const char* kHeading[] = {kTitle, kTop.data(), kHeadings, kRule.data()};
@@ -85,21 +80,6 @@ void write_heading(OutputStream& report) {
     write_text(report, line);
     line_end(report);
   }
-}
-
-void write_row(OutputStream& out, const Museum& r) {
-  write_char(out, kBar);
-  write_field(out, r.name, kWidths[0]);
-  write_char(out, kBar);
-  write_field(out, r.kind, kWidths[1]);
-  write_char(out, kBar);
-  write_field(out, r.address, kWidths[2]);
-  write_char(out, kBar);
-  set_width(out, kWidths[3]);
-  write_real(out, r.price);
-  write_char(out, kBar);
-  write_field(out, r.hours, kWidths[4]);
-  write_char(out, kBar);
 }
 
 namespace {
@@ -119,16 +99,18 @@ char* put_field(char* out, const char* text, std::size_t length, std::int16_t wi
 std::size_t build_row(const Museum& r, char* out) {
   char* at = out;
   *at++ = kBar;
-  at = put_field(at, r.name, std::strlen(r.name), kWidths[0]);
-  at = put_field(at, r.kind, std::strlen(r.kind), kWidths[1]);
-  at = put_field(at, r.address, std::strlen(r.address), kWidths[2]);
-  textio::RealText price;
-  textio::render_real(r.price, price);
-  char signed_price[1 + textio::kRealWorkArea] = {'-'};
-  std::memcpy(signed_price + 1, price.body, price.length);
-  at = price.negative ? put_field(at, signed_price, price.length + 1, kWidths[3])
-                      : put_field(at, price.body, price.length, kWidths[3]);
-  at = put_field(at, r.hours, std::strlen(r.hours), kWidths[4]);
+  for (const FieldSpec& spec : kFieldTable) {
+    if (spec.field != Field::price) {
+      const char* text = text_of(r, spec);
+      at = put_field(at, text, std::strlen(text), spec.width);
+      continue;
+    }
+    const textio::RealText& price = r.price_text;
+    char signed_price[1 + textio::kRealWorkArea] = {'-'};
+    std::memcpy(signed_price + 1, price.body, price.length);
+    at = price.negative ? put_field(at, signed_price, price.length + 1, spec.width)
+                        : put_field(at, price.body, price.length, spec.width);
+  }
   return std::size_t(at - out);
 }
 
@@ -136,10 +118,11 @@ void write_table(OutputStream& report, std::span<const Museum> table, PriceBound
                  const NameIndex* rendered) {
   for (std::size_t i = 0; i < table.size(); ++i) {
     if (rendered != nullptr) {
-      std::string_view row = row_of(*rendered, i);
+      std::string_view row = rendered->row(i);
       write_bytes(report, row.data(), row.size());
     } else {
-      write_row(report, table[i]);
+      char row[kLongestRow];
+      write_bytes(report, row, build_row(table[i], row));
     }
     line_end(report);
   }

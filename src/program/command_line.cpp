@@ -1,4 +1,4 @@
-#include "catalogue/command_line.h"
+#include "program/command_line.h"
 
 #include <optional>
 #include <string_view>
@@ -102,11 +102,11 @@ class Parser {
         result_.mode = Mode::check;
         break;
       case Option::report:
-        result_.report = std::move(argument);
+        result_.files.report = std::move(argument);
         files_chosen_ = true;
         break;
       case Option::queries:
-        result_.queries = std::move(argument);
+        result_.files.queries = std::move(argument);
         files_chosen_ = true;
         break;
     }

@@ -1,11 +1,11 @@
-#include "catalogue/reader.h"
+#include "records/reader.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "catalogue/messages.h"
 #include "textio/input_stream.h"
 #include "textio/output_stream.h"
 
@@ -46,7 +46,7 @@ TEST(ReadRecords, CutsTheFixedColumnsTrimsAndFoldsThePrices) {
   textio::MemoryOutput echo(room);
   std::vector<Museum> table(3);
   PriceBounds prices;
-  read_records_from(in, echo, table, prices);
+  read_records(in, echo, table, prices);
   flush_output(echo);
   struct Fields {
     std::string name, kind, address, hours;
@@ -75,25 +75,22 @@ TEST(CountLines, LongLinesCountOncePer254CharactersAndTheLimitHolds) {
   struct Case {
     const char* label;
     std::string text;
-    std::int16_t count;
-    Outcome outcome;
+    std::optional<std::int16_t> count;  // none: too many lines
   } cases[] = {
-      {"empty", "", 0, {}},
-      {"no final break", "a\r\nb", 2, {}},
-      {"600 characters", std::string(600, 'x') + "\r\n", 3, {}},
+      {"empty", "", 0},
+      {"no final break", "a\r\nb", 2},
+      {"600 characters", std::string(600, 'x') + "\r\n", 3},
       {"Ctrl-Z ends the data",
        "a\r\n\x1a"
        "b\r\n",
-       1,
-       {}},
-      {"one line too many", std::string(kMostLines + 1, '\n'), kMostLines, Message::too_many_lines},
+       1},
+      {"the most lines", std::string(kMostLines, '\n'), kMostLines},
+      {"one line too many", std::string(kMostLines + 1, '\n'), std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     textio::MemoryInput in(c.text);
-    std::int16_t count = -1;
-    EXPECT_EQ(count_lines_in(in, count), c.outcome);
-    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(count_lines(in), c.count);
   }
 }
 

@@ -1,6 +1,5 @@
-#include "catalogue/options.h"
+#include "program/options.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "console/console.h"
@@ -48,22 +47,17 @@ constexpr char kHelp[] =
     "See the manual (man museums; museums.html in the Windows zip) for the\n"
     "files, the messages and the terminal.\n";
 
+}  // namespace
+
 void complain(std::string_view message) {
   console::write_plain("museums: " + std::string(message) + "\n", platform::standard_error());
 }
 
-}  // namespace
+bool answer_option(Mode mode) { return console::write_plain(mode == Mode::help ? kHelp : kVersion); }
 
-int answer_option(Mode mode) {
-  if (console::write_plain(mode == Mode::help ? kHelp : kVersion)) return EXIT_SUCCESS;
-  complain("write error");
-  return EXIT_FAILURE;
-}
-
-int answer_usage_error(const UsageError& error) {
+void answer_usage_error(const UsageError& error) {
   complain(error.message);
   console::write_plain("Try 'museums --help' for more information.\n", platform::standard_error());
-  return kUsageStatus;
 }
 
 }  // namespace catalogue

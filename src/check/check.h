@@ -8,10 +8,11 @@
 
 namespace catalogue {
 
+enum class CheckResult { clean, found, not_written };
+
 /// Checks each catalogue in turn and writes the findings on standard
 /// output, one line each; quoted catalogue text is shown in UTF-8 when
-/// utf8 says so. Gives 0 when there are none, 1 when there are, 2 when
-/// they could not be written.
-int check_catalogues(std::span<const std::string> names, bool utf8);
+/// utf8 says so.
+CheckResult check_catalogues(std::span<const std::string> names, bool utf8);
 
 }  // namespace catalogue

@@ -1,4 +1,4 @@
-#include "catalogue/search.h"
+#include "records/search.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/name_index.h"
+#include "records/name_index.h"
 #include "textio/input_stream.h"
 #include "textio/output_stream.h"
 
@@ -18,11 +18,12 @@ using namespace std::string_literals;
 TEST(AnswerQueries, EachLineIsAnsweredAndTheEndOfTheDataToo) {
   std::vector<Museum> table(1);
   std::strcpy(table[0].name, "Toy Museum");
+  set_price(table[0], 0);
   textio::MemoryInput queries("Toy Museum\r\n\r\nnowhere\r\n");
   char room[1024];
   textio::MemoryOutput report(room);
-  std::optional<NameIndex> index = index_names(table);
-  answer_queries_from(queries, report, &*index);
+  std::optional<NameIndex> index = NameIndex::build(table);
+  answer_queries(queries, report, &*index);
   flush_output(report);
   EXPECT_EQ(report.stored(),
             "\r\n\r\n Search name\r\n"
@@ -34,12 +35,13 @@ TEST(AnswerQueries, EachLineIsAnsweredAndTheEndOfTheDataToo) {
 TEST(AnswerQueries, AQueryEndsAtItsNul) {
   std::vector<Museum> table(1);
   std::strcpy(table[0].name, "Toy");
+  set_price(table[0], 0);
   const std::string lines = "Toy\0 Museum\r\n\0Toy\r\n"s;
   textio::MemoryInput queries(lines);
   char room[1024];
   textio::MemoryOutput report(room);
-  std::optional<NameIndex> index = index_names(table);
-  answer_queries_from(queries, report, &*index);
+  std::optional<NameIndex> index = NameIndex::build(table);
+  answer_queries(queries, report, &*index);
   flush_output(report);
   EXPECT_EQ(report.stored(),
             "\r\n\r\n Search name\r\n"
@@ -55,18 +57,18 @@ TEST(AnswerQueries, StopsWhenTheReportFailsInTheMiddle) {
   textio::MemoryInput queries(many);
   char room[600];
   textio::MemoryOutput report(room);
-  std::optional<NameIndex> index = index_names({});
-  answer_queries_from(queries, report, &*index);
+  std::optional<NameIndex> index = NameIndex::build({});
+  answer_queries(queries, report, &*index);
   EXPECT_TRUE(is_failure(report.state()));
   EXPECT_FALSE(is_eof(queries.state()));
   EXPECT_LE(report.stored().size(), sizeof room);
 }
 
-TEST(AnswerQueries, WithoutAnIndexTheHeadingThenOutOfMemory) {
+TEST(AnswerQueries, WithoutAnIndexTheHeadingAlone) {
   textio::MemoryInput queries("Toy Museum\r\n");
   char room[100];
   textio::MemoryOutput report(room);
-  EXPECT_EQ(answer_queries_from(queries, report, nullptr), Message::out_of_memory);
+  EXPECT_FALSE(answer_queries(queries, report, nullptr));
   flush_output(report);
   EXPECT_EQ(report.stored(), "\r\n\r\n Search name\r\n");
 }

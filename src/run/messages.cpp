@@ -1,4 +1,4 @@
-#include "catalogue/messages.h"
+#include "run/messages.h"
 
 namespace catalogue {
 

@@ -8,11 +8,9 @@
 #include <variant>
 #include <vector>
 
-namespace catalogue {
+#include "run/run_files.h"
 
-/// The report and the query file of the old program, which took no others.
-inline constexpr char kReportName[] = "res.cpp";
-inline constexpr char kQueryFileName[] = "poisk.dat";
+namespace catalogue {
 
 enum class Mode { run, help, version, check };
 
@@ -21,8 +19,7 @@ enum class Mode { run, help, version, check };
 struct CommandLine {
   Mode mode = Mode::run;
   std::vector<std::string> catalogues;  // a run takes at most one; none means a typed name
-  std::string report = kReportName;
-  std::string queries = kQueryFileName;
+  RunFiles files;                       // the report and the query file; the catalogue is set apart
 };
 
 /// The first line of the message for a command line that makes no sense.

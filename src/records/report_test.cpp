@@ -1,4 +1,4 @@
-#include "catalogue/report.h"
+#include "records/report.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/name_index.h"
+#include "records/name_index.h"
 #include "textio/output_stream.h"
 
 namespace catalogue {
@@ -17,31 +17,47 @@ Museum museum(const char* name, const char* kind, const char* address, float pri
   std::strcpy(m.name, name);
   std::strcpy(m.kind, kind);
   std::strcpy(m.address, address);
-  m.price = price;
+  set_price(m, price);
   std::strcpy(m.hours, hours);
   return m;
 }
 
-std::string written(void (*write)(textio::OutputStream&, const std::vector<Museum>&),
-                    const std::vector<Museum>& table) {
-  static char room[4096];
+std::string built_row(const Museum& m) {
+  char room[kLongestRow];
+  return std::string(room, build_row(m, room));
+}
+
+// The row as the stream's own writes give it: a bar, then each field in
+// its column's width, the price by the real write, each followed by a bar.
+std::string streamed_row(const Museum& m) {
+  char room[4096];
   textio::MemoryOutput out(room);
-  write(out, table);
+  write_char(out, '\xB3');
+  const char* texts[] = {m.name, m.kind, m.address, nullptr, m.hours};
+  const std::int16_t widths[] = {10, 11, 7, 6, 11};
+  for (int i = 0; i < 5; ++i) {
+    set_width(out, widths[i]);
+    if (texts[i] != nullptr) {
+      write_text(out, texts[i]);
+    } else {
+      write_real(out, m.price);
+    }
+    write_char(out, '\xB3');
+  }
   flush_output(out);
   return std::string(out.stored());
 }
 
 TEST(WriteRow, RightAlignsEachFieldInItsWidthAndNeverCuts) {
-  std::string row =
-      written([](textio::OutputStream& out, const std::vector<Museum>& t) { write_row(out, t[0]); },
-              {museum("Zoological Museum", "nature", "Elm 12", 99.99f, "11-18")});
+  std::string row = built_row(museum("Zoological Museum", "nature", "Elm 12", 99.99f, "11-18"));
   EXPECT_EQ(row,
             "\xB3Zoological Museum\xB3     nature\xB3 Elm 12\xB3"
             "99.989998\xB3      11-18\xB3");
 }
 
-// The row built in place is the row the stream writes, whatever its fields.
-TEST(BuildRow, GivesTheBytesOfWriteRow) {
+// The row built in place is the row the stream's field widths give,
+// whatever its fields.
+TEST(BuildRow, GivesTheBytesOfTheStreamsFieldWidths) {
   const std::vector<Museum> cases = {
       museum("Zoological Museum", "nature", "Elm 12", 99.99f, "11-18"),
       museum("", "", "", 0, ""),
@@ -51,11 +67,7 @@ TEST(BuildRow, GivesTheBytesOfWriteRow) {
       museum("Exact", "b", "c", 123456.7f, "x"),
   };
   for (const Museum& m : cases) {
-    std::string streamed =
-        written([](textio::OutputStream& out, const std::vector<Museum>& t) { write_row(out, t[0]); }, {m});
-    std::string built(kLongestRow, '\0');
-    built.resize(build_row(m, built.data()));
-    EXPECT_EQ(built, streamed) << m.name;
+    EXPECT_EQ(built_row(m), streamed_row(m)) << m.name;
   }
 }
 
@@ -72,7 +84,7 @@ TEST(WriteTable, RowsThenTheBottomBorderThenTheSummary) {
   want.back() = '\xBE';
   want.append("\r\n\r\n\r\n\r\nMin price: 75.5\r\nMax price: 250");
   // The rows copied from the index and the rows written afresh are one text.
-  std::optional<NameIndex> index = index_names(table);
+  std::optional<NameIndex> index = NameIndex::build(table);
   const NameIndex* built = &*index;
   for (const NameIndex* rendered : {built, static_cast<const NameIndex*>(nullptr)}) {
     char room[4096];

@@ -1,21 +1,20 @@
-#include "catalogue/check.h"
+#include "check/check.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 
-#include "catalogue/reader.h"
-#include "catalogue/traced_input.h"
+#include "check/traced_input.h"
 #include "console/console.h"
 #include "console/cp866.h"
 #include "platform/platform.h"
+#include "records/reader.h"
 #include "textio/number_read.h"
 
 namespace catalogue {
 namespace {
 
 constexpr std::size_t kFixedColumns = 45;  // the name, the kind and the address
-constexpr std::size_t kCountPiece = 254;   // the count reads a line in pieces of this many characters
 constexpr std::size_t kQuotedLength = 20;  // enough of a line to find the place by
 
 struct Finding {
@@ -24,17 +23,14 @@ struct Finding {
   std::string message;
 };
 
-std::string_view name_of(Field field) {
-  constexpr std::string_view kNames[] = {"name", "kind", "address", "price", "hours"};
-  return kNames[int(field)];
-}
+std::string_view name_of(Field field) { return spec_of(field).label; }
 
 // "the kind, address, price and hours": the fields that come after one.
 std::string fields_after(Field field) {
   std::string text;
-  for (int f = int(field) + 1; f < int(std::size(kFields)); ++f) {
-    if (!text.empty()) text += f + 1 == int(std::size(kFields)) ? " and " : ", ";
-    text += name_of(Field(f));
+  for (std::size_t f = std::size_t(field) + 1; f < kFieldCount; ++f) {
+    if (!text.empty()) text += f + 1 == kFieldCount ? " and " : ", ";
+    text += kFieldTable[f].label;
   }
   return "the " + text;
 }
@@ -99,7 +95,9 @@ class Checker {
   bool count_lines(std::int16_t& count) {
     TracedInput in;
     if (!open(in)) return false;
-    bool too_many = count_lines_in(in, count).has_value();
+    std::optional<std::int16_t> counted = catalogue::count_lines(in);
+    bool too_many = !counted;
+    count = counted.value_or(0);
     if (too_many) {
       note_line(std::size_t(kMostLines) + 1,
                 "more than " + std::to_string(kMostLines) +
@@ -126,7 +124,8 @@ class Checker {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       std::size_t length = lines[i].size();
       bool ended = i + 1 < lines.size() || last_ended;
-      std::size_t counted = ended ? length / kCountPiece + 1 : (length + kCountPiece - 1) / kCountPiece;
+      std::size_t counted = ended ? length / std::size_t(kCountPiece) + 1
+                                  : (length + std::size_t(kCountPiece) - 1) / std::size_t(kCountPiece);
       if (counted < 2) continue;
       note_line(i + 1, "line of " + std::to_string(length) + " characters counts as " +
                            std::to_string(counted) +
@@ -146,7 +145,8 @@ class Checker {
   // False once every later record is blank.
   bool read_record(TracedInput& in, int number) {
     Museum record{};
-    for (Field field : kFields) {
+    for (const FieldSpec& spec : kFieldTable) {
+      Field field = spec.field;
       Position before = in.position();
       bool ended_before = is_eof(in.state());
       read_field(in, record, field);
@@ -251,14 +251,14 @@ class Checker {
 
 }  // namespace
 
-int check_catalogues(std::span<const std::string> names, bool utf8) {
+CheckResult check_catalogues(std::span<const std::string> names, bool utf8) {
   bool found = false;
   for (const std::string& name : names) {
     std::string findings = Checker(name, utf8).findings();
-    if (!console::write_plain(findings)) return 2;
+    if (!console::write_plain(findings)) return CheckResult::not_written;
     found = found || !findings.empty();
   }
-  return found ? 1 : 0;
+  return found ? CheckResult::found : CheckResult::clean;
 }
 
 }  // namespace catalogue

@@ -1,0 +1,76 @@
+// The program: the command line, the process set-up, the console, the run
+// or the check, each ending with a status of the one table. The one place
+// the process ends.
+#include <new>
+#include <variant>
+
+#include "check/check.h"
+#include "console/console.h"
+#include "platform/platform.h"
+#include "program/command_line.h"
+#include "program/exit_status.h"
+#include "program/options.h"
+#include "run/run.h"
+
+namespace catalogue {
+namespace {
+
+ExitStatus written_or_failed(bool written) {
+  if (written) return kDone;
+  complain("write error");
+  return kFailed;
+}
+
+ExitStatus run(const CommandLine& line, bool utf8) {
+  console::StandardConsole console(utf8);
+  RunFiles files = line.files;
+  if (line.catalogues.empty()) {
+    console::clear_screen();
+  } else {
+    files.catalogue = line.catalogues.front();
+  }
+  ExitStatus status = run_program(console.view(), files) == kDone ? kDone : kFailed;
+  if (!console.end_last_line()) status = kFailed;
+  platform::keep_window_until_a_key();
+  return status;
+}
+
+ExitStatus check(const CommandLine& line, bool utf8) {
+  switch (check_catalogues(line.catalogues, utf8)) {
+    case CheckResult::clean:
+      return kDone;
+    case CheckResult::found:
+      return kFailed;
+    case CheckResult::not_written:
+      break;
+  }
+  return written_or_failed(false);
+}
+
+ExitStatus answer(std::span<const std::string> arguments) {
+  auto parsed = parse_command_line(arguments);
+  if (auto* error = std::get_if<UsageError>(&parsed)) {
+    answer_usage_error(*error);
+    return kUsageError;
+  }
+  const CommandLine& line = std::get<CommandLine>(parsed);
+  if (line.mode == Mode::help || line.mode == Mode::version)
+    return written_or_failed(answer_option(line.mode));
+  bool utf8 = platform::adopt_user_locale();
+  platform::ConsoleCodePage code_page;
+  return line.mode == Mode::check ? check(line, utf8) : run(line, utf8);
+}
+
+}  // namespace
+}  // namespace catalogue
+
+int main(int argc, char** argv) {
+  // Before anything is written: a closed pipe must give a status, not a signal.
+  platform::make_write_faults_errors();
+  try {
+    return catalogue::answer(platform::arguments(argc, argv));
+  } catch (const std::bad_alloc&) {  // the command line's and the check's texts are the library's strings
+    catalogue::complain("memory exhausted");
+    return catalogue::kFailed;
+  }
+}

@@ -1,0 +1,23 @@
+// The answers that end the program before any run: the help, the version
+// and a usage error, and the program's own complaints, each written
+// outside the stream rules, being the system's own text and not the old
+// program's.
+#pragma once
+
+#include <string_view>
+
+#include "program/command_line.h"
+
+namespace catalogue {
+
+/// Writes the help or the version on standard output; false when it could
+/// not be written.
+bool answer_option(Mode mode);
+
+/// Writes the error and the pointer to --help on standard error.
+void answer_usage_error(const UsageError& error);
+
+/// "museums: " and the message on standard error, as GNU programs do.
+void complain(std::string_view message);
+
+}  // namespace catalogue

@@ -1,0 +1,54 @@
+// The table's rows, rendered once for the table and the search, and the
+// answers of the name search: every distinct name in use with the row of
+// its first record, found in constant time. Of records with equal names the
+// first is kept, as a search in table order finds it. A search in table
+// order costs a pass over the table for every query; bench/search_speed
+// measures the two.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "records/allocation.h"
+#include "records/museum.h"
+
+namespace catalogue {
+
+/// Open addressing with linear probing, at most two thirds full. A slot is
+/// one 64-bit word, so that the slots of a full table stay in a core's
+/// cache; the names and rows are in one block of bytes.
+class NameIndex {
+ public:
+  /// Every record's row and the index of the table's names; of equal names
+  /// the first record's row. Nothing when the memory for it cannot be had.
+  static std::optional<NameIndex> build(std::span<const Museum> table);
+
+  /// The table row of a record, as build_row builds it.
+  std::string_view row(std::size_t record) const;
+
+  /// The table row of the first record whose name equals the query,
+  /// without its line end; empty when there is none.
+  std::string_view find(std::string_view query) const;
+
+  /// For tests: how many slots a lookup of the query looks at, what keeps
+  /// the search fast, counted so that it can be held to a bound without a
+  /// clock.
+  std::size_t probes_for_testing(std::string_view query) const;
+
+ private:
+  NameIndex() = default;
+  std::size_t slot_of(std::string_view name, std::uint64_t hash, std::size_t& probes) const;
+  std::size_t home_of(std::uint64_t hash) const;
+  std::string_view row_at(std::uint64_t word) const;
+
+  Allocated<std::uint64_t> slots_;
+  std::size_t slot_count_ = 0;
+  Allocated<std::uint64_t> records_;  // a slot's word for every record, in table order
+  Allocated<char> bytes_;
+  std::size_t bytes_used_ = 0;
+};
+
+}  // namespace catalogue

@@ -1,0 +1,61 @@
+#include "records/reader.h"
+
+#include <cstring>
+
+#include "textio/number_read.h"
+
+namespace catalogue {
+
+std::optional<std::int16_t> count_lines(textio::InputStream& in) {
+  char line[kCountPiece + 1];
+  std::int16_t count = 0;
+  while (next_char(in) != textio::kEndMarker) {
+    if (count == kMostLines) return {};
+    read_line(in, line, std::int16_t(sizeof line));
+    ++count;
+  }
+  return count;
+}
+
+std::size_t read_field(textio::InputStream& in, Museum& record, Field field) {
+  const FieldSpec& spec = spec_of(field);
+  if (field == Field::price) {  // what follows the number, up to 79 characters, is the hours
+    read_number(in, record.price);
+    set_price(record, record.price);
+    return record.price_text.length;
+  }
+  char* text = text_of(record, spec);
+  return trim_blanks(text, read_line(in, text, spec.capacity));
+}
+
+void read_records(textio::InputStream& in, textio::OutputStream& echo, std::span<Museum> table,
+                  PriceBounds& prices) {
+  for (Museum& r : table) {
+    for (const FieldSpec& spec : kFieldTable) {
+      std::size_t length = read_field(in, r, spec.field);
+      // Every echoed record begins on a line of its own; the line end's
+      // flush comes after the name is read, as the old program's did.
+      if (spec.field == Field::name) line_end(echo);
+      if (spec.field == Field::price) {
+        write_real_text(echo, r.price_text);
+      } else {
+        write_bytes(echo, text_of(r, spec), length);
+      }
+    }
+    if (&r == table.data()) prices.lowest = prices.highest = r.price;
+    if (r.price < prices.lowest) prices.lowest = r.price;
+    if (r.price > prices.highest) prices.highest = r.price;
+  }
+}
+
+std::size_t trim_blanks(char* text, std::size_t length) {
+  std::size_t first = 0;
+  while (first < length && text[first] == ' ') ++first;
+  std::size_t last = length;
+  while (last > first && text[last - 1] == ' ') --last;
+  if (first > 0) std::memmove(text, text + first, last - first);
+  text[last - first] = '\0';
+  return last - first;
+}
+
+}  // namespace catalogue

@@ -1,0 +1,45 @@
+// The catalogue file reader: counts the lines, then reads one museum per
+// line from fixed columns, echoing each and folding its price into the
+// bounds. Works on open streams; the files are the run's.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+
+#include "records/museum.h"
+#include "textio/input_stream.h"
+#include "textio/output_stream.h"
+
+namespace catalogue {
+
+/// Largest count that the signed 16-bit line count holds.
+inline constexpr std::int16_t kMostLines = 32767;
+
+/// The characters that the count's work buffer takes at a time: a longer
+/// line counts once for each such piece.
+inline constexpr std::int16_t kCountPiece = 254;
+
+/// The first pass (the old `number`): the lines of an open catalogue;
+/// nothing when there are more than kMostLines.
+std::optional<std::int16_t> count_lines(textio::InputStream& in);
+
+/// Reads one field into the record as the run reads it: a text field by
+/// its bounded line read, then trimmed; the price by the number read, left
+/// as it was when that fails, and rendered. Gives the length of the text,
+/// or of the price's rendering without its sign.
+std::size_t read_field(textio::InputStream& in, Museum& record, Field field);
+
+/// The second pass (the old `vvod`): one record per line of an open
+/// catalogue, each echoed as it is read, its fields run together after a
+/// line end, and its price folded into prices.
+void read_records(textio::InputStream& in, textio::OutputStream& echo, std::span<Museum> table,
+                  PriceBounds& prices);
+
+/// Strips the blank 0x20 from both ends, in place (the old `filtr`); gives
+/// the length left.
+std::size_t trim_blanks(char* text, std::size_t length);
+inline std::size_t trim_blanks(char* text) { return trim_blanks(text, std::strlen(text)); }
+
+}  // namespace catalogue

@@ -1,0 +1,43 @@
+#include "records/search.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace catalogue {
+namespace {
+
+using textio::OutputStream;
+
+constexpr std::int16_t kQueryCapacity = 20;  // at most 19 characters a query
+
+void answer(const NameIndex& index, std::string_view query, OutputStream& report) {
+  if (query.empty()) {
+    write_text(report, "\n No data for search");
+  } else if (std::string_view row = index.find(query); !row.empty()) {
+    write_char(report, '\n');  // the row as the table writes it, put out in one piece
+    write_bytes(report, row.data(), row.size());
+  } else {  // the query stands between the two texts with no blank of its own
+    write_text(report, "\n name");
+    write_text(report, query);
+    write_text(report, "not found");
+  }
+}
+
+}  // namespace
+
+bool answer_queries(textio::InputStream& queries, OutputStream& report, const NameIndex* index) {
+  write_text(report, "\n\n Search name\n");
+  if (index == nullptr) return false;
+  char query[kQueryCapacity];
+  // Only the end of the data stops the answers, so the read that meets it
+  // is answered too: a last line with a break gives one more "No data".
+  // Once the report is bad no answer can reach it, and an endless query
+  // file must not keep the run going.
+  while (!is_eof(queries.state()) && !is_failure(report.state())) {
+    std::size_t length = read_line(queries, query, kQueryCapacity);
+    answer(*index, {query, length}, report);
+  }
+  return true;
+}
+
+}  // namespace catalogue

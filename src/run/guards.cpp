@@ -1,0 +1,26 @@
+#include "run/guards.h"
+
+#include "console/same_file.h"
+
+namespace catalogue {
+
+Outcome guard_names(const RunFiles& files, const char* catalogue, platform::Handle console_out) {
+  const char* report = files.report.c_str();
+  if (console::is_open_file(report, console_out) || console::same_file(catalogue, report) ||
+      console::same_file(files.queries.c_str(), report)) {
+    return Message::report_unusable;
+  }
+  if (console::is_open_file(catalogue, console_out)) return Message::catalogue_unreadable;
+  return {};
+}
+
+bool same_version(const std::optional<platform::FileVersion>& counted, platform::Handle catalogue) {
+  std::optional<platform::FileVersion> now = platform::version_of(catalogue);
+  return now && now == counted;
+}
+
+bool queries_usable(platform::Handle queries, platform::Handle report, platform::Handle console_out) {
+  return !console::same_open_file(queries, report) && !console::same_open_file(queries, console_out);
+}
+
+}  // namespace catalogue

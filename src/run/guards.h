@@ -1,0 +1,28 @@
+// The run's guards: what keeps the report from being written over a file
+// the run reads, the console's own output from being read back as data,
+// and a catalogue changed between its two passes from passing as read.
+#pragma once
+
+#include <optional>
+
+#include "platform/platform.h"
+#include "run/messages.h"
+#include "run/run_files.h"
+
+namespace catalogue {
+
+/// Before anything is emptied: the report must not be the console output,
+/// the catalogue or the query file, which opening it would empty; and a
+/// catalogue that is the console output would be read back as data.
+Outcome guard_names(const RunFiles& files, const char* catalogue, platform::Handle console_out);
+
+/// The catalogue's second pass must read what the first counted: a file
+/// emptied, written or replaced since gives records that are not the
+/// counted ones.
+bool same_version(const std::optional<platform::FileVersion>& counted, platform::Handle catalogue);
+
+/// Answers written into the queries would be read as queries, without end;
+/// the console's own text read as queries would answer nothing asked.
+bool queries_usable(platform::Handle queries, platform::Handle report, platform::Handle console_out);
+
+}  // namespace catalogue

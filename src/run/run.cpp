@@ -1,0 +1,185 @@
+#include "run/run.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <optional>
+#include <span>
+
+#include "console/file_names.h"
+#include "records/allocation.h"
+#include "records/name_index.h"
+#include "records/reader.h"
+#include "records/report.h"
+#include "records/search.h"
+#include "run/guards.h"
+#include "run/messages.h"
+#include "textio/input_stream.h"
+#include "textio/output_stream.h"
+
+namespace catalogue {
+namespace {
+
+using textio::StreamState;
+
+constexpr std::int16_t kTypedNameCapacity = 15;  // at most 14 characters of name (old `filen`)
+
+/// What the stages share for one run; the old program kept it at module
+/// level (`a`, `min`, `max`, `fin`, `fout`). Each file has its stream,
+/// closed with the run if a stage has not closed it.
+struct Run {
+  Run(const console::Console& console, const RunFiles& files) : console(console), files(files) {}
+
+  const console::Console& console;
+  const RunFiles& files;
+  Allocated<Museum> records;  // one per counted line
+  std::size_t record_count = 0;
+  std::span<Museum> table() const { return {records.get(), record_count}; }
+  PriceBounds prices;
+  // The rows, rendered once, and the names to search; none when the memory
+  // for them could not be had, which only the search reports.
+  std::optional<NameIndex> index;
+  textio::FileInput catalogue;  // read twice
+  textio::FileInput queries;
+  textio::FileOutput report;
+  // The catalogue as the count found it; the second pass must read the same.
+  std::optional<platform::FileVersion> counted_catalogue;
+  // A fault that did not end the run (a file that could not be read to its
+  // end): the first one is what a run that would succeed ends with instead.
+  Outcome first_failure;
+};
+
+void note_failure(Run& run, Message message) {
+  if (!run.first_failure) run.first_failure = message;
+}
+
+// The dialogue of a run without a named catalogue: the prompt, the typed
+// name, cut to 14 characters, and its echo; gives the name as the system
+// takes it.
+void ask_for_name(Run& run, char* name, std::size_t room) {
+  textio::OutputStream& out = run.console.out;
+  write_text(out, kPrompt);
+  char typed[kTypedNameCapacity];
+  read_line(run.console.in, typed, kTypedNameCapacity);
+  // The rest of an overlong name must not reach the shell as a command;
+  // what is typed later, during the run, does, as with any program.
+  console::discard_unread_input(run.console);
+  write_text(out, typed);
+  console::name_for_system(typed, run.console.typed_in_utf8, name, room);
+}
+
+Outcome open_report(Run& run) {
+  open_output(run.report, run.files.report.c_str());
+  if (is_failure(run.report.state())) return Message::report_unusable;
+  return {};
+}
+
+// The catalogue is read twice, so it must be an ordinary file.
+Outcome open_catalogue(Run& run, const char* name) {
+  open_regular_input(run.catalogue, name);
+  if (is_failure(run.catalogue.state())) return Message::catalogue_unreadable;
+  return {};
+}
+
+// A pass goes on with what it read; the run is no success all the same.
+void close_catalogue(Run& run) {
+  if (run.catalogue.read_error()) note_failure(run, Message::catalogue_unreadable);
+  close_input(run.catalogue);
+}
+
+// The first pass; the count is shown as a plain line break, which unlike
+// a line end flushes nothing.
+Outcome count_catalogue(Run& run, const char* name) {
+  if (Outcome failed = open_catalogue(run, name)) return failed;
+  run.counted_catalogue = platform::version_of(run.catalogue.file());
+  std::optional<std::int16_t> count = count_lines(run.catalogue);
+  if (!count) return Message::too_many_lines;
+  close_catalogue(run);
+  write_int(run.console.out, *count);
+  write_char(run.console.out, '\n');
+  run.record_count = std::size_t(*count);
+  run.records = allocate<Museum>(run.record_count);
+  if (!run.records) return Message::out_of_memory;
+  return {};
+}
+
+// The second pass: the count again, then every record echoed.
+Outcome read_catalogue(Run& run, const char* name) {
+  if (Outcome failed = open_catalogue(run, name)) return failed;
+  if (!same_version(run.counted_catalogue, run.catalogue.file())) {
+    note_failure(run, Message::catalogue_unreadable);
+  }
+  write_int(run.console.out, std::int16_t(run.record_count));
+  line_end(run.console.out);
+  read_records(run.catalogue, run.console.out, run.table(), run.prices);
+  close_catalogue(run);
+  return {};
+}
+
+Outcome search(Run& run) {
+  open_input(run.queries, run.files.queries.c_str());
+  if (is_failure(run.queries.state())) return Message::queries_unreadable;
+  if (!queries_usable(run.queries.file(), run.report.file(), run.console.out_file)) {
+    close_input(run.queries);
+    return Message::queries_unreadable;
+  }
+  if (!answer_queries(run.queries, run.report, run.index ? &*run.index : nullptr))
+    return Message::out_of_memory;
+  if (run.queries.read_error()) note_failure(run, Message::queries_unreadable);
+  close_input(run.queries);
+  return {};
+}
+
+// The stages up to the end of the search, or up to a failure.
+Outcome run_stages(Run& run) {
+  char typed_name[console::system_name_room(kTypedNameCapacity - 1)];
+  const char* name = typed_name;
+  if (run.files.catalogue) {
+    name = run.files.catalogue->c_str();
+  } else {
+    ask_for_name(run, typed_name, sizeof typed_name);
+  }
+  if (Outcome failed = guard_names(run.files, name, run.console.out_file)) return failed;
+  if (Outcome failed = open_report(run)) return failed;
+  if (Outcome failed = count_catalogue(run, name)) return failed;
+  if (Outcome failed = read_catalogue(run, name)) return failed;
+  write_heading(run.report);
+  run.index = NameIndex::build(run.table());
+  write_table(run.report, run.table(), run.prices, run.index ? &*run.index : nullptr);
+  return search(run);
+}
+
+// The clean-up after the stages, whatever their outcome: the failure's
+// message, the console output flushed, the report closed; the inputs close
+// with the run. A noted failure, a report that could not be written
+// ("fail") or a console that could not be written turns 0 into 1.
+int finish(Run& run, Outcome outcome) {
+  textio::OutputStream& out = run.console.out;
+  if (outcome) write_text(out, text_of(*outcome));
+  flush_output(out);
+  close_output(run.report);
+  if (has_any(run.report.state(), StreamState::bad)) note_failure(run, Message::report_unusable);
+  int status = outcome ? EXIT_FAILURE : EXIT_SUCCESS;
+  if (status == EXIT_SUCCESS && run.first_failure) {
+    write_text(out, text_of(*run.first_failure));
+    flush_output(out);
+    status = EXIT_FAILURE;
+  }
+  if (has_any(out.state(), StreamState::bad)) status = EXIT_FAILURE;
+  return status;
+}
+
+}  // namespace
+
+int run_program(const console::Console& console, const RunFiles& files) {
+  Run run(console, files);
+  Outcome outcome;
+  try {
+    outcome = run_stages(run);
+  } catch (const std::bad_alloc&) {  // the system's own conversions (Windows names) allocate
+    outcome = Message::out_of_memory;
+  }
+  return finish(run, outcome);
+}
+
+}  // namespace catalogue

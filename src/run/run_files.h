@@ -1,0 +1,21 @@
+// The files a run works with, and the old program's names for the two it
+// did not ask for: the one place where the defaults are written.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace catalogue {
+
+inline constexpr char kReportName[] = "res.cpp";
+inline constexpr char kQueryFileName[] = "poisk.dat";
+
+/// Without a catalogue, the user types its name; the other two are the old
+/// program's unless the command line chose others.
+struct RunFiles {
+  std::optional<std::string> catalogue;
+  std::string report = kReportName;
+  std::string queries = kQueryFileName;
+};
+
+}  // namespace catalogue

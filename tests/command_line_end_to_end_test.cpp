@@ -81,17 +81,20 @@ INSTANTIATE_TEST_SUITE_P(
                    2}),
     case_name<OptionCase>);
 
-// Into a full disk, a closed output or a pipe that nobody reads.
+// Into a full disk, a closed output or a pipe that nobody reads: the help,
+// the version and the check's findings alike.
 TEST(Options, AnswerThatCannotBeWrittenGivesStatusOne) {
-  for (const char* option : {"--help", "--version"}) {
-    const RunOptions places[] = {{.console_path = "/dev/full", .arguments = {option}},
-                                 {.close_console = true, .arguments = {option}},
-                                 {.console_to_closed_pipe = true, .arguments = {option}}};
+  const std::vector<std::string> answers[] = {{"--help"}, {"--version"}, {"--check", "k.txt"}};
+  for (const std::vector<std::string>& arguments : answers) {
+    const RunOptions places[] = {{.console_path = "/dev/full", .arguments = arguments},
+                                 {.close_console = true, .arguments = arguments},
+                                 {.console_to_closed_pipe = true, .arguments = arguments}};
     for (const RunOptions& place : places) {
       TempDir dir;
+      dir.write("k.txt", "Short\r\n");
       RunResult run = run_museums(dir, "", place);
-      EXPECT_EQ(run.status, 1) << option;
-      EXPECT_EQ(run.errors, "museums: write error\n") << option;
+      EXPECT_EQ(run.status, 1) << arguments[0];
+      EXPECT_EQ(run.errors, "museums: write error\n") << arguments[0];
     }
   }
 }

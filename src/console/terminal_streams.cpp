@@ -1,5 +1,7 @@
 #include "console/terminal_streams.h"
 
+#include <algorithm>
+
 namespace console {
 namespace {
 
@@ -16,11 +18,14 @@ bool Utf8TerminalOutput::pass_on(const unsigned char* bytes, std::size_t length)
 }
 
 // A decoded piece is never longer than its bytes, and one more for a
-// sequence that an earlier piece began.
+// sequence that an earlier piece began: so it takes one byte less than the
+// room, and no more than its own block. The stream asks for a block at a
+// time; a room too small for a character is refused as a read error.
 std::ptrdiff_t Utf8TerminalInput::take(unsigned char* into, std::size_t room) {
+  if (room < 2) return -1;
   for (;;) {
     unsigned char bytes[textio::kInputBlock];
-    std::ptrdiff_t got = FileInput::take(bytes, room - 1);
+    std::ptrdiff_t got = FileInput::take(bytes, std::min(room - 1, sizeof bytes));
     if (got <= 0) {
       std::size_t rest = decoder_.finish(into);
       return rest > 0 ? std::ptrdiff_t(rest) : got;

@@ -72,6 +72,8 @@ Handle open_for_reading_at_once(const char* name) {
   return kNoFile;
 }
 
+namespace {
+
 // Whether the file's directory is shared as /tmp is: sticky and writable
 // by all. owner is the directory's owner then.
 bool in_shared_directory(const char* name, uid_t& owner) {
@@ -113,6 +115,8 @@ int write_flags(const char* name, SharedDirectoryRule& rule) {
   }
   return kFlags | O_NOFOLLOW;  // and what opens is checked again: no link or file put in its place since
 }
+
+}  // namespace
 
 // An ordinary file is locked before it is emptied, so that a second run
 // writing the same file at once fails instead of both writing over each

@@ -10,10 +10,10 @@ namespace catalogue {
 inline constexpr std::string_view kPrompt = "enter file name - ";
 
 enum class Message {
-  report_unusable,       // "res.cpp" cannot be written
+  report_unusable,       // the report cannot be written
   catalogue_unreadable,  // the catalogue cannot be opened or read
   too_many_lines,        // more lines than the count holds
-  queries_unreadable,    // "poisk.dat" cannot be opened or read
+  queries_unreadable,    // the query file cannot be opened or read
   out_of_memory,
 };
 

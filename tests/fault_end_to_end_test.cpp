@@ -98,6 +98,25 @@ TEST(ReadError, QueryFileErrorLeavesALoneNoDataAnswer) {
   EXPECT_THAT(run.report.value_or(""), EndsWith(tail));
 }
 
+// A closed standard output is no place for a file the run opens: the
+// report is a normal run's, byte for byte, and the console's failure gives
+// status 1.
+TEST(Console, ClosedOutputTakesNoFile) {
+  if (windows_program()) GTEST_SKIP() << "a closed descriptor is a POSIX case";
+  TempDir normal_dir;
+  TempDir closed_dir;
+  for (const TempDir* dir : {&normal_dir, &closed_dir}) {
+    dir->write("k.txt", kToy);
+    dir->write("poisk.dat", "Toy Museum\r\n");
+  }
+  const std::vector<std::string> arguments = {"-o", "out.rep", "k.txt"};
+  RunResult normal = run_museums(normal_dir, "", {.arguments = arguments});
+  RunResult closed = run_museums(closed_dir, "", {.close_console = true, .arguments = arguments});
+  ASSERT_EQ(normal.status, 0);
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed_dir.read("out.rep"), normal_dir.read("out.rep"));
+}
+
 TEST(Console, InNonBlockingModeWaitsForTheTypedName) {
   if (windows_program()) GTEST_SKIP() << kNoUnixTerminal;
   TempDir dir;

@@ -104,6 +104,12 @@ void discard_typed_input(Handle file);
 /// signal that ends the process.
 void make_write_faults_errors();
 
+/// Puts a file that cannot be written on each standard stream that was
+/// closed at the start, so that no file the program opens takes its place
+/// (a report would otherwise receive the console output). Writes to it
+/// fail, as writes to the closed stream would.
+void fill_closed_standard_handles();
+
 /// True when the console window would close with the program and take
 /// the run's output with it: the window was made for this process alone
 /// (as for a program started by a double-click), and both console streams

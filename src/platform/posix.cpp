@@ -229,6 +229,17 @@ void make_write_faults_errors() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// /dev/null opened for reading: a write to it fails with EBADF.
+void fill_closed_standard_handles() {
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      int filler = ::open("/dev/null", O_RDONLY);
+      if (filler >= 0 && filler != fd)
+        ::close(filler);  // the lowest free number is fd, unless a race took it
+    }
+  }
+}
+
 // A terminal's window belongs to its shell, which stays.
 void keep_window_until_a_key() {}
 

@@ -199,6 +199,9 @@ void discard_typed_input(Handle file) {
 
 void make_write_faults_errors() {}  // a closed pipe or a full disk is an error already
 
+// A handle the program opens never takes a standard stream's place here.
+void fill_closed_standard_handles() {}
+
 void keep_window_until_a_key() {
   DWORD processes[2];
   if (!keeps_window_open(GetConsoleProcessList(processes, 2), is_terminal(standard_input()),

@@ -67,6 +67,7 @@ ExitStatus answer(std::span<const std::string> arguments) {
 int main(int argc, char** argv) {
   // Before anything is written: a closed pipe must give a status, not a signal.
   platform::make_write_faults_errors();
+  platform::fill_closed_standard_handles();
   try {
     return catalogue::answer(platform::arguments(argc, argv));
   } catch (const std::bad_alloc&) {  // the command line's and the check's texts are the library's strings

@@ -99,6 +99,31 @@ TEST(ConsoleOutput, AppendedToAnInputFileIsNotReadAsData) {
 }
 
 // The second pass must read the catalogue that the first pass counted.
+// A link to a report that did not exist yet: once the report is made, the
+// catalogue would be the report the run writes.
+TEST(Catalogue, ThatBecameTheReportIsNotRead) {
+  if (windows_program()) GTEST_SKIP() << "a symbolic link needs rights that wine's user lacks";
+  struct Case {
+    const char* label;
+    const char* report;
+    std::vector<std::string> arguments;
+    const char* typed;
+  } cases[] = {
+      {"named", "made.rep", {"-o", "made.rep", "c.lnk"}, ""},
+      {"typed", "res.cpp", {}, "c.lnk\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    ASSERT_EQ(symlink(c.report, dir.file("c.lnk").c_str()), 0);
+    dir.write("poisk.dat", "");
+    RunResult run = run_museums(dir, c.typed, {.arguments = c.arguments});
+    EXPECT_THAT(run.console, EndsWith("Fail to read file data"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(dir.read(c.report), "");
+  }
+}
+
 TEST(Catalogue, ChangedBetweenTheTwoPassesIsNoSuccess) {
   struct Case {
     const char* label;

@@ -14,6 +14,10 @@ Outcome guard_names(const RunFiles& files, const char* catalogue, platform::Hand
   return {};
 }
 
+bool catalogue_usable(platform::Handle catalogue, platform::Handle report) {
+  return !console::same_open_file(catalogue, report);
+}
+
 bool same_version(const std::optional<platform::FileVersion>& counted, platform::Handle catalogue) {
   std::optional<platform::FileVersion> now = platform::version_of(catalogue);
   return now && now == counted;

@@ -16,6 +16,10 @@ namespace catalogue {
 /// catalogue that is the console output would be read back as data.
 Outcome guard_names(const RunFiles& files, const char* catalogue, platform::Handle console_out);
 
+/// A catalogue opened after the report was made must not be the report: a
+/// name that pointed at no file before the report existed may point at it.
+bool catalogue_usable(platform::Handle catalogue, platform::Handle report);
+
 /// The catalogue's second pass must read what the first counted: a file
 /// emptied, written or replaced since gives records that are not the
 /// counted ones.

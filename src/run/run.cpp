@@ -78,6 +78,7 @@ Outcome open_report(Run& run) {
 Outcome open_catalogue(Run& run, const char* name) {
   open_regular_input(run.catalogue, name);
   if (is_failure(run.catalogue.state())) return Message::catalogue_unreadable;
+  if (!catalogue_usable(run.catalogue.file(), run.report.file())) return Message::catalogue_unreadable;
   return {};
 }
 

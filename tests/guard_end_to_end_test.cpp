@@ -99,6 +99,25 @@ TEST(ConsoleOutput, AppendedToAnInputFileIsNotReadAsData) {
 }
 
 // The second pass must read the catalogue that the first pass counted.
+// A device is no file that opening empties or that is read back: the
+// report, the query file and the console may all be /dev/null.
+TEST(Devices, AreNeverTheSameFile) {
+  if (windows_program()) GTEST_SKIP() << "/dev/null is a POSIX name";
+  const std::vector<std::string> cases[] = {
+      {"-o", "/dev/null", "k.txt"},
+      {"-q", "/dev/null", "k.txt"},
+      {"-o", "/dev/null", "-q", "/dev/null", "k.txt"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments[1] + " " + arguments[arguments.size() - 2]);
+    TempDir dir;
+    dir.write("k.txt", kToy);
+    dir.write("poisk.dat", "");
+    RunResult run = run_museums(dir, "", {.console_path = "/dev/null", .arguments = arguments});
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
 // A link to a report that did not exist yet: once the report is made, the
 // catalogue would be the report the run writes.
 TEST(Catalogue, ThatBecameTheReportIsNotRead) {

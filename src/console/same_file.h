@@ -1,6 +1,8 @@
 // Whether two names, or a name and an open file, denote one file: the
 // guards that keep the report from being written over its own input or
-// into the console output.
+// into the console output. A character device (/dev/null, a terminal) is
+// never "one file" with anything here: opening it empties nothing, and
+// what is written to it is not read back.
 #pragma once
 
 #include "platform/platform.h"

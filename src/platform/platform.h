@@ -63,6 +63,7 @@ std::optional<FileKind> kind_of(Handle file);
 struct FileIdentity {
   std::uint64_t device;
   std::uint64_t file;
+  bool character_device;  // such as /dev/null or a terminal: no data to empty or to read back
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 

@@ -42,7 +42,7 @@ void wait_until_ready(Handle file, short event) {
 }
 
 FileIdentity identity_from(const struct stat& info) {
-  return {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
+  return {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), S_ISCHR(info.st_mode)};
 }
 
 bool would_block() { return errno == EAGAIN || errno == EWOULDBLOCK; }

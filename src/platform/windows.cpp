@@ -48,7 +48,9 @@ bool information_of(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
 }
 
 FileIdentity identity_from(const BY_HANDLE_FILE_INFORMATION& info) {
-  return {info.dwVolumeSerialNumber, std::uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+  // A device (NUL, CON) gives no file information at all, so what has an
+  // identity is a file.
+  return {info.dwVolumeSerialNumber, std::uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow, false};
 }
 
 void restore_code_pages(unsigned input, unsigned output) {

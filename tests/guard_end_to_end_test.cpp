@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/labelled_case.h"
@@ -257,6 +258,58 @@ TEST(Report, PlantedInASharedDirectoryIsRefused) {
       EXPECT_THAT(dir.read(c.report_in),
                   EndsWith("Max price: 250\r\n\r\n Search name\r\n\r\n No data for search"));
     }
+  }
+}
+
+// Another user's link anywhere on a name, in a sticky directory that all
+// may write, is not followed: not to write a report in their folder, nor
+// to read what the link points at. The user's own links are.
+TEST(Names, ThroughAnotherUsersLinkInASharedDirectoryAreRefused) {
+  if (windows_program()) GTEST_SKIP() << "a sticky directory is a POSIX rule";
+  if (geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  constexpr uid_t kOtherUser = 12345;
+  struct Case {
+    const char* label;
+    const char* link;  // in the shared directory, to the folder "theirs"
+    bool planted;
+    std::vector<std::string> arguments;
+    const char* console_end;
+  } cases[] = {
+      {"report through a planted folder link", "reports", true, {"-o", "reports/important", "k.txt"}, "fail"},
+      {"report through the user's own link",
+       "reports",
+       false,
+       {"-o", "reports/important", "k.txt"},
+       "Toy MuseumtoysElm 1225010-18"},
+      {"catalogue through a planted link",
+       "shelf",
+       true,
+       {"-o", "r.rep", "shelf/k.txt"},
+       "Fail to read file data"},
+      {"queries through a planted link",
+       "shelf",
+       true,
+       {"-o", "r.rep", "-q", "shelf/q.dat", "k.txt"},
+       "Toy MuseumtoysElm 1225010-18Fail"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
+    dir.write("k.txt", kToy);
+    dir.write("poisk.dat", "");
+    std::filesystem::create_directory(dir.file("theirs"));
+    dir.write("theirs/important", "their own file");
+    dir.write("theirs/k.txt", kToy);
+    dir.write("theirs/q.dat", "Toy Museum\r\n");
+    ASSERT_EQ(symlink("theirs", dir.file(c.link).c_str()), 0);
+    if (c.planted) {
+      ASSERT_EQ(lchown(dir.file(c.link).c_str(), kOtherUser, kOtherUser), 0);
+    }
+    RunResult run = run_museums(dir, "", {.arguments = c.arguments});
+    EXPECT_THAT(run.console, EndsWith(c.console_end));
+    EXPECT_EQ(run.status, c.planted ? 1 : 0);
+    EXPECT_EQ(dir.read("theirs/important") == "their own file", c.planted);
   }
 }
 

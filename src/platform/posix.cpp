@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/locale_name.h"
 #include "platform/platform.h"
@@ -52,6 +53,47 @@ bool terminal_can_clear() {
   return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
+constexpr int kMostLinks = 40;  // as many as the kernel follows in one name
+
+bool is_shared(const struct stat& folder) {
+  return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+}
+
+// The kernel's protected_symlinks rule, on every link of the name and
+// whatever the machine's setting: a link in a directory shared as /tmp is
+// followed only when it is the user's or the directory owner's. The name
+// is walked as the kernel walks it, each link replaced by its target;
+// true when a link that another user planted is met. (The kernel's own
+// check is atomic with the open; this one is made just before it.)
+bool meets_planted_link(const char* name) {
+  std::string folder = name[0] == '/' ? "/" : ".";
+  std::string rest = name;
+  for (int links = 0; !rest.empty();) {
+    std::size_t start = rest.find_first_not_of('/');
+    if (start == std::string::npos) break;
+    std::size_t end = rest.find('/', start);
+    std::string part = rest.substr(start, end - start);
+    rest = end == std::string::npos ? "" : rest.substr(end);
+    if (part == ".") continue;
+    std::string path = folder + "/" + part;
+    struct stat entry;
+    if (lstat(path.c_str(), &entry) != 0) return false;  // the open gives the answer
+    if (!S_ISLNK(entry.st_mode)) {
+      folder = path;
+      continue;
+    }
+    struct stat holder;
+    if (stat(folder.c_str(), &holder) != 0 || ++links > kMostLinks) return false;
+    if (is_shared(holder) && entry.st_uid != geteuid() && entry.st_uid != holder.st_uid) return true;
+    char target[PATH_MAX];
+    ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    if (length <= 0) return false;
+    if (target[0] == '/') folder.assign(1, '/');  // not = "/": GCC 12 warns falsely of an overlap there
+    rest = std::string(target, std::size_t(length)) + rest;
+  }
+  return false;
+}
+
 }  // namespace
 
 Handle standard_input() { return STDIN_FILENO; }
@@ -62,9 +104,13 @@ std::vector<std::string> arguments(int argc, char** argv) { return {argv + std::
 
 bool asks_for_help(std::string_view) { return false; }
 
-Handle open_for_reading(const char* name) { return open_retrying(name, O_RDONLY); }
+Handle open_for_reading(const char* name) {
+  if (meets_planted_link(name)) return kNoFile;
+  return open_retrying(name, O_RDONLY);
+}
 
 Handle open_for_reading_at_once(const char* name) {
+  if (meets_planted_link(name)) return kNoFile;
   Handle file = open_retrying(name, O_RDONLY | O_NONBLOCK);
   int flags = file == kNoFile ? -1 : fcntl(descriptor(file), F_GETFL);
   if (flags >= 0 && fcntl(descriptor(file), F_SETFL, flags & ~O_NONBLOCK) == 0) return file;
@@ -87,7 +133,7 @@ bool in_shared_directory(const char* name, uid_t& owner) {
   struct stat info;
   if (stat(folder, &info) != 0) return false;
   owner = info.st_uid;
-  return (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+  return is_shared(info);
 }
 
 // The kernel's protected_symlinks, protected_fifos and protected_regular
@@ -122,6 +168,7 @@ int write_flags(const char* name, SharedDirectoryRule& rule) {
 // writing the same file at once fails instead of both writing over each
 // other; a FIFO or a device is neither locked nor emptied, as before.
 Handle open_for_writing(const char* name) {
+  if (meets_planted_link(name)) return kNoFile;
   SharedDirectoryRule rule;
   int flags = write_flags(name, rule);
   if (flags < 0) return kNoFile;

@@ -147,6 +147,36 @@ TEST(Batch, ReportThatIsTheCatalogueOrTheQueriesIsRefused) {
   }
 }
 
+// A report or a catalogue named on the command line: the report is
+// emptied only once the catalogue has opened. The typed run alone keeps
+// the old order, the report emptied first.
+TEST(Batch, ACatalogueThatCannotBeOpenedEmptiesNoReport) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> arguments;
+    const char* typed;
+    const char* kept;  // the file that must keep "OLD"; null: res.cpp is emptied
+  } cases[] = {
+      {"-o and a missing catalogue", {"-o", "keep.rep", "missing.txt"}, "", "keep.rep"},
+      {"-o and nothing typed", {"--report", "katalog.txt"}, "\n", "katalog.txt"},
+      {"a missing catalogue named", {"missing.txt"}, "", "res.cpp"},
+      {"typed, without -o", {}, "missing.txt\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    for (const char* name : {"keep.rep", "katalog.txt", "res.cpp"}) dir.write(name, "OLD");
+    RunResult run = run_museums(dir, c.typed, {.arguments = c.arguments});
+    EXPECT_THAT(run.console, testing::EndsWith("Fail to read file data"));
+    EXPECT_EQ(run.status, 1);
+    if (c.kept != nullptr) {
+      EXPECT_EQ(dir.read(c.kept), "OLD");
+    } else {
+      EXPECT_EQ(dir.read("res.cpp"), "");
+    }
+  }
+}
+
 TEST(Batch, AtATerminalNeitherClearsNorPrompts) {
   if (windows_program()) GTEST_SKIP() << kNoUnixTerminal;
   TempDir dir;

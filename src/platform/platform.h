@@ -40,6 +40,13 @@ Handle open_for_reading_at_once(const char* name);
 /// ordinary file that another writer holds (nothing is emptied then).
 Handle open_for_writing(const char* name);
 
+/// Like open_for_writing, with what the file holds kept until empty_file.
+Handle open_for_writing_kept(const char* name);
+
+/// Empties an ordinary file open for writing; a FIFO or a device has
+/// nothing to empty. False when the system refuses.
+bool empty_file(Handle file);
+
 /// Reads up to length bytes: the count taken, 0 at the end of the data,
 /// -1 on an error. An interrupted read is retried, and a file in
 /// non-blocking mode is waited for.

@@ -164,10 +164,10 @@ int write_flags(const char* name, SharedDirectoryRule& rule) {
 
 }  // namespace
 
-// An ordinary file is locked before it is emptied, so that a second run
-// writing the same file at once fails instead of both writing over each
+// An ordinary file is locked before it can be emptied, so that a second
+// run writing the same file at once fails instead of both writing over each
 // other; a FIFO or a device is neither locked nor emptied, as before.
-Handle open_for_writing(const char* name) {
+Handle open_for_writing_kept(const char* name) {
   if (meets_planted_link(name)) return kNoFile;
   SharedDirectoryRule rule;
   int flags = write_flags(name, rule);
@@ -178,7 +178,22 @@ Handle open_for_writing(const char* name) {
   bool known = fstat(descriptor(file), &info) == 0;
   bool regular = known && S_ISREG(info.st_mode);
   if ((rule.applies && (!known || !rule.trusts(info.st_uid))) ||
-      (regular && (flock(descriptor(file), LOCK_EX | LOCK_NB) != 0 || ftruncate(descriptor(file), 0) != 0))) {
+      (regular && flock(descriptor(file), LOCK_EX | LOCK_NB) != 0)) {
+    close(file);
+    return kNoFile;
+  }
+  return file;
+}
+
+bool empty_file(Handle file) {
+  struct stat info;
+  if (fstat(descriptor(file), &info) != 0) return false;
+  return !S_ISREG(info.st_mode) || ftruncate(descriptor(file), 0) == 0;
+}
+
+Handle open_for_writing(const char* name) {
+  Handle file = open_for_writing_kept(name);
+  if (file != kNoFile && !empty_file(file)) {
     close(file);
     return kNoFile;
   }

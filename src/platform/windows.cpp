@@ -105,6 +105,16 @@ Handle open_for_writing(const char* name) {
   return open_wide(name, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
 }
 
+Handle open_for_writing_kept(const char* name) {
+  return open_wide(name, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS);
+}
+
+// The file is at its start: nothing has been written yet.
+bool empty_file(Handle file) {
+  if (GetFileType(native(file)) != FILE_TYPE_DISK) return true;
+  return SetEndOfFile(native(file)) != 0;
+}
+
 std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length) {
   DWORD got = 0;
   if (ReadFile(native(file), into, DWORD(length), &got, nullptr)) return std::ptrdiff_t(got);

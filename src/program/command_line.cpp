@@ -103,6 +103,7 @@ class Parser {
         break;
       case Option::report:
         result_.files.report = std::move(argument);
+        result_.files.report_named = true;
         files_chosen_ = true;
         break;
       case Option::queries:

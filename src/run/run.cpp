@@ -68,12 +68,6 @@ void ask_for_name(Run& run, char* name, std::size_t room) {
   console::name_for_system(typed, run.console.typed_in_utf8, name, room);
 }
 
-Outcome open_report(Run& run) {
-  open_output(run.report, run.files.report.c_str());
-  if (is_failure(run.report.state())) return Message::report_unusable;
-  return {};
-}
-
 // The catalogue is read twice, so it must be an ordinary file.
 Outcome open_catalogue(Run& run, const char* name) {
   open_regular_input(run.catalogue, name);
@@ -88,10 +82,28 @@ void close_catalogue(Run& run) {
   close_input(run.catalogue);
 }
 
-// The first pass; the count is shown as a plain line break, which unlike
-// a line end flushes nothing.
-Outcome count_catalogue(Run& run, const char* name) {
+// The typed run keeps the old program's order, which stored scripts may
+// rely on: the report is emptied before the catalogue is opened. A report
+// or a catalogue named on the command line is emptied only once the
+// catalogue has opened, so that a mistyped name loses nothing; the
+// messages and their order are the same.
+Outcome open_report_and_catalogue(Run& run, const char* name) {
+  bool old_order = !run.files.catalogue && !run.files.report_named;
+  if (old_order) {
+    open_output(run.report, run.files.report.c_str());
+  } else {
+    open_output_kept(run.report, run.files.report.c_str());
+  }
+  if (is_failure(run.report.state())) return Message::report_unusable;
   if (Outcome failed = open_catalogue(run, name)) return failed;
+  if (!old_order) empty_output(run.report);
+  if (is_failure(run.report.state())) return Message::report_unusable;
+  return {};
+}
+
+// The first pass, on the catalogue just opened; the count is shown as a
+// plain line break, which unlike a line end flushes nothing.
+Outcome count_catalogue(Run& run) {
   run.counted_catalogue = platform::version_of(run.catalogue.file());
   std::optional<std::int16_t> count = count_lines(run.catalogue);
   if (!count) return Message::too_many_lines;
@@ -141,8 +153,8 @@ Outcome run_stages(Run& run) {
     ask_for_name(run, typed_name, sizeof typed_name);
   }
   if (Outcome failed = guard_names(run.files, name, run.console.out_file)) return failed;
-  if (Outcome failed = open_report(run)) return failed;
-  if (Outcome failed = count_catalogue(run, name)) return failed;
+  if (Outcome failed = open_report_and_catalogue(run, name)) return failed;
+  if (Outcome failed = count_catalogue(run)) return failed;
   if (Outcome failed = read_catalogue(run, name)) return failed;
   write_heading(run.report);
   run.index = NameIndex::build(run.table());

@@ -15,6 +15,7 @@ inline constexpr char kQueryFileName[] = "poisk.dat";
 struct RunFiles {
   std::optional<std::string> catalogue;
   std::string report = kReportName;
+  bool report_named = false;  // chosen on the command line, whatever its name
   std::string queries = kQueryFileName;
 };
 

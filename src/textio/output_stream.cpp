@@ -102,18 +102,31 @@ void attach_output(FileOutput& s, platform::Handle file, bool unit_flush) {
   s.reset(unit_flush);
 }
 
-void open_output(FileOutput& s, const char* name) {
+// Both opens: a stream with a file open fails and keeps it.
+void detail::open_named_output(FileOutput& s, const char* name, platform::Handle (*open)(const char*)) {
   if (s.file_ != platform::kNoFile) {
     s.set_state(StreamState::failed);
     return;
   }
-  platform::Handle file = platform::open_for_writing(name);
+  platform::Handle file = open(name);
   if (file == platform::kNoFile) {
     s.set_state(StreamState::bad);
     return;
   }
   attach_output(s, file, false);
   s.owned_ = true;
+}
+
+void open_output(FileOutput& s, const char* name) {
+  detail::open_named_output(s, name, platform::open_for_writing);
+}
+
+void open_output_kept(FileOutput& s, const char* name) {
+  detail::open_named_output(s, name, platform::open_for_writing_kept);
+}
+
+void empty_output(FileOutput& s) {
+  if (s.file_ == platform::kNoFile || !platform::empty_file(s.file_)) s.add_state(StreamState::bad);
 }
 
 void close_output(FileOutput& s) {

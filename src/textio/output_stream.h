@@ -28,6 +28,11 @@ template <class Place>
 bool put_run(OutputStream& s, std::size_t length, Place place);
 }  // namespace detail
 
+class FileOutput;
+namespace detail {
+void open_named_output(FileOutput& s, const char* name, platform::Handle (*open)(const char*));
+}  // namespace detail
+
 class OutputStream {
  public:
   OutputStream(const OutputStream&) = delete;
@@ -89,7 +94,9 @@ class FileOutput : public OutputStream {
   bool at_line_start() const { return at_line_start_; }
 
   friend void attach_output(FileOutput& s, platform::Handle file, bool unit_flush);
-  friend void open_output(FileOutput& s, const char* name);
+  friend void detail::open_named_output(FileOutput& s, const char* name,
+                                        platform::Handle (*open)(const char*));
+  friend void empty_output(FileOutput& s);
   friend void close_output(FileOutput& s);
 
  protected:
@@ -125,6 +132,13 @@ void attach_output(FileOutput& s, platform::Handle file, bool unit_flush);
 
 /// Attaches a named file (created or truncated); the state tells the outcome.
 void open_output(FileOutput& s, const char* name);
+
+/// Like open_output, with what the file holds kept until empty_output.
+void open_output_kept(FileOutput& s, const char* name);
+
+/// Empties the file of a stream opened by open_output_kept; adds bad when
+/// the system refuses.
+void empty_output(FileOutput& s);
 
 /// Flushes and closes; adds bad when either fails. Nothing without a file.
 void close_output(FileOutput& s);

@@ -338,7 +338,9 @@ RunOutput run_stages(const char* catalogue_name, std::map<std::string, std::stri
   Output report;
   files[kReport] = "";  // created, or emptied, before the catalogue is opened
   std::string catalogue;
-  if (look_up(catalogue_name, files, catalogue) != Place::kFile) {
+  // A catalogue that, once opened, is the report just made is not read
+  // (the manual, DIAGNOSTICS); the old program read it as empty.
+  if (look_up(catalogue_name, files, catalogue) != Place::kFile || catalogue == kReport) {
     return ended(console, "Fail to read file data", report.bytes);
   }
   Input in = opened(files[catalogue]);

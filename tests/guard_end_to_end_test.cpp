@@ -58,6 +58,30 @@ TEST(QueryFile, ThatIsTheReportIsRefused) {
 
 // A link to a report not made yet: the report is made by the run, and then
 // the query file is it.
+// The typed run has read its name from the console input: as the query
+// file it would answer what was left. A named catalogue leaves the console
+// input to the queries.
+TEST(QueryFile, ThatIsTheTypedConsoleInputIsRefused) {
+  if (windows_program()) GTEST_SKIP() << "/dev/stdin is a POSIX name";
+  struct Case {
+    const char* label;
+    std::vector<std::string> arguments;
+    std::string console_end;
+    int status;
+  } cases[] = {
+      {"typed", {"-q", "/dev/stdin"}, "Toy MuseumtoysElm 1225010-18Fail", 1},
+      {"named catalogue", {"-q", "/dev/stdin", "k.txt"}, "Toy MuseumtoysElm 1225010-18", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("k.txt", kToy);
+    RunResult run = run_museums(dir, "k.txt\nToy Museum\n", {.arguments = c.arguments});
+    EXPECT_THAT(run.console, EndsWith(c.console_end));
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
 TEST(QueryFile, ThatBecameTheReportFailsAsAMissingOne) {
   TempDir dir;
   dir.write("k.txt", kToy);

@@ -23,8 +23,10 @@ bool same_version(const std::optional<platform::FileVersion>& counted, platform:
   return now && now == counted;
 }
 
-bool queries_usable(platform::Handle queries, platform::Handle report, platform::Handle console_out) {
-  return !console::same_open_file(queries, report) && !console::same_open_file(queries, console_out);
+bool queries_usable(platform::Handle queries, platform::Handle report, platform::Handle console_out,
+                    platform::Handle typed_from) {
+  return !console::same_open_file(queries, report) && !console::same_open_file(queries, console_out) &&
+         !console::same_open_file(queries, typed_from);
 }
 
 }  // namespace catalogue

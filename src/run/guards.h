@@ -26,7 +26,10 @@ bool catalogue_usable(platform::Handle catalogue, platform::Handle report);
 bool same_version(const std::optional<platform::FileVersion>& counted, platform::Handle catalogue);
 
 /// Answers written into the queries would be read as queries, without end;
-/// the console's own text read as queries would answer nothing asked.
-bool queries_usable(platform::Handle queries, platform::Handle report, platform::Handle console_out);
+/// the console's own text read as queries would answer nothing asked; and
+/// the console input that a typed run reads its name from has given its
+/// first lines to the name (kNoFile for typed_from: a run that typed none).
+bool queries_usable(platform::Handle queries, platform::Handle report, platform::Handle console_out,
+                    platform::Handle typed_from);
 
 }  // namespace catalogue

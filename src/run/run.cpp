@@ -132,7 +132,8 @@ Outcome read_catalogue(Run& run, const char* name) {
 Outcome search(Run& run) {
   open_input(run.queries, run.files.queries.c_str());
   if (is_failure(run.queries.state())) return Message::queries_unreadable;
-  if (!queries_usable(run.queries.file(), run.report.file(), run.console.out_file)) {
+  platform::Handle typed_from = run.files.catalogue ? platform::kNoFile : run.console.in_file;
+  if (!queries_usable(run.queries.file(), run.report.file(), run.console.out_file, typed_from)) {
     close_input(run.queries);
     return Message::queries_unreadable;
   }

@@ -102,5 +102,25 @@ INSTANTIATE_TEST_SUITE_P(
                                        dos_text("ЭрмитажживописьНевский50010-18")}),
     case_name<TerminalCase>);
 
+// A name field that would set the terminal's title: at a UTF-8 terminal
+// its control bytes are shown as their pictures, never sent; redirected,
+// the console keeps its bytes.
+TEST(AtTerminal, ControlBytesFromTheCatalogueAreShownNotSent) {
+  if (windows_program()) GTEST_SKIP() << "a pseudo-terminal is a POSIX one";
+  TempDir dir;
+  dir.write("esc.txt", catalogue_line("\x1b]0;PWNED\x07", "\tkind", "a", "1", "x"));
+  const std::vector<std::string> arguments = {"-o", "r", "-q", "/dev/null", "esc.txt"};
+  RunResult shown = run_museums(dir, "",
+                                {.type_on_terminal = true,
+                                 .console_on_terminal = true,
+                                 .environment = {"LC_ALL=C.UTF-8"},
+                                 .arguments = arguments});
+  EXPECT_EQ(shown.terminal.find('\x1b'), std::string::npos);
+  EXPECT_EQ(shown.terminal.find('\x07'), std::string::npos);
+  EXPECT_NE(shown.terminal.find("←]0;PWNED•○kinda1x"), std::string::npos) << shown.terminal;
+  RunResult redirected = run_museums(dir, "", {.environment = {"LC_ALL=C.UTF-8"}, .arguments = arguments});
+  EXPECT_NE(redirected.console.find("\x1b]0;PWNED\x07\tkinda1x"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace testing_support

@@ -18,6 +18,27 @@ constexpr char16_t kHigh[128] = {
     u'Ё', u'ё', u'Є', u'є', u'Ї', u'ї', u'Ў', u'ў', u'°', u'∙', u'·', u'√', u'№', u'¤', u'■', u'\u00A0',
 };
 
+// Bytes 0x00 to 0x1F as the code page's screen shows them; a NUL as a blank.
+constexpr char16_t kControlPictures[32] = {
+    u' ', u'☺', u'☻', u'♥', u'♦', u'♣', u'♠', u'•', u'◘', u'○', u'◙', u'♂', u'♀', u'♪', u'♫', u'☼',
+    u'►', u'◄', u'↕', u'‼', u'¶', u'§', u'▬', u'↨', u'↑', u'↓', u'→', u'←', u'∟', u'↔', u'▲', u'▼',
+};
+constexpr char16_t kDeletePicture = u'⌂';
+
+unsigned char* put_character(char32_t c, unsigned char* out) {
+  if (c < 0x80) {
+    *out++ = static_cast<unsigned char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<unsigned char>(0xC0 | c >> 6);
+    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  } else {
+    *out++ = static_cast<unsigned char>(0xE0 | c >> 12);
+    *out++ = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 unsigned char byte_of(char32_t c) {
@@ -38,18 +59,14 @@ int cp866_of(char32_t c) {
 }
 
 unsigned char* put_utf8(unsigned char byte, unsigned char* out) {
-  char32_t c = unicode_of(byte);
-  if (c < 0x80) {
-    *out++ = byte;
-  } else if (c < 0x800) {
-    *out++ = static_cast<unsigned char>(0xC0 | c >> 6);
-    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-  } else {
-    *out++ = static_cast<unsigned char>(0xE0 | c >> 12);
-    *out++ = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
-    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-  }
-  return out;
+  return put_character(unicode_of(byte), out);
+}
+
+unsigned char* put_utf8_shown(unsigned char byte, unsigned char* out) {
+  if (byte == '\n' || byte == '\r') return put_character(byte, out);
+  if (byte < 0x20) return put_character(kControlPictures[byte], out);
+  if (byte == 0x7F) return put_character(kDeletePicture, out);
+  return put_utf8(byte, out);
 }
 
 void Utf8Decoder::begin(char32_t bits, char32_t lowest, int needed) {

@@ -19,6 +19,12 @@ inline constexpr std::size_t kMostUtf8Bytes = 3;
 /// Writes the UTF-8 form of a code page 866 byte; gives the end.
 unsigned char* put_utf8(unsigned char byte, unsigned char* out);
 
+/// Like put_utf8, with a control byte other than the line break and the CR
+/// before it shown as its picture in code page 866 (☺ for 0x01, ← for the
+/// escape 0x1B, ⌂ for 0x7F), so that text from a file cannot steer the
+/// terminal.
+unsigned char* put_utf8_shown(unsigned char byte, unsigned char* out);
+
 /// UTF-8 to code page 866, one byte per character: '?' for a character
 /// that code page 866 lacks and for each malformed sequence. A sequence
 /// cut by the end of one piece is completed by the next.

@@ -20,6 +20,29 @@ std::string utf8_of(unsigned char byte) {
   return std::string(reinterpret_cast<char*>(out), std::size_t(put_utf8(byte, out) - out));
 }
 
+std::string shown_utf8_of(unsigned char byte) {
+  unsigned char out[kMostUtf8Bytes];
+  return std::string(reinterpret_cast<char*>(out), std::size_t(put_utf8_shown(byte, out) - out));
+}
+
+// What reaches a terminal holds no control byte but the line break and the
+// CR before it; the other bytes are as put_utf8 gives them.
+TEST(PutUtf8Shown, NeverPassesAControlByte) {
+  for (int byte = 0; byte < 256; ++byte) {
+    SCOPED_TRACE(byte);
+    std::string shown = shown_utf8_of(static_cast<unsigned char>(byte));
+    if (byte == '\n' || byte == '\r' || (byte >= 0x20 && byte != 0x7F)) {
+      EXPECT_EQ(shown, utf8_of(static_cast<unsigned char>(byte)));
+      continue;
+    }
+    for (char c : shown) EXPECT_GE(static_cast<unsigned char>(c), 0x20);
+    EXPECT_NE(shown, "\x7F");
+  }
+  EXPECT_EQ(shown_utf8_of(0x1B), "←");
+  EXPECT_EQ(shown_utf8_of(0x07), "•");
+  EXPECT_EQ(shown_utf8_of(0x09), "○");
+}
+
 std::string decoded(const std::string& utf8) {
   Utf8Decoder decoder;
   std::string out(utf8.size() + 2, '\0');

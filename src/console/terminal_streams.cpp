@@ -13,7 +13,7 @@ constexpr std::size_t kLongestFlush = 2 * textio::kOutputBlock;
 bool Utf8TerminalOutput::pass_on(const unsigned char* bytes, std::size_t length) {
   unsigned char characters[kLongestFlush * kMostUtf8Bytes];
   unsigned char* end = characters;
-  for (std::size_t i = 0; i < length; ++i) end = put_utf8(bytes[i], end);
+  for (std::size_t i = 0; i < length; ++i) end = put_utf8_shown(bytes[i], end);
   return FileOutput::pass_on(characters, std::size_t(end - characters));
 }
 

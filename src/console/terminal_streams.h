@@ -15,7 +15,7 @@ namespace console {
 class Utf8TerminalOutput final : public textio::FileOutput {
  private:
   // Each byte leaves as its character in UTF-8, after the line breaks are
-  // converted.
+  // converted; a control byte as its picture, never raw.
   bool pass_on(const unsigned char* bytes, std::size_t length) override;
 };
 

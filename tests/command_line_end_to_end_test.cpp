@@ -283,7 +283,25 @@ INSTANTIATE_TEST_SUITE_P(
             {"NUL in a field"},
             catalogue_line(std::string("ab \0cd", 6), "toys", "Elm 12", "250", std::string("10\0-18", 6)),
             "k.txt:1:4: NUL byte in the name; the run drops it and what follows it in the field\n"
-            "k.txt:1:52: NUL byte in the hours; the run drops it and what follows it in the field\n"}),
+            "k.txt:1:52: NUL byte in the hours; the run drops it and what follows it in the field\n"},
+        CheckCase{{"decimal comma"},
+                  catalogue_line("Toy Museum", "toys", "Elm 12", "12,50", "10-18"),
+                  "k.txt:1:48: decimal comma in the price: the run reads 12 and takes ',50 10-18' as the "
+                  "hours\n"},
+        CheckCase{{"missing price"},
+                  catalogue_line("Toy Museum", "toys", "Elm 12", "10-18", ""),
+                  "k.txt:1:48: text right after the price: the run reads 10 and takes '-18' as the hours\n"},
+        CheckCase{{"unit glued to the price"},
+                  catalogue_line("Bell Hall", "bells", "Hill 1", "150rub", "9-5"),
+                  "k.txt:1:49: text right after the price: the run reads 150 and takes 'rub 9-5' as the "
+                  "hours\n"},
+        CheckCase{{"price that ends its line"},
+                  catalogue_line("Toy Museum", "toys", "Elm 12", "250", "") + kToy,
+                  ""},
+        CheckCase{
+            {"CR in the fixed columns"},
+            catalogue_line("Toy\rMuseum", "toys", "Elm 12", "250", "10-18"),
+            "k.txt:1:4: CR in the fixed columns; it takes no column, so the fields after it shift left\n"}),
     case_name<CheckCase>);
 
 TEST(Check, SaysWhatCannotBeReadAndGoesOnToTheNext) {
@@ -312,6 +330,75 @@ TEST(Check, MoreLinesThanTheCountHolds) {
   EXPECT_EQ(run.console,
             "k.txt:32768: more than 32767 lines; the run stops with \"Too many lines in file data\"\n");
   EXPECT_EQ(run.status, 1);
+}
+
+// The one line too long for the count: the run stops, and the check says
+// so of that line, not that the run reads its records.
+TEST(Check, ALineLongerThanTheCountHoldsStopsTheRun) {
+  TempDir dir;
+  dir.write("k.txt", std::string(254 * 32767 + 1, 'x') + "\r\n");
+  RunResult run = run_museums(dir, "", {.arguments = {"--check", "k.txt"}, .timeout_seconds = 120});
+  EXPECT_EQ(run.console,
+            "k.txt:1: line so long that the count takes it for more than 32767 lines; the run stops with "
+            "\"Too many lines in file data\"\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+// A catalogue replaced between the check's two passes is said to have
+// changed, and never read past what was counted.
+TEST(Check, ACatalogueChangedBetweenThePassesIsSaidToHaveChanged) {
+  auto faulty = fault_environment("MUSEUMS_FAULT_REPLACE=k.txt:2:new.txt");
+  if (!faulty) GTEST_SKIP() << "the fault shim cannot be used in this build";
+  TempDir dir;
+  dir.write("k.txt", kToy);
+  std::string longer;
+  for (int i = 0; i < 500; ++i) longer += "Short\r\n";
+  dir.write("new.txt", longer);
+  std::vector<std::string> environment = *faulty;
+  RunResult run = run_museums(dir, "", {.environment = environment, .arguments = {"--check", "k.txt"}});
+  EXPECT_EQ(run.console, "k.txt: changed while it was checked; check it again\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+// Megabytes of tabs under a small address space: findings, never an abort.
+TEST(Check, ManyTabsInLittleMemoryEndWithFindings) {
+  if (!address_space_limit_applies()) GTEST_SKIP() << "an address-space limit would bind the emulator";
+  TempDir dir;
+  dir.write("k.txt", std::string(9 << 20, '\t'));
+  RunResult run = run_museums(
+      dir, "", {.address_space_limit = 100 << 20, .arguments = {"--check", "k.txt"}, .timeout_seconds = 120});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.console, StartsWith("k.txt:1:"));
+  EXPECT_THAT(run.console, HasSubstr("Too many lines in file data"));
+}
+
+// A file's name cannot forge a finding or steer the terminal: its control
+// bytes are shown as '?'. A name that begins with '-' is advised as ./-name.
+TEST(Check, FileNamesAreShownSafely) {
+  if (windows_program()) GTEST_SKIP() << "Windows names hold no control bytes";
+  struct Case {
+    std::string name;
+    std::string catalogue;
+    std::string findings;
+  } cases[] = {
+      {"x\nk.txt:1:1: forged", "Short\r\n",
+       "x?k.txt:1:1: forged:1: the data ends before the kind of record 1; its price is 0 and every later "
+       "record is blank\n"},
+      {"t\x1b]2;title\x07", "Short\r\n",
+       "t?]2;title?:1: the data ends before the kind of record 1; its price is 0 and every later record is "
+       "blank\n"},
+      {"-u.txt", catalogue_line("Эрмитаж", "", "", "500", "10-18"),
+       "-u.txt:1:1: text looks like UTF-8, not code page 866; convert it with: iconv -f UTF-8 -t CP866 "
+       "./-u.txt > ./-u.txt.866\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write(c.name, c.catalogue);
+    RunResult run =
+        run_museums(dir, "", {.environment = {"LC_ALL=C"}, .arguments = {"--check", "--", c.name}});
+    EXPECT_EQ(run.console, c.findings);
+    EXPECT_EQ(run.status, 1);
+  }
 }
 
 // Catalogue text is quoted as the user's terminal shows it: a Windows

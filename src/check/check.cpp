@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <new>
+#include <string_view>
 
 #include "check/traced_input.h"
 #include "console/console.h"
@@ -35,8 +37,21 @@ std::string fields_after(Field field) {
   return "the " + text;
 }
 
-// A name as the shell reads it back: quoted unless it needs no quotes.
-std::string shell_word(const std::string& name) {
+// A file name as a line of findings can show it: a control byte (a line
+// break that would start a forged finding, an escape that would steer the
+// terminal) as '?'.
+std::string printable(std::string_view name) {
+  std::string shown(name);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return shown;
+}
+
+// A name as the shell reads it back: quoted unless it needs no quotes, and
+// never taken for an option.
+std::string shell_word(std::string name) {
+  if (name.starts_with('-')) name = "./" + name;
   bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) ||
            std::string_view("._/-+=:,").find(c) != std::string_view::npos;
@@ -58,8 +73,9 @@ class Checker {
       return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
     });
     std::string text;
+    std::string name = printable(name_);
     for (const Finding& f : findings_) {
-      text += name_;
+      text += name;
       if (f.at.line > 0) text.append(":").append(std::to_string(f.at.line));
       if (f.with_column) text.append(":").append(std::to_string(f.at.column));
       text.append(": ").append(f.message).append("\n");
@@ -93,35 +109,55 @@ class Checker {
 
   // The first pass, with what the bytes themselves show.
   bool count_lines(std::int16_t& count) {
-    TracedInput in;
+    TracedInput in(kFixedColumns);
     if (!open(in)) return false;
     std::optional<std::int16_t> counted = catalogue::count_lines(in);
-    bool too_many = !counted;
     count = counted.value_or(0);
-    if (too_many) {
-      note_line(std::size_t(kMostLines) + 1,
-                "more than " + std::to_string(kMostLines) +
-                    " lines; the run stops with \"Too many lines in file data\"");
+    // Where the count stopped: at the start of a line, or within one so
+    // long that its pieces take the count past the limit.
+    std::optional<Position> stop;
+    if (!counted) stop = in.position();
+    if (stop && stop->column == 1) {
+      note_line(stop->line, "more than " + std::to_string(kMostLines) +
+                                " lines; the run stops with \"Too many lines in file data\"");
+    } else if (stop) {
+      note_line(stop->line, "line so long that the count takes it for more than " +
+                                std::to_string(kMostLines) +
+                                " lines; the run stops with \"Too many lines in file data\"");
     }
-    note_long_lines(in);
-    for (const Position& tab : in.tabs_within(kFixedColumns)) {
-      note(tab, "tab in the fixed columns; it takes one column there, whatever it shows as");
+    note_long_lines(in, stop ? stop->line : 0);
+    for (const Position& cr : in.lone_crs()) {
+      note(cr, "CR in the fixed columns; it takes no column, so the fields after it shift left");
     }
     if (std::optional<Position> mark = in.early_end_mark()) {
       note(*mark, "end-of-data mark (Ctrl-Z) before the end of the file; nothing after it is read");
     }
     if (std::optional<Position> utf8 = in.utf8_text()) {
       note(*utf8, "text looks like UTF-8, not code page 866; convert it with: iconv -f UTF-8 -t CP866 " +
-                      shell_word(name_) + " > " + shell_word(name_ + ".866"));
+                      shell_word(printable(name_)) + " > " + shell_word(printable(name_) + ".866"));
     }
+    counted_version_ = platform::version_of(in.file());
     lines_ = in.take_lines();
-    return read_to_end(in) && !too_many;
+    note_tabs();
+    return read_to_end(in) && counted;
   }
 
-  void note_long_lines(const TracedInput& in) {
+  void note_tabs() {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      std::string_view fixed = std::string_view(lines_[i]).substr(0, kFixedColumns);
+      for (std::size_t at = fixed.find('\t'); at != std::string_view::npos; at = fixed.find('\t', at + 1)) {
+        note({i + 1, at + 1}, "tab in the fixed columns; it takes one column there, whatever it shows as");
+      }
+    }
+  }
+
+  // Each line that the count takes for more than one, but the one where
+  // the count stopped (0 for none), which the stop's finding names.
+  void note_long_lines(const TracedInput& in, std::size_t stop_line) {
     const std::vector<std::string>& lines = in.lines();
     bool last_ended = in.position().line > lines.size();
     for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i + 1 == stop_line) continue;
       std::size_t length = lines[i].size();
       bool ended = i + 1 < lines.size() || last_ended;
       std::size_t counted = ended ? length / std::size_t(kCountPiece) + 1
@@ -135,8 +171,14 @@ class Checker {
 
   // The second pass, field by field, as the run reads it.
   void read_records(std::int16_t count) {
-    TracedInput in;
+    TracedInput in(kFixedColumns);
     if (!open(in)) return;
+    // What is read now must be what was counted, as the run requires too.
+    std::optional<platform::FileVersion> now = platform::version_of(in.file());
+    if (!now || now != counted_version_) {
+      note_line(0, "changed while it was checked; check it again");
+      return;
+    }
     for (std::int16_t i = 0; i < count && read_record(in, i + 1); ++i) {
     }
     read_to_end(in);
@@ -161,7 +203,8 @@ class Checker {
         }
         return false;
       }
-      if (field != Field::price) note_nul(in, field, before, after);
+      if (field != Field::price) note_nul(field, before, after);
+      if (field == Field::price) note_glued_price(record, after);
       if (field == Field::hours) {
         if (after.line == before.line && !is_eof(in.state())) {
           note(after,
@@ -174,16 +217,42 @@ class Checker {
     return true;
   }
 
+  // The number read stops at the first character that cannot continue the
+  // number; what follows it is the hours, blank or not. A decimal comma, a
+  // unit or a missing price (the hours' "10-18" read as 10) all leave text
+  // right after the number.
+  void note_glued_price(const Museum& record, Position after) {
+    std::string_view line = line_text(after.line);
+    if (after.column > line.size() || line[after.column - 1] == ' ' || line[after.column - 1] == '\t') return;
+    std::string rest(line.substr(after.column - 1, kQuotedLength));
+    while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+    const textio::RealText& price = record.price_text;
+    std::string read = std::string(price.negative ? "-" : "") + std::string(price.body, price.length);
+    bool comma = rest.size() > 1 && rest[0] == ',' && rest[1] >= '0' && rest[1] <= '9';
+    note(after, std::string(comma ? "decimal comma in the price" : "text right after the price") +
+                    ": the run reads " + read + " and takes '" + shown(rest) + "' as the hours");
+  }
+
   // The stored text ends at a NUL, so the bytes after it are not the field's.
-  void note_nul(const TracedInput& in, Field field, Position before, Position after) {
-    if (std::optional<Position> nul = in.nul_between(before, after)) {
-      note(*nul, "NUL byte in the " + std::string(name_of(field)) +
-                     "; the run drops it and what follows it in the field");
+  void note_nul(Field field, Position before, Position after) {
+    for (Position at = before; at < after; ++at.line, at.column = 1) {
+      std::string_view line = line_text(at.line);
+      std::size_t end = at.line == after.line ? std::min(after.column - 1, line.size()) : line.size();
+      std::size_t nul = line.substr(0, end).find('\0', at.column - 1);
+      if (nul != std::string_view::npos) {
+        return note({at.line, nul + 1}, "NUL byte in the " + std::string(name_of(field)) +
+                                            "; the run drops it and what follows it in the field");
+      }
     }
   }
 
+  // A line's text; empty past the lines read.
+  std::string_view line_text(std::size_t line) const {
+    return line >= 1 && line <= lines_.size() ? std::string_view(lines_[line - 1]) : std::string_view();
+  }
+
   void note_line_end(Field field, Position before, std::size_t next_line) {
-    std::size_t end = lines_[before.line - 1].size() + 1;  // the column of the line break
+    std::size_t end = line_text(before.line).size() + 1;  // the column of the line break
     std::string rest = field == Field::price ? "the price is" : fields_after(field) + " are";
     std::string taken = "; " + rest + " taken from line " + std::to_string(next_line);
     bool empty = field == Field::name && end == 1;
@@ -210,16 +279,16 @@ class Checker {
     // The place where the number read stopped skipping blanks.
     Position from = before;
     for (;;) {
-      const std::string& line = lines_[from.line - 1];
+      std::string_view line = line_text(from.line);
       while (from.column <= line.size() && textio::skipped_before_number(line[from.column - 1]))
         ++from.column;
-      if (from.column <= line.size() || from.line == lines_.size()) break;
+      if (from.column <= line.size() || from.line >= lines_.size()) break;
       ++from.line;
       from.column = 1;
     }
     if (from.line > before.line) note_line_end(Field::price, before, from.line);
-    const std::string& line = lines_[from.line - 1];
-    std::string text = line.substr(std::min(from.column - 1, line.size()), kQuotedLength);
+    std::string_view line = line_text(from.line);
+    std::string text(line.substr(std::min(from.column - 1, line.size()), kQuotedLength));
     while (!text.empty() && text.back() == ' ') text.pop_back();
     note(from,
          "price is not a number: '" + shown(text) + "'; its price is 0 and every later record is blank");
@@ -245,6 +314,7 @@ class Checker {
   const std::string& name_;
   bool utf8_;
   std::vector<std::string> lines_;
+  std::optional<platform::FileVersion> counted_version_;
   std::vector<Finding> findings_;
   bool data_end_said_ = false;
 };
@@ -254,7 +324,12 @@ class Checker {
 CheckResult check_catalogues(std::span<const std::string> names, bool utf8) {
   bool found = false;
   for (const std::string& name : names) {
-    std::string findings = Checker(name, utf8).findings();
+    std::string findings;
+    try {
+      findings = Checker(name, utf8).findings();
+    } catch (const std::bad_alloc&) {  // the findings' texts are the library's strings
+      findings = printable(name) + ": not enough memory to check it\n";
+    }
     if (!console::write_plain(findings)) return CheckResult::not_written;
     found = found || !findings.empty();
   }

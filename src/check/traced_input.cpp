@@ -1,7 +1,5 @@
 #include "check/traced_input.h"
 
-#include <algorithm>
-
 namespace catalogue {
 namespace {
 
@@ -17,20 +15,6 @@ int continuations_after(unsigned char lead) {
 }
 
 }  // namespace
-
-std::vector<Position> TracedInput::tabs_within(std::size_t columns) const {
-  std::vector<Position> within;
-  for (const Position& tab : tabs_) {
-    if (tab.column <= columns) within.push_back(tab);
-  }
-  return within;
-}
-
-std::optional<Position> TracedInput::nul_between(Position from, Position to) const {
-  auto nul = std::lower_bound(nuls_.begin(), nuls_.end(), from);
-  if (nul == nuls_.end() || !(*nul < to)) return {};
-  return *nul;
-}
 
 std::optional<Position> TracedInput::early_end_mark() {
   if (!end_mark_) return {};
@@ -59,13 +43,16 @@ std::ptrdiff_t TracedInput::take(unsigned char* into, std::size_t) {
 void TracedInput::observe(unsigned char byte) {
   last_ = next_;
   if (lines_.size() < next_.line) lines_.emplace_back();
-  if (byte == '\r') return;
+  if (pending_cr_ && byte != '\n' && byte != '\r') lone_crs_.push_back(*pending_cr_);
+  pending_cr_.reset();
+  if (byte == '\r') {
+    if (next_.column <= fixed_columns_) pending_cr_ = next_;
+    return;
+  }
   if (byte == kEndMark) {  // the rules take nothing after it
     end_mark_ = next_;
     return;
   }
-  if (byte == '\t') tabs_.push_back(next_);
-  if (byte == '\0') nuls_.push_back(next_);
   follow_utf8(byte);
   if (byte == '\n') {
     ++next_.line;

@@ -1,8 +1,9 @@
 // A catalogue read for the check: it hands the stream rules one byte at a
 // time, so that the line and column of the next character to be read are
 // known between any two reads, and it keeps what the check needs to know
-// of the bytes themselves: the lines, the tabs, the NULs, the end-of-data
-// mark, and whether the text is UTF-8.
+// of the bytes themselves: the lines, the CRs that stand alone in the
+// fixed columns, the end-of-data mark, and whether the text is UTF-8. It
+// keeps no more than the reading hands out, which the count bounds.
 #pragma once
 
 #include <compare>
@@ -25,7 +26,8 @@ struct Position {
 
 class TracedInput final : public textio::FileInput {
  public:
-  TracedInput() = default;
+  /// fixed_columns: how many columns of each line the lone CRs are kept for.
+  explicit TracedInput(std::size_t fixed_columns) : fixed_columns_(fixed_columns) {}
   ~TracedInput() = default;
 
   /// Where the next character that a read takes stands.
@@ -34,10 +36,9 @@ class TracedInput final : public textio::FileInput {
   const std::vector<std::string>& lines() const { return lines_; }
   /// The lines, handed over when the reading is done.
   std::vector<std::string> take_lines() { return std::move(lines_); }
-  /// Lines and columns of the tabs among the first columns given.
-  std::vector<Position> tabs_within(std::size_t columns) const;
-  /// The first NUL at or after from and before to.
-  std::optional<Position> nul_between(Position from, Position to) const;
+  /// Where a CR not followed by a line break stood in the fixed columns:
+  /// the text mode drops it, so it takes no column.
+  const std::vector<Position>& lone_crs() const { return lone_crs_; }
   /// The end-of-data mark, when the data ended at one with bytes after it.
   std::optional<Position> early_end_mark();
   /// The first character of more than one byte, when every byte above
@@ -55,8 +56,9 @@ class TracedInput final : public textio::FileInput {
   Position last_;  // of the byte handed out last
   Position next_;  // of the byte to be handed out next
   std::vector<std::string> lines_;
-  std::vector<Position> tabs_;
-  std::vector<Position> nuls_;
+  std::size_t fixed_columns_;
+  std::optional<Position> pending_cr_;
+  std::vector<Position> lone_crs_;
   std::optional<Position> end_mark_;
   std::optional<Position> first_multibyte_;
   int continuations_due_ = 0;

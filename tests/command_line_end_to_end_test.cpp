@@ -57,7 +57,8 @@ TEST_P(Options, AnswerAndTouchNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Options,
     ::testing::Values(
-        OptionCase{{"-h"}, {"-h"}, "Usage: museums [-o FILE] [-q FILE] [CATALOGUE]\n", "", 0},
+        OptionCase{
+            {"-h"}, {"-h"}, "Usage: museums [-f SET] [-t SET] [-o FILE] [-q FILE] [CATALOGUE]\n", "", 0},
         OptionCase{{"--help after an operand"}, {"k.txt", "--help"}, "Usage: museums", "", 0},
         OptionCase{{"--version"}, {"--version"}, "museums " MUSEUMS_VERSION "\nCopyright (C) 2026 ", "", 0},
         OptionCase{{"unknown long option"},
@@ -277,8 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "k.txt:1:4: tab in the fixed columns; it takes one column there, whatever it shows as\n"},
         CheckCase{{"UTF-8 text"},
                   catalogue_line("Эрмитаж", "", "", "500", "10-18"),
-                  "k.txt:1:1: text looks like UTF-8, not code page 866; convert it with: iconv -f UTF-8 -t "
-                  "CP866 k.txt > k.txt.866\n"},
+                  "k.txt:1:1: text looks like UTF-8, not code page 866; run with --from-code=utf-8\n"},
         CheckCase{
             {"NUL in a field"},
             catalogue_line(std::string("ab \0cd", 6), "toys", "Elm 12", "250", std::string("10\0-18", 6)),
@@ -373,7 +373,8 @@ TEST(Check, ManyTabsInLittleMemoryEndWithFindings) {
 }
 
 // A file's name cannot forge a finding or steer the terminal: its control
-// bytes are shown as '?'. A name that begins with '-' is advised as ./-name.
+// bytes are shown as '?'. The advice for a name that begins with '-' names
+// the option, not the file, so it works as written.
 TEST(Check, FileNamesAreShownSafely) {
   if (windows_program()) GTEST_SKIP() << "Windows names hold no control bytes";
   struct Case {
@@ -388,8 +389,7 @@ TEST(Check, FileNamesAreShownSafely) {
        "t?]2;title?:1: the data ends before the kind of record 1; its price is 0 and every later record is "
        "blank\n"},
       {"-u.txt", catalogue_line("Эрмитаж", "", "", "500", "10-18"),
-       "-u.txt:1:1: text looks like UTF-8, not code page 866; convert it with: iconv -f UTF-8 -t CP866 "
-       "./-u.txt > ./-u.txt.866\n"},
+       "-u.txt:1:1: text looks like UTF-8, not code page 866; run with --from-code=utf-8\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;

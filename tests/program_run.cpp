@@ -67,6 +67,27 @@ void set_environment(const RunOptions& o) {
   }
 }
 
+// Standard input becomes a pipe that a process of its own fills with the
+// typed text, so that the program meets a pipe, not a file.
+void pipe_typed_input(const std::string& typed_path) {
+  int ends[2];
+  if (pipe(ends) != 0) _exit(127);
+  pid_t writer = fork();
+  if (writer < 0) _exit(127);
+  if (writer == 0) {
+    close(ends[0]);
+    int typed = open(typed_path.c_str(), O_RDONLY);
+    char block[4096];
+    for (ssize_t got; typed >= 0 && (got = read(typed, block, sizeof block)) > 0;) {
+      if (write(ends[1], block, std::size_t(got)) != got) break;
+    }
+    _exit(0);
+  }
+  close(ends[1]);
+  if (dup2(ends[0], 0) < 0) _exit(127);
+  close(ends[0]);
+}
+
 [[noreturn]] void run_child(const Child& c) {
   const RunOptions& o = c.options;
   setsid();
@@ -85,6 +106,7 @@ void set_environment(const RunOptions& o) {
   if (o.console_to_closed_pipe && (pipe(unread) != 0 || dup2(unread[1], 1) < 0 || close(unread[0]) != 0)) {
     _exit(127);
   }
+  if (o.typed_through_pipe) pipe_typed_input(c.typed_path);
   if (o.close_console) close(1);
   if (o.nonblocking_input) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
   if (o.file_size_limit > 0) {

@@ -43,6 +43,7 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> type_on_cue = {};
   int show_delay_ms = 0;                      // the terminal's output is read only after this long
   bool nonblocking_input = false;             // standard input inherited in non-blocking mode
+  bool typed_through_pipe = false;            // standard input a pipe that the typed text is written to
   bool background = false;                    // in a process group apart from the terminal's foreground
   bool ignore_sigttin = false;                // a background read of the terminal fails instead of stopping
   long file_size_limit = 0;                   // bytes, as ulimit -f sets it; 0 for none

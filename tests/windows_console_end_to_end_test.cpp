@@ -101,7 +101,7 @@ TEST(WindowsConsole, HelpShowsItsTextAndTouchesNothing) {
                                .timeout_seconds = 60});
   std::vector<std::string> screen = screen_of(run.terminal);
   ASSERT_FALSE(screen.empty());
-  EXPECT_EQ(screen.front(), "Usage: museums [-o FILE] [-q FILE] [CATALOGUE]");
+  EXPECT_EQ(screen.front(), "Usage: museums [-f SET] [-t SET] [-o FILE] [-q FILE] [CATALOGUE]");
   EXPECT_THAT(screen, ::testing::Not(Contains(kNotice)));
   EXPECT_EQ(run.status, 0);
   EXPECT_FALSE(run.report);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -18,6 +20,23 @@ namespace {
 
 constexpr std::size_t kFixedColumns = 45;  // the name, the kind and the address
 constexpr std::size_t kQuotedLength = 20;  // enough of a line to find the place by
+constexpr char kStandardInput[] = "-";
+
+// A character in UTF-8, for a terminal that shows it.
+std::string utf8_of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | c >> 18), out += char(0x80 | (c >> 12 & 0x3F)), out += char(0x80 | (c >> 6 & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+  return out;
+}
 
 struct Finding {
   Position at;  // line 0: the file as a whole
@@ -48,27 +67,17 @@ std::string printable(std::string_view name) {
   return shown;
 }
 
-// A name as the shell reads it back: quoted unless it needs no quotes, and
-// never taken for an option.
-std::string shell_word(std::string name) {
-  if (name.starts_with('-')) name = "./" + name;
-  bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) ||
-           std::string_view("._/-+=:,").find(c) != std::string_view::npos;
-  });
-  if (plain) return name;
-  std::string quoted = "'";
-  for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 class Checker {
  public:
-  Checker(const std::string& name, bool utf8) : name_(name), utf8_(utf8) {}
+  Checker(const CheckSource& source, bool utf8, std::vector<CheckedRecord>* records)
+      : source_(source), name_(source.name), utf8_(utf8), records_(records) {}
+
+  std::size_t count() const { return findings_.size(); }
 
   std::string findings() {
     std::int16_t count = 0;
     if (count_lines(count)) read_records(count);
+    if (records_ != nullptr) blank_records(count);
     std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
       return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
     });
@@ -90,6 +99,12 @@ class Checker {
   }
 
   bool open(TracedInput& in) {
+    decoder_ = charsets::decoder_for(source_.charset);
+    in.decode_with(decoder_.get());
+    if (source_.held != nullptr) {
+      in.hold(*source_.held);
+      return true;
+    }
     open_regular_input(in, name_.c_str());
     if (!is_failure(in.state())) return true;
     platform::Handle file = platform::open_for_reading_at_once(name_.c_str());
@@ -132,11 +147,11 @@ class Checker {
     if (std::optional<Position> mark = in.early_end_mark()) {
       note(*mark, "end-of-data mark (Ctrl-Z) before the end of the file; nothing after it is read");
     }
-    if (std::optional<Position> utf8 = in.utf8_text()) {
-      note(*utf8, "text looks like UTF-8, not code page 866; convert it with: iconv -f UTF-8 -t CP866 " +
-                      shell_word(printable(name_)) + " > " + shell_word(printable(name_) + ".866"));
+    if (std::optional<Position> utf8 = in.utf8_text(); utf8 && source_.charset == charsets::Charset::cp866) {
+      note(*utf8, "text looks like UTF-8, not code page 866; run with --from-code=utf-8");
     }
-    counted_version_ = platform::version_of(in.file());
+    note_substituted(in);
+    if (source_.held == nullptr) counted_version_ = platform::version_of(in.file());
     lines_ = in.take_lines();
     note_tabs();
     return read_to_end(in) && counted;
@@ -175,7 +190,7 @@ class Checker {
     if (!open(in)) return;
     // What is read now must be what was counted, as the run requires too.
     std::optional<platform::FileVersion> now = platform::version_of(in.file());
-    if (!now || now != counted_version_) {
+    if (source_.held == nullptr && (!now || now != counted_version_)) {
       note_line(0, "changed while it was checked; check it again");
       return;
     }
@@ -187,6 +202,45 @@ class Checker {
   // False once every later record is blank.
   bool read_record(TracedInput& in, int number) {
     Museum record{};
+    set_price(record, 0);
+    std::size_t line = in.position().line;
+    bool more = read_fields(in, number, record);
+    if (records_ != nullptr) {
+      set_price(record, record.price);
+      records_->push_back({line, record});
+    }
+    return more;
+  }
+
+  // The records the run reads on a stream that has failed or ended: blank.
+  void blank_records(std::int16_t count) {
+    Museum blank{};
+    set_price(blank, 0);
+    while (records_->size() < std::size_t(count)) records_->push_back({0, blank});
+  }
+
+  // A character set's characters that code page 866 lacks, and its bytes
+  // that are not valid, are read as '?'.
+  void note_substituted(const TracedInput& in) {
+    const std::string set(charsets::name_of(source_.charset));
+    for (const TracedInput::Substituted& s : in.substituted()) {
+      char code[16];
+      if (s.what.malformed) {
+        std::snprintf(code, sizeof code, "0x%02X", unsigned(s.what.character));
+        note(s.at, "byte " + std::string(code) + " is not valid " + set + "; the run reads it as '?'");
+        continue;
+      }
+      std::snprintf(code, sizeof code, "U+%04X", unsigned(s.what.character));
+      std::string shown = utf8_ ? " '" + utf8_of(s.what.character) + "'" : "";
+      note(s.at,
+           "character " + std::string(code) + shown + " is not in code page 866; the run reads it as '?'");
+    }
+    if (in.substituted().size() == TracedInput::kMostSubstitutedKept) {
+      note_line(0, "more characters that code page 866 lacks than are listed");
+    }
+  }
+
+  bool read_fields(TracedInput& in, int number, Museum& record) {
     for (const FieldSpec& spec : kFieldTable) {
       Field field = spec.field;
       Position before = in.position();
@@ -311,8 +365,11 @@ class Checker {
     return result;
   }
 
+  const CheckSource& source_;
   const std::string& name_;
   bool utf8_;
+  std::vector<CheckedRecord>* records_;
+  std::unique_ptr<charsets::CharsetDecoder> decoder_;
   std::vector<std::string> lines_;
   std::optional<platform::FileVersion> counted_version_;
   std::vector<Finding> findings_;
@@ -321,17 +378,42 @@ class Checker {
 
 }  // namespace
 
-CheckResult check_catalogues(std::span<const std::string> names, bool utf8) {
+std::string findings_of(const CheckSource& source, bool utf8, std::size_t& count,
+                        std::vector<CheckedRecord>* records) {
+  try {
+    Checker checker(source, utf8, records);
+    std::string text = checker.findings();
+    count = checker.count();
+    return text;
+  } catch (const std::bad_alloc&) {  // the findings' texts are the library's strings
+    count = 1;
+    return printable(source.name) + ": not enough memory to check it\n";
+  }
+}
+
+bool hold_catalogue_input(std::string& into) {
+  return console::hold_standard_input(into, kMostCatalogueBytes);
+}
+
+CheckResult check_catalogues(std::span<const std::string> names, bool utf8, charsets::Charset charset) {
   bool found = false;
+  std::string held;
   for (const std::string& name : names) {
-    std::string findings;
-    try {
-      findings = Checker(name, utf8).findings();
-    } catch (const std::bad_alloc&) {  // the findings' texts are the library's strings
-      findings = printable(name) + ": not enough memory to check it\n";
+    CheckSource source{name, nullptr, charset};
+    if (name == kStandardInput) {
+      if (!hold_catalogue_input(held)) {
+        if (!console::write_plain(
+                "-: cannot be read to its end; the run reads what comes before and fails\n")) {
+          return CheckResult::not_written;
+        }
+        found = true;
+      }
+      source.held = &held;
     }
+    std::size_t count = 0;
+    std::string findings = findings_of(source, utf8, count);
     if (!console::write_plain(findings)) return CheckResult::not_written;
-    found = found || !findings.empty();
+    found = found || count > 0;
   }
   return found ? CheckResult::found : CheckResult::clean;
 }

@@ -1,5 +1,7 @@
 #include "check/traced_input.h"
 
+#include <algorithm>
+
 namespace catalogue {
 namespace {
 
@@ -16,10 +18,25 @@ int continuations_after(unsigned char lead) {
 
 }  // namespace
 
+void TracedInput::decode_with(charsets::CharsetDecoder* decoder) {
+  InputStream::decode_with(decoder);
+  if (decoder != nullptr) decoder->keep_substitutions(&substitutions_);
+}
+
 std::optional<Position> TracedInput::early_end_mark() {
   if (!end_mark_) return {};
-  if (at_ < end_ || FileInput::take(block_, sizeof block_) > 0) return end_mark_;
+  if (at_ < end_ || take_block() > 0) return end_mark_;
   return {};
+}
+
+std::ptrdiff_t TracedInput::take_block() {
+  if (!held_) return FileInput::take(block_, sizeof block_);
+  return through_decoder(block_, sizeof block_, [this](unsigned char* to, std::size_t most) {
+    std::size_t length = std::min(most, held_->size());
+    std::copy_n(held_->data(), length, to);
+    held_->remove_prefix(length);
+    return std::ptrdiff_t(length);
+  });
 }
 
 std::optional<Position> TracedInput::utf8_text() const {
@@ -29,7 +46,7 @@ std::optional<Position> TracedInput::utf8_text() const {
 
 std::ptrdiff_t TracedInput::take(unsigned char* into, std::size_t) {
   if (at_ == end_) {
-    std::ptrdiff_t got = FileInput::take(block_, sizeof block_);
+    std::ptrdiff_t got = take_block();
     if (got <= 0) return got;
     at_ = 0;
     end_ = std::size_t(got);
@@ -43,6 +60,15 @@ std::ptrdiff_t TracedInput::take(unsigned char* into, std::size_t) {
 void TracedInput::observe(unsigned char byte) {
   last_ = next_;
   if (lines_.size() < next_.line) lines_.emplace_back();
+  if (next_substitution_ < substitutions_.size() && substitutions_[next_substitution_].at == handed_) {
+    if (substituted_.size() < kMostSubstitutedKept)
+      substituted_.push_back({next_, substitutions_[next_substitution_]});
+    if (++next_substitution_ == substitutions_.size()) {  // all placed: the memory is a block's at most
+      substitutions_.clear();
+      next_substitution_ = 0;
+    }
+  }
+  ++handed_;
   if (pending_cr_ && byte != '\n' && byte != '\r') lone_crs_.push_back(*pending_cr_);
   pending_cr_.reset();
   if (byte == '\r') {

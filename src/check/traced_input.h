@@ -10,8 +10,10 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "charsets/charset.h"
 #include "textio/input_stream.h"
 
 namespace catalogue {
@@ -29,6 +31,20 @@ class TracedInput final : public textio::FileInput {
   /// fixed_columns: how many columns of each line the lone CRs are kept for.
   explicit TracedInput(std::size_t fixed_columns) : fixed_columns_(fixed_columns) {}
   ~TracedInput() = default;
+
+  /// Reads these bytes, which the caller holds, instead of a file.
+  void hold(std::string_view bytes) { held_ = bytes; }
+  /// Converts what is read with the decoder, whose substitutions are then
+  /// placed by line and column.
+  void decode_with(charsets::CharsetDecoder* decoder);
+  /// A character that the decoder wrote as '?', where it stands.
+  struct Substituted {
+    Position at;
+    charsets::Substitution what;
+  };
+  /// The first kMostSubstitutedKept of them.
+  const std::vector<Substituted>& substituted() const { return substituted_; }
+  static constexpr std::size_t kMostSubstitutedKept = 100;
 
   /// Where the next character that a read takes stands.
   Position position() const { return has_buffered(*this) ? last_ : next_; }
@@ -56,7 +72,14 @@ class TracedInput final : public textio::FileInput {
   Position last_;  // of the byte handed out last
   Position next_;  // of the byte to be handed out next
   std::vector<std::string> lines_;
+  std::ptrdiff_t take_block();
+
   std::size_t fixed_columns_;
+  std::optional<std::string_view> held_;
+  std::vector<charsets::Substitution> substitutions_;
+  std::size_t next_substitution_ = 0;
+  std::size_t handed_ = 0;  // bytes handed out so far
+  std::vector<Substituted> substituted_;
   std::optional<Position> pending_cr_;
   std::vector<Position> lone_crs_;
   std::optional<Position> end_mark_;

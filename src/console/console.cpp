@@ -2,9 +2,10 @@
 
 namespace console {
 
-StandardConsole::StandardConsole(bool locale_is_utf8) {
+StandardConsole::StandardConsole(bool locale_is_utf8, bool utf8_when_redirected) {
   platform::Handle out_file = platform::standard_output();
-  if (locale_is_utf8 && platform::is_terminal(out_file)) out_.emplace<Utf8TerminalOutput>();
+  bool terminal = platform::is_terminal(out_file);
+  if (terminal ? locale_is_utf8 : utf8_when_redirected) out_.emplace<Utf8Output>(terminal);
   attach_output(out(), out_file, platform::kind_of(out_file) == platform::FileKind::character_device);
   platform::Handle in_file = platform::standard_input();
   if (locale_is_utf8 && platform::is_terminal(in_file)) in_.emplace<Utf8TerminalInput>();
@@ -32,6 +33,17 @@ bool StandardConsole::end_last_line() {
 
 bool write_plain(std::string_view text, platform::Handle file) {
   return platform::write_all(file, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+bool hold_standard_input(std::string& into, std::size_t most) {
+  unsigned char block[textio::kInputBlock];
+  while (into.size() < most) {
+    std::ptrdiff_t got = platform::read(platform::standard_input(), block, sizeof block);
+    if (got < 0) return false;
+    if (got == 0) break;
+    into.append(reinterpret_cast<const char*>(block), std::size_t(got));
+  }
+  return true;
 }
 
 void clear_screen() { platform::clear_terminal(); }

@@ -4,6 +4,7 @@
 // memory streams instead.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -32,7 +33,8 @@ struct Console {
 /// UTF-8 streams.
 class StandardConsole {
  public:
-  explicit StandardConsole(bool locale_is_utf8);
+  /// utf8_when_redirected: output to a file or a pipe in UTF-8 too.
+  StandardConsole(bool locale_is_utf8, bool utf8_when_redirected);
   StandardConsole(const StandardConsole&) = delete;
   StandardConsole& operator=(const StandardConsole&) = delete;
 
@@ -47,7 +49,7 @@ class StandardConsole {
   textio::FileOutput& out();
   textio::FileInput& in();
 
-  std::variant<textio::FileOutput, Utf8TerminalOutput> out_;
+  std::variant<textio::FileOutput, Utf8Output> out_;
   std::variant<textio::FileInput, Utf8TerminalInput> in_;
 };
 
@@ -56,6 +58,10 @@ class StandardConsole {
 /// which are the system's own text and not the old program's. False when
 /// not all of it was written.
 bool write_plain(std::string_view text, platform::Handle file = platform::standard_output());
+
+/// Standard input read to its end, or to most bytes, for a file named "-"
+/// that is read more than once; false on a read error.
+bool hold_standard_input(std::string& into, std::size_t most);
 
 /// Blanks the screen and homes the cursor; nothing without a usable one.
 void clear_screen();

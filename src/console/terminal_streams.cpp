@@ -10,10 +10,12 @@ constexpr std::size_t kLongestFlush = 2 * textio::kOutputBlock;
 
 }  // namespace
 
-bool Utf8TerminalOutput::pass_on(const unsigned char* bytes, std::size_t length) {
+bool Utf8Output::pass_on(const unsigned char* bytes, std::size_t length) {
   unsigned char characters[kLongestFlush * kMostUtf8Bytes];
   unsigned char* end = characters;
-  for (std::size_t i = 0; i < length; ++i) end = put_utf8_shown(bytes[i], end);
+  for (std::size_t i = 0; i < length; ++i) {
+    end = controls_as_pictures_ ? put_utf8_shown(bytes[i], end) : put_utf8(bytes[i], end);
+  }
   return FileOutput::pass_on(characters, std::size_t(end - characters));
 }
 

@@ -1,7 +1,7 @@
 // The console streams of a UTF-8 terminal: code page 866 shown as UTF-8 on
 // the way out, typed UTF-8 decoded to code page 866 on the way in. They are
-// file streams on the terminal with one conversion each; the stream rules
-// see code page 866 as from any other file.
+// file streams with one conversion each; the stream rules see code page
+// 866 as from any other file. The output serves a report in UTF-8 too.
 #pragma once
 
 #include <cstddef>
@@ -12,11 +12,18 @@
 
 namespace console {
 
-class Utf8TerminalOutput final : public textio::FileOutput {
+/// Code page 866 written as UTF-8: to a UTF-8 terminal, or to a file when
+/// the user asks for UTF-8.
+class Utf8Output final : public textio::FileOutput {
+ public:
+  /// At a terminal, a control byte leaves as its picture, never raw.
+  explicit Utf8Output(bool controls_as_pictures) : controls_as_pictures_(controls_as_pictures) {}
+
  private:
   // Each byte leaves as its character in UTF-8, after the line breaks are
-  // converted; a control byte as its picture, never raw.
+  // converted.
   bool pass_on(const unsigned char* bytes, std::size_t length) override;
+  bool controls_as_pictures_;
 };
 
 class Utf8TerminalInput final : public textio::FileInput {

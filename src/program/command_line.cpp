@@ -1,14 +1,27 @@
 #include "program/command_line.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
+#include "charsets/charset.h"
 #include "platform/platform.h"
 
 namespace catalogue {
 namespace {
 
-enum class Option { help, version, check, report, queries };
+enum class Option {
+  help,
+  version,
+  check,
+  report,
+  queries,
+  from_code,
+  to_code,
+  export_records,
+  import_records
+};
 
 struct LongOption {
   std::string_view name;
@@ -18,9 +31,32 @@ struct LongOption {
 
 // No two begin alike, so that any nonempty prefix names one.
 constexpr LongOption kLongOptions[] = {
-    {"help", Option::help, false},    {"version", Option::version, false}, {"check", Option::check, false},
-    {"report", Option::report, true}, {"queries", Option::queries, true},
+    {"help", Option::help, false},
+    {"version", Option::version, false},
+    {"check", Option::check, false},
+    {"report", Option::report, true},
+    {"queries", Option::queries, true},
+    {"from-code", Option::from_code, true},
+    {"to-code", Option::to_code, true},
+    {"export", Option::export_records, true},
+    {"import", Option::import_records, true},
 };
+
+// The short options that take an argument, and what they stand for.
+std::optional<Option> short_with_argument(char letter) {
+  switch (letter) {
+    case 'o':
+      return Option::report;
+    case 'q':
+      return Option::queries;
+    case 'f':
+      return Option::from_code;
+    case 't':
+      return Option::to_code;
+    default:
+      return {};
+  }
+}
 
 std::string quoted(std::string_view text) {
   std::string result(1, '\'');
@@ -51,7 +87,7 @@ class Parser {
       }
     }
     if (error_) return UsageError{*error_};
-    if (result_.mode != Mode::run && result_.mode != Mode::check) return result_;
+    if (result_.mode == Mode::help || result_.mode == Mode::version) return result_;
     return checked();
   }
 
@@ -79,8 +115,8 @@ class Parser {
       char letter = group[i];
       if (letter == 'h') {
         take(Option::help, {});
-      } else if (letter == 'o' || letter == 'q') {
-        Option option = letter == 'o' ? Option::report : Option::queries;
+      } else if (std::optional<Option> with_argument = short_with_argument(letter)) {
+        Option option = *with_argument;
         if (i + 1 < group.size()) return take(option, std::string(group.substr(i + 1)));
         if (next_ == arguments_.size()) return fail("option requires an argument -- " + quoted({&letter, 1}));
         return take(option, arguments_[next_++]);
@@ -104,31 +140,88 @@ class Parser {
       case Option::report:
         result_.files.report = std::move(argument);
         result_.files.report_named = true;
-        files_chosen_ = true;
         break;
       case Option::queries:
         result_.files.queries = std::move(argument);
-        files_chosen_ = true;
+        queries_chosen_ = true;
+        break;
+      case Option::from_code:
+        result_.read_in_named = true;
+        return take_charset(argument, "--from-code", "cp866, utf-8, cp1251", result_.files.read_in);
+      case Option::to_code:
+        if (argument_is(argument, {"cp866", "utf-8"})) {
+          return take_charset(argument, "--to-code", "cp866, utf-8", result_.files.written_in);
+        }
+        return invalid(argument, "--to-code", "cp866, utf-8");
+      case Option::export_records:
+        if (argument != "csv" && argument != "json") return invalid(argument, "--export", "csv, json");
+        result_.mode = Mode::export_records;
+        result_.format = argument == "csv" ? exchange::ExportFormat::csv : exchange::ExportFormat::json;
+        break;
+      case Option::import_records:
+        if (argument != "csv") return invalid(argument, "--import", "csv");
+        result_.mode = Mode::import_records;
         break;
     }
+  }
+
+  // Any name or alias of the set, any case; to_code takes only the sets
+  // listed, by whichever of their names.
+  static bool argument_is(const std::string& argument, std::initializer_list<std::string_view> sets) {
+    std::optional<charsets::Charset> named = charsets::charset_named(argument);
+    if (!named) return true;  // take_charset gives the message
+    for (std::string_view set : sets) {
+      if (charsets::charset_named(set) == named) return true;
+    }
+    return false;
+  }
+
+  void take_charset(const std::string& argument, std::string_view option, std::string_view valid,
+                    charsets::Charset& into) {
+    std::optional<charsets::Charset> named = charsets::charset_named(argument);
+    if (!named) return invalid(argument, option, valid);
+    into = *named;
+  }
+
+  void invalid(const std::string& argument, std::string_view option, std::string_view valid) {
+    fail("invalid argument " + quoted(argument) + " for " + quoted(option) + "; valid arguments are " +
+         std::string(valid));
   }
 
   void fail(std::string message) { error_ = std::move(message); }
 
   std::variant<CommandLine, UsageError> checked() {
-    if (result_.mode == Mode::check) {
-      if (files_chosen_) return UsageError{"--check writes no report and reads no queries"};
-      if (result_.catalogues.empty()) return UsageError{"missing catalogue after '--check'"};
-    } else if (result_.catalogues.size() > 1) {
-      return UsageError{"extra operand " + quoted(result_.catalogues[1])};
+    const std::vector<std::string>& operands = result_.catalogues;
+    switch (result_.mode) {
+      case Mode::check:
+        if (result_.files.report_named || queries_chosen_) {
+          return UsageError{"--check writes no report and reads no queries"};
+        }
+        if (operands.empty()) return UsageError{"missing catalogue after '--check'"};
+        break;
+      case Mode::export_records:
+      case Mode::import_records:
+        if (queries_chosen_) return UsageError{"--export and --import read no queries"};
+        if (operands.empty()) {
+          return UsageError{result_.mode == Mode::export_records ? "missing catalogue after '--export'"
+                                                                 : "missing file after '--import'"};
+        }
+        break;
+      default:
+        break;
     }
+    if (result_.mode != Mode::check && operands.size() > 1)
+      return UsageError{"extra operand " + quoted(operands[1])};
+    int standard_inputs = int(std::count(operands.begin(), operands.end(), kStandardStream)) +
+                          (queries_chosen_ && result_.files.queries == kStandardStream ? 1 : 0);
+    if (standard_inputs > 1) return UsageError{"only one file can be '-', standard input"};
     return result_;
   }
 
   std::span<const std::string> arguments_;
   std::size_t next_ = 0;
   CommandLine result_;
-  bool files_chosen_ = false;
+  bool queries_chosen_ = false;
   std::optional<std::string> error_;
 };
 

@@ -13,9 +13,16 @@ struct Parsed {
 std::string describe(const std::variant<CommandLine, UsageError>& parsed) {
   if (const auto* error = std::get_if<UsageError>(&parsed)) return "error: " + error->message;
   const CommandLine& line = std::get<CommandLine>(parsed);
-  const char* modes[] = {"run", "help", "version", "check"};
+  const char* modes[] = {"run", "help", "version", "check", "export", "import"};
   std::string text = modes[int(line.mode)];
+  if (line.mode == Mode::export_records)
+    text += line.format == exchange::ExportFormat::csv ? "=csv" : "=json";
   for (const std::string& catalogue : line.catalogues) text += " [" + catalogue + "]";
+  if (line.files.read_in != charsets::Charset::cp866)
+    text += " -f " + std::string(charsets::name_of(line.files.read_in));
+  if (line.files.written_in != charsets::Charset::cp866) {
+    text += " -t " + std::string(charsets::name_of(line.files.written_in));
+  }
   return text + " -o " + line.files.report + " -q " + line.files.queries;
 }
 
@@ -44,6 +51,20 @@ TEST(CommandLine, ReadsOptionsAsGnuProgramsDo) {
       {{"a", "b"}, "error: extra operand 'b'"},
       {{"--check"}, "error: missing catalogue after '--check'"},
       {{"--check", "a", "-o", "r"}, "error: --check writes no report and reads no queries"},
+      {{"-f", "UTF8", "-twindows-1251", "k"},
+       "error: invalid argument 'windows-1251' for '--to-code'; valid "
+       "arguments are cp866, utf-8"},
+      {{"-fWINDOWS-1251", "--to=UTF-8", "k"}, "run [k] -f cp1251 -t utf-8 -o res.cpp -q poisk.dat"},
+      {{"--from=ibm866", "k"}, "run [k] -o res.cpp -q poisk.dat"},
+      {{"--from-code=latin1"},
+       "error: invalid argument 'latin1' for '--from-code'; valid arguments are cp866, "
+       "utf-8, cp1251"},
+      {{"--export=json", "-o", "-", "k"}, "export=json [k] -o - -q poisk.dat"},
+      {{"--ex=xml", "k"}, "error: invalid argument 'xml' for '--export'; valid arguments are csv, json"},
+      {{"--export=csv"}, "error: missing catalogue after '--export'"},
+      {{"--export=csv", "-q", "q", "k"}, "error: --export and --import read no queries"},
+      {{"--import=csv", "-f", "cp1251", "-"}, "import [-] -f cp1251 -o res.cpp -q poisk.dat"},
+      {{"-q", "-", "-"}, "error: only one file can be '-', standard input"},
   };
   for (const Parsed& c : cases) {
     std::string joined;

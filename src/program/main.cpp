@@ -10,6 +10,7 @@
 #include "program/command_line.h"
 #include "program/exit_status.h"
 #include "program/options.h"
+#include "program/transfers.h"
 #include "run/run.h"
 
 namespace catalogue {
@@ -22,7 +23,7 @@ ExitStatus written_or_failed(bool written) {
 }
 
 ExitStatus run(const CommandLine& line, bool utf8) {
-  console::StandardConsole console(utf8);
+  console::StandardConsole console(utf8, line.files.written_in == charsets::Charset::utf8);
   RunFiles files = line.files;
   if (line.catalogues.empty()) {
     console::clear_screen();
@@ -36,7 +37,7 @@ ExitStatus run(const CommandLine& line, bool utf8) {
 }
 
 ExitStatus check(const CommandLine& line, bool utf8) {
-  switch (check_catalogues(line.catalogues, utf8)) {
+  switch (check_catalogues(line.catalogues, utf8, line.files.read_in)) {
     case CheckResult::clean:
       return kDone;
     case CheckResult::found:
@@ -58,7 +59,16 @@ ExitStatus answer(std::span<const std::string> arguments) {
     return written_or_failed(answer_option(line.mode));
   bool utf8 = platform::adopt_user_locale();
   platform::ConsoleCodePage code_page;
-  return line.mode == Mode::check ? check(line, utf8) : run(line, utf8);
+  switch (line.mode) {
+    case Mode::check:
+      return check(line, utf8);
+    case Mode::export_records:
+      return export_catalogue(line);
+    case Mode::import_records:
+      return import_catalogue(line);
+    default:
+      return run(line, utf8);
+  }
 }
 
 }  // namespace

@@ -2,11 +2,17 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <variant>
 
+#include "charsets/charset.h"
 #include "console/file_names.h"
+#include "console/terminal_streams.h"
 #include "records/allocation.h"
 #include "records/name_index.h"
 #include "records/reader.h"
@@ -40,8 +46,20 @@ struct Run {
   // for them could not be had, which only the search reports.
   std::optional<NameIndex> index;
   textio::FileInput catalogue;  // read twice
+  // Standard input as the catalogue: read once, held for both passes.
+  std::optional<std::string> held_catalogue;
+  std::optional<textio::MemoryInput> held_pass;
   textio::FileInput queries;
-  textio::FileOutput report;
+  // One for each pass, since a decoder keeps what it has seen.
+  std::unique_ptr<charsets::CharsetDecoder> catalogue_decoder;
+  std::unique_ptr<charsets::CharsetDecoder> queries_decoder;
+  std::variant<textio::FileOutput, console::Utf8Output> report_stream;
+  textio::FileOutput& report() {
+    return std::visit([](auto& stream) -> textio::FileOutput& { return stream; }, report_stream);
+  }
+  textio::InputStream& catalogue_pass() {
+    return held_pass ? static_cast<textio::InputStream&>(*held_pass) : catalogue;
+  }
   // The catalogue as the count found it; the second pass must read the same.
   std::optional<platform::FileVersion> counted_catalogue;
   // A fault that did not end the run (a file that could not be read to its
@@ -68,16 +86,31 @@ void ask_for_name(Run& run, char* name, std::size_t room) {
   console::name_for_system(typed, run.console.typed_in_utf8, name, room);
 }
 
-// The catalogue is read twice, so it must be an ordinary file.
+// The catalogue is read twice, so it must be an ordinary file, or
+// standard input held in memory.
 Outcome open_catalogue(Run& run, const char* name) {
+  run.catalogue_decoder = charsets::decoder_for(run.files.read_in);
+  if (std::string_view(name) == kStandardStream && run.files.catalogue) {
+    if (!run.held_catalogue) {
+      run.held_catalogue.emplace();
+      if (!console::hold_standard_input(*run.held_catalogue, kMostCatalogueBytes)) {
+        note_failure(run, Message::catalogue_unreadable);
+      }
+    }
+    run.held_pass.emplace(*run.held_catalogue);
+    run.held_pass->decode_with(run.catalogue_decoder.get());
+    return {};
+  }
   open_regular_input(run.catalogue, name);
   if (is_failure(run.catalogue.state())) return Message::catalogue_unreadable;
-  if (!catalogue_usable(run.catalogue.file(), run.report.file())) return Message::catalogue_unreadable;
+  if (!catalogue_usable(run.catalogue.file(), run.report().file())) return Message::catalogue_unreadable;
+  run.catalogue.decode_with(run.catalogue_decoder.get());
   return {};
 }
 
 // A pass goes on with what it read; the run is no success all the same.
 void close_catalogue(Run& run) {
+  if (run.held_pass) return;
   if (run.catalogue.read_error()) note_failure(run, Message::catalogue_unreadable);
   close_input(run.catalogue);
 }
@@ -89,23 +122,25 @@ void close_catalogue(Run& run) {
 // messages and their order are the same.
 Outcome open_report_and_catalogue(Run& run, const char* name) {
   bool old_order = !run.files.catalogue && !run.files.report_named;
+  if (run.files.written_in == charsets::Charset::utf8) run.report_stream.emplace<console::Utf8Output>(false);
+  textio::FileOutput& report = run.report();
   if (old_order) {
-    open_output(run.report, run.files.report.c_str());
+    open_output(report, run.files.report.c_str());
   } else {
-    open_output_kept(run.report, run.files.report.c_str());
+    open_output_kept(report, run.files.report.c_str());
   }
-  if (is_failure(run.report.state())) return Message::report_unusable;
+  if (is_failure(report.state())) return Message::report_unusable;
   if (Outcome failed = open_catalogue(run, name)) return failed;
-  if (!old_order) empty_output(run.report);
-  if (is_failure(run.report.state())) return Message::report_unusable;
+  if (!old_order) empty_output(report);
+  if (is_failure(report.state())) return Message::report_unusable;
   return {};
 }
 
 // The first pass, on the catalogue just opened; the count is shown as a
 // plain line break, which unlike a line end flushes nothing.
 Outcome count_catalogue(Run& run) {
-  run.counted_catalogue = platform::version_of(run.catalogue.file());
-  std::optional<std::int16_t> count = count_lines(run.catalogue);
+  if (!run.held_pass) run.counted_catalogue = platform::version_of(run.catalogue.file());
+  std::optional<std::int16_t> count = count_lines(run.catalogue_pass());
   if (!count) return Message::too_many_lines;
   close_catalogue(run);
   write_int(run.console.out, *count);
@@ -119,26 +154,38 @@ Outcome count_catalogue(Run& run) {
 // The second pass: the count again, then every record echoed.
 Outcome read_catalogue(Run& run, const char* name) {
   if (Outcome failed = open_catalogue(run, name)) return failed;
-  if (!same_version(run.counted_catalogue, run.catalogue.file())) {
+  if (!run.held_pass && !same_version(run.counted_catalogue, run.catalogue.file())) {
     note_failure(run, Message::catalogue_unreadable);
   }
   write_int(run.console.out, std::int16_t(run.record_count));
   line_end(run.console.out);
-  read_records(run.catalogue, run.console.out, run.table(), run.prices);
+  read_records(run.catalogue_pass(), run.console.out, run.table(), run.prices);
   close_catalogue(run);
   return {};
 }
 
+// The query file, or standard input for "-".
+void open_queries(Run& run) {
+  if (run.files.queries == kStandardStream) {
+    attach_input(run.queries, platform::standard_input());
+  } else {
+    open_input(run.queries, run.files.queries.c_str());
+  }
+  run.queries_decoder = charsets::decoder_for(run.files.read_in);
+  run.queries.decode_with(run.queries_decoder.get());
+}
+
 Outcome search(Run& run) {
-  open_input(run.queries, run.files.queries.c_str());
+  open_queries(run);
   if (is_failure(run.queries.state())) return Message::queries_unreadable;
   platform::Handle typed_from = run.files.catalogue ? platform::kNoFile : run.console.in_file;
-  if (!queries_usable(run.queries.file(), run.report.file(), run.console.out_file, typed_from)) {
+  if (!queries_usable(run.queries.file(), run.report().file(), run.console.out_file, typed_from)) {
     close_input(run.queries);
     return Message::queries_unreadable;
   }
-  if (!answer_queries(run.queries, run.report, run.index ? &*run.index : nullptr))
+  if (!answer_queries(run.queries, run.report(), run.index ? &*run.index : nullptr)) {
     return Message::out_of_memory;
+  }
   if (run.queries.read_error()) note_failure(run, Message::queries_unreadable);
   close_input(run.queries);
   return {};
@@ -157,9 +204,9 @@ Outcome run_stages(Run& run) {
   if (Outcome failed = open_report_and_catalogue(run, name)) return failed;
   if (Outcome failed = count_catalogue(run)) return failed;
   if (Outcome failed = read_catalogue(run, name)) return failed;
-  write_heading(run.report);
+  write_heading(run.report());
   run.index = NameIndex::build(run.table());
-  write_table(run.report, run.table(), run.prices, run.index ? &*run.index : nullptr);
+  write_table(run.report(), run.table(), run.prices, run.index ? &*run.index : nullptr);
   return search(run);
 }
 
@@ -171,8 +218,8 @@ int finish(Run& run, Outcome outcome) {
   textio::OutputStream& out = run.console.out;
   if (outcome) write_text(out, text_of(*outcome));
   flush_output(out);
-  close_output(run.report);
-  if (has_any(run.report.state(), StreamState::bad)) note_failure(run, Message::report_unusable);
+  close_output(run.report());
+  if (has_any(run.report().state(), StreamState::bad)) note_failure(run, Message::report_unusable);
   int status = outcome ? EXIT_FAILURE : EXIT_SUCCESS;
   if (status == EXIT_SUCCESS && run.first_failure) {
     write_text(out, text_of(*run.first_failure));

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "charsets/charset.h"
+
 namespace catalogue {
 
 inline constexpr char kReportName[] = "res.cpp";
@@ -17,6 +19,12 @@ struct RunFiles {
   std::string report = kReportName;
   bool report_named = false;  // chosen on the command line, whatever its name
   std::string queries = kQueryFileName;
+  charsets::Charset read_in = charsets::Charset::cp866;     // the catalogue's and the queries'
+  charsets::Charset written_in = charsets::Charset::cp866;  // the report's, and a redirected console's
 };
+
+/// The name that stands for standard input (and, where a file is written,
+/// standard output).
+inline constexpr char kStandardStream[] = "-";
 
 }  // namespace catalogue

@@ -69,16 +69,20 @@ bool open_checked(FileInput& s, const char* name, Open open, Wanted wanted) {
 }  // namespace
 
 std::ptrdiff_t FileInput::take(unsigned char* into, std::size_t room) {
-  std::ptrdiff_t got = platform::read(file_, into, room);
-  if (got < 0) read_error_ = true;
-  return got;
+  return through_decoder(into, room, [this](unsigned char* to, std::size_t most) {
+    std::ptrdiff_t got = platform::read(file_, to, most);
+    if (got < 0) read_error_ = true;
+    return got;
+  });
 }
 
 std::ptrdiff_t MemoryInput::take(unsigned char* into, std::size_t room) {
-  std::size_t length = std::min(room, rest_.size());
-  std::memcpy(into, rest_.data(), length);
-  rest_.remove_prefix(length);
-  return std::ptrdiff_t(length);
+  return through_decoder(into, room, [this](unsigned char* to, std::size_t most) {
+    std::size_t length = std::min(most, rest_.size());
+    std::memcpy(to, rest_.data(), length);
+    rest_.remove_prefix(length);
+    return std::ptrdiff_t(length);
+  });
 }
 
 namespace detail {

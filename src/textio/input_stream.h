@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "textio/decoder.h"
 #include "textio/stream_state.h"
 
 namespace textio {
@@ -40,6 +41,9 @@ class InputStream {
   void clear_state() { state_ = StreamState::good; }
   /// The output flushed before this stream reads; null for none.
   void tie_to(OutputStream* output) { tie_ = output; }
+  /// The conversion of what the source gives; null for none, the bytes as
+  /// they are.
+  void decode_with(Decoder* decoder) { decoder_ = decoder; }
 
   friend bool detail::refill_input(InputStream& s);
   friend std::size_t detail::copy_line_part(InputStream& s, char* to, std::size_t room, bool& line_ended);
@@ -58,6 +62,23 @@ class InputStream {
   void reset();
   /// Drops what is buffered; the state stays.
   void drop_buffered() { at_ = end_ = 0; }
+  /// What raw(into, room) takes from the source, through the decoder when
+  /// there is one: a decoded piece is never longer than its bytes and one
+  /// more, so the source is asked for a byte less than the room.
+  template <class Raw>
+  std::ptrdiff_t through_decoder(unsigned char* into, std::size_t room, Raw raw) {
+    if (decoder_ == nullptr) return raw(into, room);
+    for (;;) {
+      unsigned char bytes[kInputBlock];
+      std::ptrdiff_t got = raw(bytes, std::min(room - 1, sizeof bytes));
+      if (got <= 0) {
+        std::size_t rest = decoder_->finish(into);
+        return rest > 0 ? std::ptrdiff_t(rest) : got;
+      }
+      std::size_t decoded = decoder_->decode(bytes, std::size_t(got), into);
+      if (decoded > 0) return std::ptrdiff_t(decoded);
+    }
+  }
 
  private:
   // Raw bytes from the source: the count, 0 at its end, -1 on an error.
@@ -65,6 +86,7 @@ class InputStream {
 
   StreamState state_ = StreamState::good;
   OutputStream* tie_ = nullptr;
+  Decoder* decoder_ = nullptr;
   bool data_ended_ = false;
   // A NUL is rare: a block without one spares each of its lines the search.
   bool block_has_nul_ = false;

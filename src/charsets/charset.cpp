@@ -1,0 +1,179 @@
+#include "charsets/charset.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "console/cp866.h"
+#include "platform/platform.h"
+
+namespace charsets {
+namespace {
+
+constexpr unsigned char kUnknown = '?';
+
+struct Alias {
+  std::string_view name;
+  Charset charset;
+};
+
+// The names iconv (and the Windows code-page API's users) know the three
+// sets by, upper case.
+constexpr Alias kAliases[] = {
+    {"CP866", Charset::cp866},    {"866", Charset::cp866},   {"IBM866", Charset::cp866},
+    {"CSIBM866", Charset::cp866}, {"UTF-8", Charset::utf8},  {"UTF8", Charset::utf8},
+    {"CP1251", Charset::cp1251},  {"1251", Charset::cp1251}, {"WINDOWS-1251", Charset::cp1251},
+    {"MS-CYRL", Charset::cp1251},
+};
+
+// UTF-8 to code page 866, byte by byte: a sequence cut by the end of one
+// piece is completed by the next.
+class Utf8Decoder final : public CharsetDecoder {
+ public:
+  std::size_t decode(const unsigned char* bytes, std::size_t length, unsigned char* out) override;
+  std::size_t finish(unsigned char* out) override;
+
+ private:
+  unsigned char* take(unsigned char byte, unsigned char* out);
+  char32_t code_ = 0;
+  char32_t lowest_ = 0;  // below it the sequence was longer than needed
+  int needed_ = 0;       // continuation bytes still to come
+  unsigned char lead_ = 0;
+  int mark_seen_ = 0;  // bytes of a byte-order mark met at the start; -1 once past it
+};
+
+constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+
+std::size_t Utf8Decoder::decode(const unsigned char* bytes, std::size_t length, unsigned char* out) {
+  piece_ = out;
+  unsigned char* at = out;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (mark_seen_ >= 0 && mark_seen_ < 3 && bytes[i] == kByteOrderMark[mark_seen_]) {
+      if (++mark_seen_ == 3) {  // the whole mark: dropped, with the sequence it began
+        mark_seen_ = -1;
+        needed_ = 0;
+        continue;
+      }
+    } else {
+      mark_seen_ = -1;
+    }
+    at = take(bytes[i], at);
+  }
+  std::size_t n = std::size_t(at - out);
+  written_ += n;
+  return n;
+}
+
+unsigned char* Utf8Decoder::take(unsigned char byte, unsigned char* out) {
+  if (needed_ > 0) {
+    if ((byte & 0xC0) == 0x80) {
+      code_ = code_ << 6 | (byte & 0x3F);
+      if (--needed_ > 0) return out;
+      bool shortest = code_ >= lowest_ && code_ <= 0x10FFFF && !(code_ >= 0xD800 && code_ <= 0xDFFF);
+      return shortest ? put(code_, false, out) : put(lead_, true, out);
+    }
+    needed_ = 0;
+    out = put(lead_, true, out);  // the sequence broke off: its lead stands for it
+  }
+  if (byte < 0x80) return put(byte, false, out);
+  lead_ = byte;
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    code_ = byte & 0x1F, lowest_ = 0x80, needed_ = 1;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    code_ = byte & 0x0F, lowest_ = 0x800, needed_ = 2;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    code_ = byte & 0x07, lowest_ = 0x10000, needed_ = 3;
+  } else {
+    return put(byte, true, out);
+  }
+  return out;
+}
+
+std::size_t Utf8Decoder::finish(unsigned char* out) {
+  if (needed_ == 0) return 0;
+  piece_ = out;
+  needed_ = 0;
+  std::size_t n = std::size_t(put(lead_, true, out) - out);
+  written_ += n;
+  return n;
+}
+
+// Windows-1251 to code page 866 through a table of its upper half, made
+// once from the system's own converter.
+class Cp1251Decoder final : public CharsetDecoder {
+ public:
+  Cp1251Decoder() {
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+      auto character = platform::character_of(1251, static_cast<unsigned char>(byte));
+      high_[std::size_t(byte - 0x80)] = character.value_or(kNone);
+    }
+  }
+  std::size_t decode(const unsigned char* bytes, std::size_t length, unsigned char* out) override {
+    piece_ = out;
+    unsigned char* at = out;
+    for (std::size_t i = 0; i < length; ++i) {
+      unsigned char byte = bytes[i];
+      char32_t character = byte < 0x80 ? byte : high_[byte - 0x80];
+      at = character == kNone ? put(byte, true, at) : put(character, false, at);
+    }
+    std::size_t n = std::size_t(at - out);
+    written_ += n;
+    return n;
+  }
+  std::size_t finish(unsigned char*) override { return 0; }
+
+ private:
+  static constexpr char32_t kNone = 0xFFFFFFFF;  // a byte the set leaves undefined
+  std::array<char32_t, 128> high_{};
+};
+
+}  // namespace
+
+std::optional<Charset> charset_named(std::string_view name) {
+  std::string upper(name);
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  for (const Alias& alias : kAliases) {
+    if (alias.name == upper) return alias.charset;
+  }
+  return {};
+}
+
+std::string_view name_of(Charset charset) {
+  switch (charset) {
+    case Charset::cp866:
+      return "cp866";
+    case Charset::utf8:
+      return "utf-8";
+    case Charset::cp1251:
+      return "cp1251";
+  }
+  return {};
+}
+
+unsigned char* CharsetDecoder::put(char32_t character, bool malformed, unsigned char* out) {
+  int byte = malformed ? -1 : console::cp866_of(character);
+  if (byte >= 0) {
+    *out = static_cast<unsigned char>(byte);
+    return out + 1;
+  }
+  if (substitutions_ != nullptr)
+    substitutions_->push_back({written_ + std::size_t(out - piece_), character, malformed});
+  *out = kUnknown;
+  return out + 1;
+}
+
+std::unique_ptr<CharsetDecoder> decoder_for(Charset charset) {
+  switch (charset) {
+    case Charset::cp866:
+      return nullptr;
+    case Charset::utf8:
+      return std::make_unique<Utf8Decoder>();
+    case Charset::cp1251:
+      return std::make_unique<Cp1251Decoder>();
+  }
+  return nullptr;
+}
+
+}  // namespace charsets

@@ -1,0 +1,86 @@
+#include "exchange/export.h"
+
+#include <string_view>
+#include <vector>
+
+#include "console/cp866.h"
+#include "exchange/csv.h"
+
+namespace exchange {
+namespace {
+
+using catalogue::CheckedRecord;
+using catalogue::FieldSpec;
+using catalogue::kFieldTable;
+
+std::string utf8_of(std::string_view cp866) {
+  std::string out;
+  for (char c : cp866) {
+    unsigned char bytes[console::kMostUtf8Bytes];
+    unsigned char* end = console::put_utf8(static_cast<unsigned char>(c), bytes);
+    out.append(reinterpret_cast<const char*>(bytes), std::size_t(end - bytes));
+  }
+  return out;
+}
+
+// A field's text as the report shows it: the price rendered, with its sign.
+std::string text_of(const CheckedRecord& r, const FieldSpec& spec) {
+  if (spec.field != catalogue::Field::price) return utf8_of(catalogue::text_of(r.record, spec));
+  const textio::RealText& price = r.record.price_text;
+  return std::string(price.negative ? "-" : "") + std::string(price.body, price.length);
+}
+
+std::string json_string(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[(c >> 4) & 0xF];
+      out += kHex[c & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string as_csv(const std::vector<CheckedRecord>& records) {
+  std::string out = "line";
+  for (const FieldSpec& spec : kFieldTable) out.append(",").append(spec.label);
+  out += "\r\n";
+  for (const CheckedRecord& r : records) {
+    if (r.line > 0) out += std::to_string(r.line);
+    for (const FieldSpec& spec : kFieldTable) out.append(",").append(csv_field(text_of(r, spec)));
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string as_json(const std::vector<CheckedRecord>& records) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const CheckedRecord& r = records[i];
+    out += i == 0 ? "\n" : ",\n";
+    out.append("{\"line\":").append(r.line > 0 ? std::to_string(r.line) : std::string("null"));
+    for (const FieldSpec& spec : kFieldTable) {
+      out.append(",").append(json_string(spec.label)).append(":").append(json_string(text_of(r, spec)));
+    }
+    out += "}";
+  }
+  return out + "\n]\n";
+}
+
+}  // namespace
+
+Exported export_records(const catalogue::CheckSource& source, ExportFormat format) {
+  std::vector<CheckedRecord> records;
+  std::size_t findings = 0;
+  catalogue::findings_of(source, false, findings, &records);
+  return {format == ExportFormat::csv ? as_csv(records) : as_json(records), findings};
+}
+
+}  // namespace exchange

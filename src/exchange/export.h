@@ -1,0 +1,26 @@
+// The records of a catalogue, exactly as a run reads them, as CSV or JSON
+// for spreadsheets, databases and scripts: one record per counted line,
+// with the line of the file where it starts and the price as the report
+// shows it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "check/check.h"
+
+namespace exchange {
+
+enum class ExportFormat { csv, json };
+
+struct Exported {
+  std::string text;      // UTF-8
+  std::size_t findings;  // what --check would find in the catalogue
+};
+
+/// The catalogue's records in the format: CSV with a header
+/// (line,name,kind,address,price,hours), or one JSON array of objects with
+/// those keys; a blank record after the data ended has no line.
+Exported export_records(const catalogue::CheckSource& source, ExportFormat format);
+
+}  // namespace exchange

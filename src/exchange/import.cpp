@@ -1,0 +1,169 @@
+#include "exchange/import.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "exchange/csv.h"
+#include "records/museum.h"
+#include "records/reader.h"
+#include "textio/input_stream.h"
+#include "textio/output_stream.h"
+
+namespace exchange {
+namespace {
+
+using catalogue::Field;
+using catalogue::FieldSpec;
+using catalogue::kFieldCount;
+using catalogue::kFieldTable;
+
+// The columns that the fixed fields take: the name 1 to 18, the kind 19
+// to 31, the address 32 to 45.
+constexpr std::size_t kColumns[] = {18, 13, 14};
+
+struct Decoded {
+  std::string text;                      // code page 866
+  std::vector<std::size_t> substituted;  // where a '?' stands for a character it lacks
+};
+
+Decoded decoded(std::string_view bytes, charsets::Charset charset) {
+  Decoded out;
+  std::vector<charsets::Substitution> substitutions;
+  std::unique_ptr<charsets::CharsetDecoder> decoder = charsets::decoder_for(charset);
+  if (decoder == nullptr) return {std::string(bytes), {}};
+  decoder->keep_substitutions(&substitutions);
+  std::string text(bytes.size() + 1, '\0');
+  auto* to = reinterpret_cast<unsigned char*>(text.data());
+  std::size_t n = decoder->decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), to);
+  n += decoder->finish(to + n);
+  text.resize(n);
+  out.text = std::move(text);
+  for (const charsets::Substitution& s : substitutions) out.substituted.push_back(s.at);
+  return out;
+}
+
+// The column of each field in the header; false with the missing one.
+bool columns_of(const std::vector<std::string>& header, std::array<std::size_t, kFieldCount>& at,
+                std::string& missing) {
+  for (const FieldSpec& spec : kFieldTable) {
+    std::size_t i = 0;
+    while (i < header.size() && header[i] != spec.label) ++i;
+    if (i == header.size()) {
+      missing = std::string(spec.label);
+      return false;
+    }
+    at[std::size_t(spec.field)] = i;
+  }
+  return true;
+}
+
+// What keeps a field from coming back as it stands, before the line is
+// even made; empty when nothing does.
+std::string fault_of(const FieldSpec& spec, const std::string& text) {
+  std::string label(spec.label);
+  if (text.find_first_of(std::string_view("\t\r\n\x1a\0", 5)) != std::string::npos) {
+    return "the " + label + " holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read back";
+  }
+  if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) {
+    return "the " + label + " begins or ends with a blank, which the run trims";
+  }
+  if (spec.field < Field::price && text.size() > kColumns[std::size_t(spec.field)]) {
+    return "the " + label + " is longer than its " + std::to_string(kColumns[std::size_t(spec.field)]) +
+           " columns";
+  }
+  if (spec.field == Field::price && text.empty()) return "the price is empty";
+  return {};
+}
+
+std::string catalogue_line(const std::array<std::string, kFieldCount>& fields) {
+  std::string line;
+  for (std::size_t f = 0; f < 3; ++f) {
+    line += fields[f];
+    line.append(kColumns[f] - fields[f].size(), ' ');
+  }
+  line += fields[std::size_t(Field::price)];
+  const std::string& hours = fields[std::size_t(Field::hours)];
+  if (!hours.empty()) line += " " + hours;
+  return line + "\r\n";
+}
+
+std::string price_text(const catalogue::Museum& m) {
+  return std::string(m.price_text.negative ? "-" : "") + std::string(m.price_text.body, m.price_text.length);
+}
+
+// The one record's line read back as the run reads it: what differs, or
+// nothing when it comes back the same.
+std::string read_back(const std::string& line, const std::array<std::string, kFieldCount>& fields) {
+  textio::MemoryInput in(line);
+  char room[1024];
+  textio::MemoryOutput echo(room);
+  catalogue::Museum record{};
+  catalogue::PriceBounds prices;
+  std::optional<std::int16_t> count = catalogue::count_lines(in);
+  if (count != 1) return "the record does not fit on one line that the run counts once";
+  textio::MemoryInput again(line);
+  catalogue::read_records(again, echo, {&record, 1}, prices);
+  if (next_char(again) != textio::kEndMarker) return "the hours are longer than the run reads";
+  for (const FieldSpec& spec : kFieldTable) {
+    std::string got = spec.field == Field::price ? price_text(record) : catalogue::text_of(record, spec);
+    if (got != fields[std::size_t(spec.field)]) {
+      if (spec.field == Field::price)
+        return "the price '" + fields[std::size_t(Field::price)] + "' is read back as '" + got + "'";
+      return "the " + std::string(spec.label) + " is read back as '" + got + "'";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+Imported import_csv(std::string_view name, std::string_view bytes, charsets::Charset charset) {
+  Imported result;
+  auto error = [&](std::size_t line, const std::string& message) {
+    result.errors.push_back(std::string(name) + ":" + std::to_string(line) + ": " + message);
+  };
+  Decoded text = decoded(bytes, charset);
+  std::vector<CsvRecord> records;
+  std::size_t fault_line = 0;
+  if (!read_csv(text.text, records, fault_line)) {
+    error(fault_line, "a quoted field is not closed");
+    return result;
+  }
+  std::array<std::size_t, kFieldCount> column{};
+  std::string missing;
+  if (records.empty() || !columns_of(records.front().fields, column, missing)) {
+    error(1, records.empty() ? "no header" : "the header names no column '" + missing + "'");
+    return result;
+  }
+  std::string catalogue;
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    const CsvRecord& record = records[r];
+    std::array<std::string, kFieldCount> fields;
+    std::string fault;
+    for (const FieldSpec& spec : kFieldTable) {
+      std::size_t at = column[std::size_t(spec.field)];
+      fields[std::size_t(spec.field)] = at < record.fields.size() ? record.fields[at] : "";
+      if (fault.empty()) fault = fault_of(spec, fields[std::size_t(spec.field)]);
+    }
+    if (fault.empty()) {
+      std::string line = catalogue_line(fields);
+      fault = read_back(line, fields);
+      catalogue += line;
+    }
+    if (!fault.empty()) error(record.line, fault);
+  }
+  // A '?' that stands for a character code page 866 lacks is no '?' of the
+  // CSV's own.
+  if (!text.substituted.empty()) {
+    std::size_t line =
+        1 + std::size_t(
+                std::count(text.text.begin(), text.text.begin() + std::ptrdiff_t(text.substituted[0]), '\n'));
+    error(line, "a character that code page 866 lacks, or a byte not valid in the character set");
+  }
+  if (result.errors.empty()) result.catalogue = std::move(catalogue);
+  return result;
+}
+
+}  // namespace exchange

@@ -1,0 +1,103 @@
+#include "program/transfers.h"
+
+#include <string>
+#include <string_view>
+
+#include "check/check.h"
+#include "console/console.h"
+#include "console/same_file.h"
+#include "exchange/export.h"
+#include "exchange/import.h"
+#include "platform/platform.h"
+#include "program/options.h"
+#include "records/reader.h"
+
+namespace catalogue {
+namespace {
+
+// What an operand names: standard input held, or a file read whole.
+bool read_operand(const std::string& name, std::string& bytes) {
+  if (name == kStandardStream) return hold_catalogue_input(bytes);
+  platform::Handle file = platform::open_for_reading_at_once(name.c_str());
+  if (file == platform::kNoFile) return false;
+  unsigned char block[4096];
+  std::ptrdiff_t got = 0;
+  while (bytes.size() < kMostCatalogueBytes && (got = platform::read(file, block, sizeof block)) > 0) {
+    bytes.append(reinterpret_cast<const char*>(block), std::size_t(got));
+  }
+  platform::close(file);
+  return got >= 0;
+}
+
+// The text to -o FILE, or to standard output for none or "-"; the input
+// itself is never written over.
+ExitStatus write_result(const CommandLine& line, std::string_view text) {
+  const RunFiles& files = line.files;
+  if (!files.report_named || files.report == kStandardStream) {
+    if (console::write_plain(text)) return kDone;
+    complain("write error");
+    return kFailed;
+  }
+  const std::string& input = line.catalogues.front();
+  if (input != kStandardStream && console::same_file(input.c_str(), files.report.c_str())) {
+    complain(files.report + ": is the file read");
+    return kFailed;
+  }
+  platform::Handle file = platform::open_for_writing(files.report.c_str());
+  if (file == platform::kNoFile) {
+    complain(files.report + ": cannot be written");
+    return kFailed;
+  }
+  bool written = platform::write_all(file, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  if (!platform::close(file) || !written) {
+    complain(files.report + ": write error");
+    return kFailed;
+  }
+  return kDone;
+}
+
+}  // namespace
+
+ExitStatus export_catalogue(const CommandLine& line) {
+  const std::string& name = line.catalogues.front();
+  CheckSource source{name, nullptr, line.files.read_in};
+  std::string held;
+  if (name == kStandardStream) {
+    if (!hold_catalogue_input(held)) complain("-: read error");
+    source.held = &held;
+  } else if (platform::Handle file = platform::open_for_reading_at_once(name.c_str());
+             file == platform::kNoFile) {
+    complain(name + ": cannot be opened");
+    return kFailed;
+  } else {
+    platform::close(file);
+  }
+  exchange::Exported exported = exchange::export_records(source, line.format);
+  ExitStatus status = write_result(line, exported.text);
+  if (status == kDone && exported.findings > 0) {
+    complain(name + ": " + std::to_string(exported.findings) +
+             (exported.findings == 1 ? " finding" : " findings") +
+             "; run museums --check to see where the run misreads it");
+    return kFailed;
+  }
+  return status;
+}
+
+ExitStatus import_catalogue(const CommandLine& line) {
+  const std::string& name = line.catalogues.front();
+  std::string bytes;
+  if (!read_operand(name, bytes)) {
+    complain(name + ": cannot be read");
+    return kFailed;
+  }
+  charsets::Charset charset = line.read_in_named ? line.files.read_in : charsets::Charset::utf8;
+  exchange::Imported imported = exchange::import_csv(name, bytes, charset);
+  if (!imported.errors.empty()) {
+    for (const std::string& error : imported.errors)
+      console::write_plain(error + "\n", platform::standard_error());
+    return kFailed;
+  }
+  return write_result(line, imported.catalogue);
+}
+
+}  // namespace catalogue

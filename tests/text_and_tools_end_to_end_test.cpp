@@ -1,0 +1,315 @@
+// Catalogues in today's character sets and tools: what -f reads, what -t
+// writes, the records to CSV and JSON and back from CSV, and "-" for
+// standard input. The run without these options keeps every byte.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/labelled_case.h"
+#include "tests/program_run.h"
+
+namespace testing_support {
+namespace {
+
+using ::testing::HasSubstr;
+using namespace std::string_literals;
+
+// One catalogue line in UTF-8 or any other set whose text is given as it
+// stands: the columns count characters, so the blanks are added by count.
+std::string utf8_line(const std::string& name, const std::string& kind, const std::string& address,
+                      const std::string& rest) {
+  auto characters = [](const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+  };
+  return name + std::string(18 - characters(name), ' ') + kind + std::string(13 - characters(kind), ' ') +
+         address + std::string(14 - characters(address), ' ') + rest + "\r\n";
+}
+
+// The echo of one record after the count, in code page 866.
+std::string echo_of(const std::string& record_utf8) { return "1\r\n1\r\n\r\n" + dos_text(record_utf8); }
+
+struct FromCase : Labelled {
+  std::string from;
+  std::string catalogue;
+  std::string console;  // after the counts: the record, UTF-8 as code page 866 shows it
+};
+
+class FromCode : public ::testing::TestWithParam<FromCase> {};
+
+TEST_P(FromCode, ReadsTheSetAsCodePage866) {
+  const FromCase& c = GetParam();
+  TempDir dir;
+  dir.write("k.txt", c.catalogue);
+  dir.write("poisk.dat", "");
+  RunResult run = run_museums(dir, "", {.arguments = {"-f", c.from, "k.txt"}});
+  EXPECT_EQ(run.console, c.console);
+  EXPECT_EQ(run.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FromCode,
+    ::testing::Values(FromCase{{"UTF-8 Cyrillic"},
+                               "utf-8",
+                               utf8_line("Эрмитаж", "живопись", "Невский", "500 10-18"),
+                               echo_of("ЭрмитажживописьНевский50010-18")},
+                      FromCase{{"guillemets and an em dash take one column each"},
+                               "UTF8",
+                               utf8_line("Музей «Арктика»", "история", "Марата 24", "200 10—18"),
+                               echo_of("Музей ?Арктика?историяМарата 2420010?18")},
+                      FromCase{{"a byte-order mark is dropped"},
+                               "utf-8",
+                               "\xEF\xBB\xBF" + utf8_line("Эрмитаж", "k", "a", "1 h"),
+                               echo_of("Эрмитажka1h")},
+                      FromCase{{"invalid UTF-8 bytes become one question mark each"},
+                               "utf-8",
+                               utf8_line("Toy\xFF\xFE", "k", "a", "1 h").insert(0, ""),
+                               echo_of("Toy??ka1h")},
+                      FromCase{{"Windows-1251"},
+                               "WINDOWS-1251",
+                               "\xDD\xF0\xEC\xE8\xF2\xE0\xE6" + std::string(11, ' ') + "k" +
+                                   std::string(12, ' ') + "a" + std::string(13, ' ') + "500 10-18\r\n",
+                               echo_of("Эрмитажka50010-18")},
+                      FromCase{{"code page 866 by another name keeps the bytes"},
+                               "IBM866",
+                               catalogue_line(dos_text("Эрмитаж"), "k", "a", "1", "h"),
+                               echo_of("Эрмитажka1h")},
+                      // 254 characters, 508 bytes: the buffer counts characters, so the
+                      // line counts twice, as in code page 866.
+                      FromCase{
+                          {"a long line counts characters"},
+                          "utf-8",
+                          utf8_line("Ж", "k", "a", "7 " + std::string(254 - 47, 'z').replace(0, 2, "жж")),
+                          "2\r\n2\r\n\r\n" + dos_text("Жka7жж" + std::string(76, 'z')) + "\r\n" +
+                              std::string(45, 'z') + "0"}),
+    case_name<FromCase>);
+
+TEST(FromCode, UnknownSetIsAUsageError) {
+  TempDir dir;
+  RunResult run = run_museums(dir, "", {.arguments = {"-f", "koi8-r", "k.txt"}});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.errors, HasSubstr("invalid argument 'koi8-r' for '--from-code'"));
+  RunResult to = run_museums(dir, "", {.arguments = {"--to-code=cp1251", "k.txt"}});
+  EXPECT_EQ(to.status, 2);
+  EXPECT_THAT(to.errors, HasSubstr("invalid argument 'cp1251' for '--to-code'"));
+}
+
+// The report and a redirected console in UTF-8: the code page 866 bytes
+// as their characters, the box drawing as Unicode, CR LF kept.
+TEST(ToCode, WritesTheReportAndTheConsoleInUtf8) {
+  TempDir dir;
+  dir.write("k.txt", catalogue_line(dos_text("Эрмитаж"), "k", "a", "500", "10-18"));
+  dir.write("poisk.dat", dos_text("Эрмитаж\n"));
+  RunResult cp866 = run_museums(dir, "", {.arguments = {"-o", "r866", "k.txt"}});
+  RunResult utf8 = run_museums(dir, "", {.arguments = {"-t", "utf-8", "-o", "r8", "k.txt"}});
+  ASSERT_EQ(cp866.status, 0);
+  EXPECT_EQ(utf8.status, 0);
+  std::string report = dir.read("r8");
+  std::string lines = report;
+  std::erase(lines, '\r');
+  EXPECT_EQ(dos_text(lines), dir.read("r866")) << "the UTF-8 report is the code page 866 one, converted";
+  EXPECT_THAT(report, HasSubstr("│   Эрмитаж│          k│      a│   500│      10-18│\r\n"));
+  EXPECT_EQ(utf8.console, "1\r\n1\r\n\r\nЭрмитажka50010-18");
+}
+
+// The check names each character that the set's text has and code page
+// 866 lacks, and each byte not valid in it.
+TEST(FromCode, TheCheckNamesWhatBecomesAQuestionMark) {
+  TempDir dir;
+  dir.write("k.txt", utf8_line("Café", "k", "a", "1 h") + utf8_line("Toy\xFF", "k", "a", "1 h"));
+  RunResult run = run_museums(
+      dir, "", {.environment = {"LC_ALL=C.UTF-8"}, .arguments = {"--check", "-f", "utf-8", "k.txt"}});
+  EXPECT_EQ(run.console,
+            "k.txt:1:4: character U+00E9 'é' is not in code page 866; the run reads it as '?'\n"
+            "k.txt:2:4: byte 0xFF is not valid utf-8; the run reads it as '?'\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+// RFC 4180 as a spreadsheet reads it, written apart from the program's.
+std::vector<std::vector<std::string>> parsed_csv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+      row.back() += '"', ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && c == ',') {
+      row.emplace_back();
+    } else if (!quoted && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      rows.push_back(row), row.assign(1, ""), ++i;
+    } else {
+      row.back() += c;
+    }
+  }
+  return rows;
+}
+
+const std::string kSample =
+    catalogue_line(dos_text("Эрмитаж"), dos_text("живопись"), "Elm, 2", "500", "10-18") +
+    catalogue_line("Toy \"Museum\"", "toys", "Elm 12", "99.99", "10-18") +
+    catalogue_line("Bad", "k", "a", "free", "x") + catalogue_line("Never read", "k", "a", "1", "y");
+
+TEST(Export, CsvHoldsTheRecordsAsTheRunReadsThem) {
+  TempDir dir;
+  dir.write("k.txt", kSample);
+  RunResult run = run_museums(dir, "", {.arguments = {"--export=csv", "k.txt"}});
+  std::vector<std::vector<std::string>> want = {
+      {"line", "name", "kind", "address", "price", "hours"},
+      {"1", "Эрмитаж", "живопись", "Elm, 2", "500", "10-18"},
+      {"2", "Toy \"Museum\"", "toys", "Elm 12", "99.989998", "10-18"},
+      {"3", "Bad", "k", "a", "0", ""},  // the price is misread, and every later record is blank
+      {"", "", "", "", "0", ""},
+  };
+  EXPECT_EQ(parsed_csv(run.console), want) << run.console;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "museums: k.txt: 1 finding; run museums --check to see where the run misreads it\n");
+  EXPECT_FALSE(run.report) << "an export empties no report";
+}
+
+TEST(Export, JsonIsOneArrayOfObjects) {
+  TempDir dir;
+  dir.write("k.txt", kSample);
+  RunResult run = run_museums(dir, "", {.arguments = {"--export=json", "-o", "out.json", "k.txt"}});
+  EXPECT_EQ(dir.read("out.json"),
+            "[\n"
+            "{\"line\":1,\"name\":\"Эрмитаж\",\"kind\":\"живопись\",\"address\":\"Elm, 2\",\"price\":\"500\","
+            "\"hours\":\"10-18\"},\n"
+            "{\"line\":2,\"name\":\"Toy \\\"Museum\\\"\",\"kind\":\"toys\",\"address\":\"Elm 12\","
+            "\"price\":\"99.989998\",\"hours\":\"10-18\"},\n"
+            "{\"line\":3,\"name\":\"Bad\",\"kind\":\"k\",\"address\":\"a\",\"price\":\"0\",\"hours\":\"\"},\n"
+            "{\"line\":null,\"name\":\"\",\"kind\":\"\",\"address\":\"\",\"price\":\"0\",\"hours\":\"\"}\n"
+            "]\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+struct ImportCase : Labelled {
+  std::string csv;
+  std::string errors;  // empty: the catalogue is made
+};
+
+class Import : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(Import, RefusesWhatWouldNotComeBack) {
+  const ImportCase& c = GetParam();
+  TempDir dir;
+  dir.write("in.csv", c.csv);
+  RunResult run = run_museums(dir, "", {.arguments = {"--import=csv", "in.csv"}});
+  EXPECT_EQ(run.errors, c.errors);
+  EXPECT_EQ(run.status, c.errors.empty() ? 0 : 1);
+  if (!c.errors.empty()) {
+    EXPECT_EQ(run.console, "") << "nothing is written";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Import,
+    ::testing::Values(
+        ImportCase{{"columns in any order, others ignored"},
+                   "price,hours,x,name,kind,address\r\n1,h,z,N,k,a\r\n",
+                   ""},
+        ImportCase{{"a missing column"},
+                   "name,kind,price,hours\r\n",
+                   "in.csv:1: the header names no column 'address'\n"},
+        ImportCase{{"a name longer than its columns"},
+                   "name,kind,address,price,hours\r\nNineteen characters,k,a,1,h\r\n",
+                   "in.csv:2: the name is longer than its 18 columns\n"},
+        ImportCase{
+            {"a character code page 866 lacks"},
+            "name,kind,address,price,hours\r\nCafé,k,a,1,h\r\n",
+            "in.csv:2: a character that code page 866 lacks, or a byte not valid in the character set\n"},
+        ImportCase{
+            {"a tab"},
+            "name,kind,address,price,hours\r\nT\tab,k,a,1,h\r\n",
+            "in.csv:2: the name holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read "
+            "back\n"},
+        ImportCase{
+            {"a line break in a quoted field"},
+            "name,kind,address,price,hours\r\n\"a\nb\",k,a,1,h\r\n",
+            "in.csv:2: the name holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read "
+            "back\n"},
+        ImportCase{{"a price that comes back otherwise"},
+                   "name,kind,address,price,hours\r\nN,k,a,99.99,h\r\n",
+                   "in.csv:2: the price '99.99' is read back as '99.989998'\n"},
+        ImportCase{{"a price that is no number"},
+                   "name,kind,address,price,hours\r\nN,k,a,free,h\r\n",
+                   "in.csv:2: the price 'free' is read back as '0'\n"},
+        ImportCase{{"a blank the run would trim"},
+                   "name,kind,address,price,hours\r\n N,k,a,1,h\r\n",
+                   "in.csv:2: the name begins or ends with a blank, which the run trims\n"}),
+    case_name<ImportCase>);
+
+// For generated clean catalogues: the import of the export is a catalogue
+// whose records, and whose report, are the same.
+TEST(Import, OfTheExportReadsBackTheSameRecordsAndReport) {
+  std::mt19937 random(20261224);
+  const std::string letters = "abcXYZ 0123.-" + dos_text("Эжё");
+  auto text = [&](std::size_t most) {
+    std::string t;
+    for (std::size_t n = random() % (most + 1); t.size() < n;) t += letters[random() % letters.size()];
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    while (!t.empty() && t.front() == ' ') t.erase(0, 1);
+    return t;
+  };
+  const char* prices[] = {"0", "1", "250", "75.5", "-3", "1e+07", "0.001", "99.99", "123456.7"};
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    std::string catalogue;
+    for (int i = 0, n = int(random() % 12); i < n; ++i) {
+      catalogue +=
+          catalogue_line(text(18), text(13), text(14), prices[random() % std::size(prices)], text(60));
+    }
+    TempDir dir;
+    dir.write("k.txt", catalogue);
+    dir.write("poisk.dat", "");
+    ASSERT_EQ(run_museums(dir, "", {.arguments = {"--export=csv", "-o", "k.csv", "k.txt"}}).status, 0);
+    RunResult imported = run_museums(dir, "", {.arguments = {"--import=csv", "-o", "back.txt", "k.csv"}});
+    ASSERT_EQ(imported.status, 0) << imported.errors;
+    ASSERT_EQ(run_museums(dir, "", {.arguments = {"--export=csv", "-o", "back.csv", "back.txt"}}).status, 0);
+    EXPECT_EQ(dir.read("back.csv"), dir.read("k.csv"));
+    RunResult first = run_museums(dir, "", {.arguments = {"-o", "r1", "k.txt"}});
+    RunResult second = run_museums(dir, "", {.arguments = {"-o", "r2", "back.txt"}});
+    EXPECT_EQ(first.console, second.console);
+    EXPECT_EQ(dir.read("r1"), dir.read("r2"));
+  }
+}
+
+// "-" is standard input, read once for the run's two passes, the check's
+// and the export's; one file at most may be it.
+TEST(StandardInput, IsACatalogueAQueryFileAndACsv) {
+  if (windows_program()) GTEST_SKIP() << "wine's pipes from a Linux process are another case";
+  const std::string catalogue = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
+  TempDir dir;
+  dir.write("k.txt", catalogue);
+  dir.write("poisk.dat", "");
+  RunResult normal = run_museums(dir, "", {.arguments = {"-o", "r1", "k.txt"}});
+  RunResult piped = run_museums(dir, catalogue, {.typed_through_pipe = true, .arguments = {"-o", "r2", "-"}});
+  EXPECT_EQ(piped.console, normal.console);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(dir.read("r2"), dir.read("r1"));
+  RunResult checked =
+      run_museums(dir, "Short\r\n", {.typed_through_pipe = true, .arguments = {"--check", "-"}});
+  EXPECT_THAT(checked.console, HasSubstr("-:1: the data ends before the kind of record 1"));
+  RunResult exported =
+      run_museums(dir, catalogue, {.typed_through_pipe = true, .arguments = {"--export=csv", "-"}});
+  EXPECT_THAT(exported.console, HasSubstr("1,Toy Museum,toys,Elm 12,250,10-18"));
+  RunResult queries = run_museums(
+      dir, "Toy Museum\r\n", {.typed_through_pipe = true, .arguments = {"-o", "r3", "-q", "-", "k.txt"}});
+  EXPECT_THAT(dir.read("r3"), HasSubstr("Search name\r\n\r\n\xB3Toy Museum"));
+  RunResult imported = run_museums(dir, "name,kind,address,price,hours\r\nN,k,a,1,h\r\n",
+                                   {.typed_through_pipe = true, .arguments = {"--import=csv", "-"}});
+  EXPECT_EQ(imported.console, catalogue_line("N", "k", "a", "1", "h"));
+  RunResult two = run_museums(dir, "", {.arguments = {"-q", "-", "-"}});
+  EXPECT_EQ(two.status, 2);
+  EXPECT_THAT(two.errors, HasSubstr("only one file can be '-'"));
+}
+
+}  // namespace
+}  // namespace testing_support

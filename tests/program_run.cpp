@@ -152,8 +152,9 @@ int wait_for(pid_t pid, const Terminal& t, const std::string& typed, const RunOp
   bool cue_seen = false;
   Clock::time_point cue_seen_at;
   for (;;) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    // What is due is typed before the exit is looked for: a program that
+    // ends at once must still find it in the terminal's queue, as the user's
+    // typing would be.
     auto waited = Clock::now() - start;
     auto due = std::chrono::milliseconds(o.type_delay_ms * int(typed_parts + 1));
     if (typed_parts < typing.size() && waited >= due) {
@@ -163,6 +164,8 @@ int wait_for(pid_t pid, const Terminal& t, const std::string& typed, const RunOp
         throw std::runtime_error("typing failed");
       }
     }
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
     if (cued < o.type_on_cue.size()) {
       std::size_t shown = result.terminal.find(o.type_on_cue[cued].first, cue_from);
       if (shown != std::string::npos && !cue_seen) {

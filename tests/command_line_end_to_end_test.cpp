@@ -178,6 +178,73 @@ TEST(Batch, ACatalogueThatCannotBeOpenedEmptiesNoReport) {
   }
 }
 
+// Run from a script, a failure says on standard error which file, and
+// why; the console keeps the old program's message, and no file is lost.
+TEST(Batch, FailuresNameTheFileAndTheReasonOnStandardError) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> arguments;
+    std::string console_path;
+    const char* console_end;
+    const char* errors;  // the reason in the system's words on POSIX
+  } cases[] = {
+      {"missing catalogue",
+       {"-o", "good.rep", "old/goood.txt"},
+       "",
+       "Fail to read file data",
+       "museums: old/goood.txt: No such file or directory\n"},
+      {"a directory as catalogue",
+       {"sub"},
+       "",
+       "Fail to read file data",
+       "museums: sub: not an ordinary file\n"},
+      {"the report is the catalogue",
+       {"-o", "k.txt", "k.txt"},
+       "",
+       "fail",
+       "museums: k.txt: is the catalogue\n"},
+      {"a directory as report", {"-o", "sub", "k.txt"}, "", "fail", "museums: sub: Is a directory\n"},
+      {"missing query file",
+       {"-q", "none.dat", "k.txt"},
+       "",
+       "Fail",
+       "museums: none.dat: No such file or directory\n"},
+      {"a console that cannot be written",
+       {"-o", "r", "k.txt"},
+       "/dev/full",
+       "",
+       "museums: standard output: write error\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("k.txt", kToy);
+    dir.write("good.rep", "OLD");
+    dir.write("poisk.dat", "");
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
+    RunResult run = run_museums(dir, "", {.console_path = c.console_path, .arguments = c.arguments});
+    EXPECT_EQ(run.status, 1);
+    if (c.console_path.empty()) {
+      EXPECT_THAT(run.console, testing::EndsWith(c.console_end));
+    }
+    if (windows_program()) {
+      EXPECT_THAT(run.errors, StartsWith("museums: "));
+    } else {
+      EXPECT_EQ(run.errors, c.errors);
+    }
+    EXPECT_EQ(dir.read("good.rep"), "OLD");
+    EXPECT_EQ(dir.read("k.txt"), kToy);
+  }
+}
+
+// The typed run writes nothing new on standard error.
+TEST(Batch, TheTypedRunExplainsNothingOnStandardError) {
+  TempDir dir;
+  RunResult run = run_museums(dir, "missing.txt\n");
+  EXPECT_EQ(run.console, kPrompt + "missing.txtFail to read file data");
+  EXPECT_EQ(run.errors, "");
+}
+
 TEST(Batch, AtATerminalNeitherClearsNorPrompts) {
   if (windows_program()) GTEST_SKIP() << kNoUnixTerminal;
   TempDir dir;

@@ -61,6 +61,12 @@ bool write_all(Handle file, const unsigned char* bytes, std::size_t length);
 /// An interruption is no error: the file is closed all the same.
 bool close(Handle file);
 
+/// Why the last call that failed here failed, in the system's words
+/// ("No such file or directory"); a file that another writer holds is "is
+/// being written by another run". Allocates nothing: the text is valid
+/// until the next call.
+const char* last_error_text();
+
 enum class FileKind { regular, directory, character_device, fifo, socket, other };
 
 /// What an open file is; nothing when the system cannot say.

@@ -85,7 +85,10 @@ bool meets_planted_link(const char* name) {
     }
     struct stat holder;
     if (stat(folder.c_str(), &holder) != 0 || ++links > kMostLinks) return false;
-    if (is_shared(holder) && entry.st_uid != geteuid() && entry.st_uid != holder.st_uid) return true;
+    if (is_shared(holder) && entry.st_uid != geteuid() && entry.st_uid != holder.st_uid) {
+      errno = EACCES;  // what the kernel's own rule answers
+      return true;
+    }
     char target[PATH_MAX];
     ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
     if (length <= 0) return false;
@@ -274,6 +277,11 @@ std::optional<char32_t> character_of(unsigned code_page, unsigned char byte) {
   iconv_close(converter);
   if (!converted) return {};
   return char32_t(out[0]) | char32_t(out[1]) << 8 | char32_t(out[2]) << 16 | char32_t(out[3]) << 24;
+}
+
+const char* last_error_text() {
+  if (errno == EWOULDBLOCK || errno == EAGAIN) return "is being written by another run";
+  return std::strerror(errno);
 }
 
 bool is_terminal(Handle file) { return isatty(descriptor(file)) == 1; }

@@ -179,6 +179,18 @@ std::optional<FileIdentity> identity_of(const char* name) {
   return identity_from(info);
 }
 
+const char* last_error_text() {
+  DWORD code = GetLastError();
+  if (code == ERROR_SHARING_VIOLATION) return "is being written by another run";
+  static char text[256];
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                           sizeof text, nullptr);
+  while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.')) --n;
+  if (n == 0) return "the system gives no reason";
+  text[n] = '\0';
+  return text;
+}
+
 std::optional<char32_t> character_of(unsigned code_page, unsigned char byte) {
   char in = static_cast<char>(byte);
   wchar_t out[2];

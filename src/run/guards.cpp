@@ -4,13 +4,18 @@
 
 namespace catalogue {
 
-Outcome guard_names(const RunFiles& files, const char* catalogue, platform::Handle console_out) {
+std::optional<Refusal> guard_names(const RunFiles& files, const char* catalogue,
+                                   platform::Handle console_out) {
   const char* report = files.report.c_str();
-  if (console::is_open_file(report, console_out) || console::same_file(catalogue, report) ||
-      console::same_file(files.queries.c_str(), report)) {
-    return Message::report_unusable;
+  if (console::is_open_file(report, console_out))
+    return Refusal{Message::report_unusable, "is the console output"};
+  if (console::same_file(catalogue, report)) return Refusal{Message::report_unusable, "is the catalogue"};
+  if (console::same_file(files.queries.c_str(), report)) {
+    return Refusal{Message::report_unusable, "is the query file"};
   }
-  if (console::is_open_file(catalogue, console_out)) return Message::catalogue_unreadable;
+  if (console::is_open_file(catalogue, console_out)) {
+    return Refusal{Message::catalogue_unreadable, "is the console output"};
+  }
   return {};
 }
 

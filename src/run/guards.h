@@ -11,10 +11,17 @@
 
 namespace catalogue {
 
+/// A guard's refusal: the run's message, and the reason for a person.
+struct Refusal {
+  Message message;
+  const char* reason;
+};
+
 /// Before anything is emptied: the report must not be the console output,
 /// the catalogue or the query file, which opening it would empty; and a
 /// catalogue that is the console output would be read back as data.
-Outcome guard_names(const RunFiles& files, const char* catalogue, platform::Handle console_out);
+std::optional<Refusal> guard_names(const RunFiles& files, const char* catalogue,
+                                   platform::Handle console_out);
 
 /// A catalogue opened after the report was made must not be the report: a
 /// name that pointed at no file before the report existed may point at it.

@@ -1,6 +1,9 @@
 #include "run/run.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -9,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "charsets/charset.h"
 #include "console/file_names.h"
@@ -65,10 +69,41 @@ struct Run {
   // A fault that did not end the run (a file that could not be read to its
   // end): the first one is what a run that would succeed ends with instead.
   Outcome first_failure;
+  // Each failure's file and reason, for a person who runs the program from
+  // a script: "museums: FILE: reason" on standard error, one line each.
+  // Kept without allocating, since memory may be what ran out.
+  struct Explanation {
+    const char* file;  // a name the run holds to its end
+    char reason[128];
+  };
+  std::array<Explanation, 4> explanations;
+  std::size_t explained = 0;
 };
 
-void note_failure(Run& run, Message message) {
+// Only a run of a named catalogue explains: the typed run keeps the old
+// program's one console message.
+void explain(Run& run, const char* file, const char* reason) {
+  if (!run.files.catalogue || run.explained == run.explanations.size()) return;
+  Run::Explanation& e = run.explanations[run.explained++];
+  e.file = file;
+  std::snprintf(e.reason, sizeof e.reason, "%s", reason);
+}
+
+Outcome fail(Run& run, Message message, const char* file, const char* reason) {
+  explain(run, file, reason);
+  return message;
+}
+
+void note_failure(Run& run, Message message, const char* file, const char* reason) {
+  explain(run, file, reason);
   if (!run.first_failure) run.first_failure = message;
+}
+
+// Why a file that a read needs did not open: the system's reason, or the
+// program's for a file of another kind.
+const char* open_failure(const char* name) {
+  const char* reason = platform::last_error_text();
+  return platform::identity_of(name) ? "not an ordinary file" : reason;
 }
 
 // The dialogue of a run without a named catalogue: the prompt, the typed
@@ -94,7 +129,7 @@ Outcome open_catalogue(Run& run, const char* name) {
     if (!run.held_catalogue) {
       run.held_catalogue.emplace();
       if (!console::hold_standard_input(*run.held_catalogue, kMostCatalogueBytes)) {
-        note_failure(run, Message::catalogue_unreadable);
+        note_failure(run, Message::catalogue_unreadable, name, platform::last_error_text());
       }
     }
     run.held_pass.emplace(*run.held_catalogue);
@@ -102,16 +137,20 @@ Outcome open_catalogue(Run& run, const char* name) {
     return {};
   }
   open_regular_input(run.catalogue, name);
-  if (is_failure(run.catalogue.state())) return Message::catalogue_unreadable;
-  if (!catalogue_usable(run.catalogue.file(), run.report().file())) return Message::catalogue_unreadable;
+  if (is_failure(run.catalogue.state()))
+    return fail(run, Message::catalogue_unreadable, name, open_failure(name));
+  if (!catalogue_usable(run.catalogue.file(), run.report().file())) {
+    return fail(run, Message::catalogue_unreadable, name, "is the report");
+  }
   run.catalogue.decode_with(run.catalogue_decoder.get());
   return {};
 }
 
 // A pass goes on with what it read; the run is no success all the same.
-void close_catalogue(Run& run) {
+void close_catalogue(Run& run, const char* name) {
   if (run.held_pass) return;
-  if (run.catalogue.read_error()) note_failure(run, Message::catalogue_unreadable);
+  if (run.catalogue.read_error())
+    note_failure(run, Message::catalogue_unreadable, name, "cannot be read to its end");
   close_input(run.catalogue);
 }
 
@@ -129,25 +168,29 @@ Outcome open_report_and_catalogue(Run& run, const char* name) {
   } else {
     open_output_kept(report, run.files.report.c_str());
   }
-  if (is_failure(report.state())) return Message::report_unusable;
+  const char* report_name = run.files.report.c_str();
+  if (is_failure(report.state()))
+    return fail(run, Message::report_unusable, report_name, platform::last_error_text());
   if (Outcome failed = open_catalogue(run, name)) return failed;
   if (!old_order) empty_output(report);
-  if (is_failure(report.state())) return Message::report_unusable;
+  if (is_failure(report.state()))
+    return fail(run, Message::report_unusable, report_name, platform::last_error_text());
   return {};
 }
 
 // The first pass, on the catalogue just opened; the count is shown as a
 // plain line break, which unlike a line end flushes nothing.
-Outcome count_catalogue(Run& run) {
+Outcome count_catalogue(Run& run, const char* name) {
   if (!run.held_pass) run.counted_catalogue = platform::version_of(run.catalogue.file());
   std::optional<std::int16_t> count = count_lines(run.catalogue_pass());
-  if (!count) return Message::too_many_lines;
-  close_catalogue(run);
+  if (!count)
+    return fail(run, Message::too_many_lines, name, "more than 32767 lines, as the count reads them");
+  close_catalogue(run, name);
   write_int(run.console.out, *count);
   write_char(run.console.out, '\n');
   run.record_count = std::size_t(*count);
   run.records = allocate<Museum>(run.record_count);
-  if (!run.records) return Message::out_of_memory;
+  if (!run.records) return fail(run, Message::out_of_memory, name, "memory exhausted");
   return {};
 }
 
@@ -155,12 +198,12 @@ Outcome count_catalogue(Run& run) {
 Outcome read_catalogue(Run& run, const char* name) {
   if (Outcome failed = open_catalogue(run, name)) return failed;
   if (!run.held_pass && !same_version(run.counted_catalogue, run.catalogue.file())) {
-    note_failure(run, Message::catalogue_unreadable);
+    note_failure(run, Message::catalogue_unreadable, name, "changed while it was read");
   }
   write_int(run.console.out, std::int16_t(run.record_count));
   line_end(run.console.out);
   read_records(run.catalogue_pass(), run.console.out, run.table(), run.prices);
-  close_catalogue(run);
+  close_catalogue(run, name);
   return {};
 }
 
@@ -176,17 +219,21 @@ void open_queries(Run& run) {
 }
 
 Outcome search(Run& run) {
+  const char* name = run.files.queries.c_str();
   open_queries(run);
-  if (is_failure(run.queries.state())) return Message::queries_unreadable;
+  if (is_failure(run.queries.state()))
+    return fail(run, Message::queries_unreadable, name, open_failure(name));
   platform::Handle typed_from = run.files.catalogue ? platform::kNoFile : run.console.in_file;
   if (!queries_usable(run.queries.file(), run.report().file(), run.console.out_file, typed_from)) {
     close_input(run.queries);
-    return Message::queries_unreadable;
+    return fail(run, Message::queries_unreadable, name,
+                "is the report, the console output or the typed input");
   }
   if (!answer_queries(run.queries, run.report(), run.index ? &*run.index : nullptr)) {
-    return Message::out_of_memory;
+    return fail(run, Message::out_of_memory, name, "memory exhausted");
   }
-  if (run.queries.read_error()) note_failure(run, Message::queries_unreadable);
+  if (run.queries.read_error())
+    note_failure(run, Message::queries_unreadable, name, "cannot be read to its end");
   close_input(run.queries);
   return {};
 }
@@ -200,9 +247,12 @@ Outcome run_stages(Run& run) {
   } else {
     ask_for_name(run, typed_name, sizeof typed_name);
   }
-  if (Outcome failed = guard_names(run.files, name, run.console.out_file)) return failed;
+  if (std::optional<Refusal> refused = guard_names(run.files, name, run.console.out_file)) {
+    const char* file = refused->message == Message::report_unusable ? run.files.report.c_str() : name;
+    return fail(run, refused->message, file, refused->reason);
+  }
   if (Outcome failed = open_report_and_catalogue(run, name)) return failed;
-  if (Outcome failed = count_catalogue(run)) return failed;
+  if (Outcome failed = count_catalogue(run, name)) return failed;
   if (Outcome failed = read_catalogue(run, name)) return failed;
   write_heading(run.report());
   run.index = NameIndex::build(run.table());
@@ -218,8 +268,11 @@ int finish(Run& run, Outcome outcome) {
   textio::OutputStream& out = run.console.out;
   if (outcome) write_text(out, text_of(*outcome));
   flush_output(out);
+  bool report_open = run.report().file() != platform::kNoFile;
   close_output(run.report());
-  if (has_any(run.report().state(), StreamState::bad)) note_failure(run, Message::report_unusable);
+  if (report_open && has_any(run.report().state(), StreamState::bad)) {
+    note_failure(run, Message::report_unusable, run.files.report.c_str(), "cannot be written in full");
+  }
   int status = outcome ? EXIT_FAILURE : EXIT_SUCCESS;
   if (status == EXIT_SUCCESS && run.first_failure) {
     write_text(out, text_of(*run.first_failure));
@@ -227,6 +280,17 @@ int finish(Run& run, Outcome outcome) {
     status = EXIT_FAILURE;
   }
   if (has_any(out.state(), StreamState::bad)) status = EXIT_FAILURE;
+  // The typed run keeps the old program's one message on the console; a
+  // run from a script says on standard error which file, and why.
+  if (status != EXIT_SUCCESS) {
+    if (has_any(out.state(), StreamState::bad)) explain(run, "standard output", "write error");
+    for (std::size_t i = 0; i < run.explained; ++i) {
+      char line[4200];  // a long path and its reason; a longer one is cut
+      int n = std::snprintf(line, sizeof line, "museums: %s: %s\n", run.explanations[i].file,
+                            run.explanations[i].reason);
+      console::write_plain({line, std::min(std::size_t(n), sizeof line - 1)}, platform::standard_error());
+    }
+  }
   return status;
 }
 

@@ -124,9 +124,11 @@ TEST(FromCode, TheCheckNamesWhatBecomesAQuestionMark) {
   dir.write("k.txt", utf8_line("Café", "k", "a", "1 h") + utf8_line("Toy\xFF", "k", "a", "1 h"));
   RunResult run = run_museums(
       dir, "", {.environment = {"LC_ALL=C.UTF-8"}, .arguments = {"--check", "-f", "utf-8", "k.txt"}});
-  EXPECT_EQ(run.console,
-            "k.txt:1:4: character U+00E9 'é' is not in code page 866; the run reads it as '?'\n"
-            "k.txt:2:4: byte 0xFF is not valid utf-8; the run reads it as '?'\n");
+  // The Windows console is held at code page 866: the character is named only.
+  std::string shown = windows_program() ? "" : " 'é'";
+  EXPECT_EQ(run.console, "k.txt:1:4: character U+00E9" + shown +
+                             " is not in code page 866; the run reads it as '?'\n"
+                             "k.txt:2:4: byte 0xFF is not valid utf-8; the run reads it as '?'\n");
   EXPECT_EQ(run.status, 1);
 }
 

@@ -1,12 +1,10 @@
 #include "charsets/charset.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <string>
 
 #include "console/cp866.h"
-#include "platform/platform.h"
 
 namespace charsets {
 namespace {
@@ -99,33 +97,41 @@ std::size_t Utf8Decoder::finish(unsigned char* out) {
   return n;
 }
 
-// Windows-1251 to code page 866 through a table of its upper half, made
-// once from the system's own converter.
+// The upper half of Windows-1251 in Unicode; 0x98 is undefined there. A
+// table of the program's own rather than the system's converter: glibc's
+// iconv takes this set from a loadable module that a minimal root (such
+// as the ARM test root) may lack, and a catalogue must read the same
+// everywhere. The tests hold it to the system's converter where there is
+// one.
+constexpr char16_t kNoCharacter = 0xFFFF;
+constexpr char16_t kCp1251High[128] = {
+    u'Ђ', u'Ѓ', u'‚', u'ѓ', u'„', u'…', u'†',      u'‡', u'€', u'‰', u'Љ', u'‹',         u'Њ',
+    u'Ќ', u'Ћ', u'Џ', u'ђ', u'‘', u'’', u'“',      u'”', u'•', u'–', u'—', kNoCharacter, u'™',
+    u'љ', u'›', u'њ', u'ќ', u'ћ', u'џ', u'\u00A0', u'Ў', u'ў', u'Ј', u'¤', u'Ґ',         u'¦',
+    u'§', u'Ё', u'©', u'Є', u'«', u'¬', u'\u00AD', u'®', u'Ї', u'°', u'±', u'І',         u'і',
+    u'ґ', u'µ', u'¶', u'·', u'ё', u'№', u'є',      u'»', u'ј', u'Ѕ', u'ѕ', u'ї',         u'А',
+    u'Б', u'В', u'Г', u'Д', u'Е', u'Ж', u'З',      u'И', u'Й', u'К', u'Л', u'М',         u'Н',
+    u'О', u'П', u'Р', u'С', u'Т', u'У', u'Ф',      u'Х', u'Ц', u'Ч', u'Ш', u'Щ',         u'Ъ',
+    u'Ы', u'Ь', u'Э', u'Ю', u'Я', u'а', u'б',      u'в', u'г', u'д', u'е', u'ж',         u'з',
+    u'и', u'й', u'к', u'л', u'м', u'н', u'о',      u'п', u'р', u'с', u'т', u'у',         u'ф',
+    u'х', u'ц', u'ч', u'ш', u'щ', u'ъ', u'ы',      u'ь', u'э', u'ю', u'я',
+};
+
 class Cp1251Decoder final : public CharsetDecoder {
  public:
-  Cp1251Decoder() {
-    for (int byte = 0x80; byte <= 0xFF; ++byte) {
-      auto character = platform::character_of(1251, static_cast<unsigned char>(byte));
-      high_[std::size_t(byte - 0x80)] = character.value_or(kNone);
-    }
-  }
   std::size_t decode(const unsigned char* bytes, std::size_t length, unsigned char* out) override {
     piece_ = out;
     unsigned char* at = out;
     for (std::size_t i = 0; i < length; ++i) {
       unsigned char byte = bytes[i];
-      char32_t character = byte < 0x80 ? byte : high_[byte - 0x80];
-      at = character == kNone ? put(byte, true, at) : put(character, false, at);
+      char32_t character = byte < 0x80 ? byte : kCp1251High[byte - 0x80];
+      at = character == kNoCharacter ? put(byte, true, at) : put(character, false, at);
     }
     std::size_t n = std::size_t(at - out);
     written_ += n;
     return n;
   }
   std::size_t finish(unsigned char*) override { return 0; }
-
- private:
-  static constexpr char32_t kNone = 0xFFFFFFFF;  // a byte the set leaves undefined
-  std::array<char32_t, 128> high_{};
 };
 
 }  // namespace
@@ -138,6 +144,12 @@ std::optional<Charset> charset_named(std::string_view name) {
     if (alias.name == upper) return alias.charset;
   }
   return {};
+}
+
+char32_t cp1251_character(unsigned char byte) {
+  if (byte < 0x80) return byte;
+  char16_t c = kCp1251High[byte - 0x80];
+  return c == kNoCharacter ? kNotACharacter : c;
 }
 
 std::string_view name_of(Charset charset) {

@@ -20,6 +20,11 @@ enum class Charset { cp866, utf8, cp1251 };
 /// The set of a name such as "UTF8", "ibm866" or "WINDOWS-1251", any case.
 std::optional<Charset> charset_named(std::string_view name);
 
+/// The Unicode character of a Windows-1251 byte; kNotACharacter for the
+/// one byte the set leaves undefined.
+inline constexpr char32_t kNotACharacter = 0xFFFFFFFF;
+char32_t cp1251_character(unsigned char byte);
+
 /// The name that messages and options use for a set.
 std::string_view name_of(Charset charset);
 

@@ -95,11 +95,6 @@ std::optional<FileVersion> version_of(Handle file);
 /// The identity of a named file; nothing when it does not exist.
 std::optional<FileIdentity> identity_of(const char* name);
 
-/// The Unicode character of a byte in a single-byte code page of the
-/// system's converter (1251: Windows Cyrillic); nothing for a byte that the
-/// code page leaves undefined, or a code page the system does not know.
-std::optional<char32_t> character_of(unsigned code_page, unsigned char byte);
-
 /// True when the handle is an interactive terminal.
 bool is_terminal(Handle file);
 

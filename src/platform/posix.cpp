@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -261,22 +260,6 @@ std::optional<FileIdentity> identity_of(const char* name) {
   struct stat info;
   if (stat(name, &info) != 0) return {};
   return identity_from(info);
-}
-
-std::optional<char32_t> character_of(unsigned code_page, unsigned char byte) {
-  std::string name = "CP" + std::to_string(code_page);
-  iconv_t converter = iconv_open("UTF-32LE", name.c_str());
-  if (converter == reinterpret_cast<iconv_t>(-1)) return {};
-  char in[1] = {static_cast<char>(byte)};
-  unsigned char out[4];
-  char* from = in;
-  char* to = reinterpret_cast<char*>(out);
-  std::size_t in_left = 1;
-  std::size_t out_left = sizeof out;
-  bool converted = iconv(converter, &from, &in_left, &to, &out_left) != std::size_t(-1) && out_left == 0;
-  iconv_close(converter);
-  if (!converted) return {};
-  return char32_t(out[0]) | char32_t(out[1]) << 8 | char32_t(out[2]) << 16 | char32_t(out[3]) << 24;
 }
 
 const char* last_error_text() {

@@ -191,14 +191,6 @@ const char* last_error_text() {
   return text;
 }
 
-std::optional<char32_t> character_of(unsigned code_page, unsigned char byte) {
-  char in = static_cast<char>(byte);
-  wchar_t out[2];
-  int n = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, &in, 1, out, 2);
-  if (n != 1) return {};
-  return char32_t(out[0]);
-}
-
 bool is_terminal(Handle file) {
   DWORD mode;
   return GetConsoleMode(native(file), &mode) != 0;

@@ -362,6 +362,26 @@ INSTANTIATE_TEST_SUITE_P(
                   catalogue_line("Bell Hall", "bells", "Hill 1", "150rub", "9-5"),
                   "k.txt:1:49: text right after the price: the run reads 150 and takes 'rub 9-5' as the "
                   "hours\n"},
+        CheckCase{
+            {"letter O for zero"},
+            catalogue_line("Toy Museum", "toys", "Elm 12", "2OO", "10-18"),
+            "k.txt:1:47: the letter 'O' where a digit belongs in the price: the run reads 2 and takes 'OO "
+            "10-18' as the hours\n"},
+        CheckCase{{"a unit glued in Cyrillic"},
+                  catalogue_line("Toy Museum", "toys", "Elm 12", dos_text("250р"), "10-18"),
+                  "k.txt:1:49: text right after the price: the run reads 250 and takes '" + dos_text("р") +
+                      " 10-18' as the hours\n"},
+        CheckCase{{"an empty catalogue"},
+                  "",
+                  "k.txt: holds no museum; the report's table has no rows, and its prices are 0\n"},
+        CheckCase{
+            {"Windows-1251 text"},
+            "\xDD\xF0\xEC\xE8\xF2\xE0\xE6" + std::string(11, ' ') + "k" + std::string(12, ' ') + "a" +
+                std::string(13, ' ') + "500 10-18\r\n",
+            "k.txt:1:1: text looks like Windows-1251, not code page 866; run with --from-code=cp1251\n"},
+        CheckCase{{"no follow-on after UTF-8"},
+                  catalogue_line("Toy", "k", "Дворцовая", "1", "h"),
+                  "k.txt:1:32: text looks like UTF-8, not code page 866; run with --from-code=utf-8\n"},
         CheckCase{{"price that ends its line"},
                   catalogue_line("Toy Museum", "toys", "Elm 12", "250", "") + kToy,
                   ""},

@@ -264,7 +264,7 @@ TEST(Import, OfTheExportReadsBackTheSameRecordsAndReport) {
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     std::string catalogue;
-    for (int i = 0, n = int(random() % 12); i < n; ++i) {
+    for (int i = 0, n = 1 + int(random() % 11); i < n; ++i) {
       catalogue +=
           catalogue_line(text(18), text(13), text(14), prices[random() % std::size(prices)], text(60));
     }

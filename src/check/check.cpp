@@ -93,7 +93,16 @@ class Checker {
   }
 
  private:
-  void note(Position at, std::string message) { findings_.push_back({at, true, std::move(message)}); }
+  void note(Position at, std::string message) {
+    if (at.line == charset_line_) return;  // a line in another set is misread from its first byte on
+    findings_.push_back({at, true, std::move(message)});
+  }
+  // A finding of the line's character set, after which the line's other
+  // findings would only follow from it.
+  void note_charset(Position at, std::string message) {
+    findings_.push_back({at, true, std::move(message)});
+    charset_line_ = at.line;
+  }
   void note_line(std::size_t line, std::string message) {
     findings_.push_back({{line, 0}, false, std::move(message)});
   }
@@ -147,10 +156,17 @@ class Checker {
     if (std::optional<Position> mark = in.early_end_mark()) {
       note(*mark, "end-of-data mark (Ctrl-Z) before the end of the file; nothing after it is read");
     }
-    if (std::optional<Position> utf8 = in.utf8_text(); utf8 && source_.charset == charsets::Charset::cp866) {
-      note(*utf8, "text looks like UTF-8, not code page 866; run with --from-code=utf-8");
+    if (source_.charset == charsets::Charset::cp866) {
+      if (std::optional<Position> utf8 = in.utf8_text()) {
+        note_charset(*utf8, "text looks like UTF-8, not code page 866; run with --from-code=utf-8");
+      } else if (std::optional<Position> cp1251 = in.cp1251_text()) {
+        note_charset(*cp1251, "text looks like Windows-1251, not code page 866; run with --from-code=cp1251");
+      }
     }
     note_substituted(in);
+    if (counted && *counted == 0) {
+      note_line(0, "holds no museum; the report's table has no rows, and its prices are 0");
+    }
     if (source_.held == nullptr) counted_version_ = platform::version_of(in.file());
     lines_ = in.take_lines();
     note_tabs();
@@ -283,8 +299,11 @@ class Checker {
     const textio::RealText& price = record.price_text;
     std::string read = std::string(price.negative ? "-" : "") + std::string(price.body, price.length);
     bool comma = rest.size() > 1 && rest[0] == ',' && rest[1] >= '0' && rest[1] <= '9';
-    note(after, std::string(comma ? "decimal comma in the price" : "text right after the price") +
-                    ": the run reads " + read + " and takes '" + shown(rest) + "' as the hours");
+    std::string what = comma ? "decimal comma in the price" : "text right after the price";
+    if (std::string_view("OoIl").find(rest[0]) != std::string_view::npos) {
+      what = "the letter '" + std::string(1, rest[0]) + "' where a digit belongs in the price";
+    }
+    note(after, what + ": the run reads " + read + " and takes '" + shown(rest) + "' as the hours");
   }
 
   // The stored text ends at a NUL, so the bytes after it are not the field's.
@@ -373,6 +392,7 @@ class Checker {
   std::vector<std::string> lines_;
   std::optional<platform::FileVersion> counted_version_;
   std::vector<Finding> findings_;
+  std::size_t charset_line_ = 0;
   bool data_end_said_ = false;
 };
 

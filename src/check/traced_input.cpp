@@ -39,6 +39,11 @@ std::ptrdiff_t TracedInput::take_block() {
   });
 }
 
+std::optional<Position> TracedInput::cp1251_text() const {
+  if (utf8_text() || cp1251_letters_ <= cp866_letters_) return {};
+  return first_cp1251_letter_;
+}
+
 std::optional<Position> TracedInput::utf8_text() const {
   if (utf8_broken_ || continuations_due_ > 0) return {};
   return first_multibyte_;
@@ -80,6 +85,11 @@ void TracedInput::observe(unsigned char byte) {
     return;
   }
   follow_utf8(byte);
+  if (byte >= 0x80 && byte <= 0xAF) ++cp866_letters_;
+  if ((byte >= 0xC0 && byte <= 0xDF) || byte >= 0xF0) {
+    ++cp1251_letters_;
+    if (!first_cp1251_letter_) first_cp1251_letter_ = next_;
+  }
   if (byte == '\n') {
     ++next_.line;
     next_.column = 1;

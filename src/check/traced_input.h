@@ -60,6 +60,9 @@ class TracedInput final : public textio::FileInput {
   /// The first character of more than one byte, when every byte above
   /// 0x7F belongs to a well-formed UTF-8 sequence.
   std::optional<Position> utf8_text() const;
+  /// The first Cyrillic letter of Windows-1251, when the bytes above 0x7F
+  /// are more often that set's letters than code page 866's.
+  std::optional<Position> cp1251_text() const;
 
  private:
   std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
@@ -84,6 +87,12 @@ class TracedInput final : public textio::FileInput {
   std::vector<Position> lone_crs_;
   std::optional<Position> end_mark_;
   std::optional<Position> first_multibyte_;
+  // Bytes that are letters in one set and seldom text in the other: code
+  // page 866's а-п and А-Я (0x80-0xAF), Windows-1251's А-Я and р-я
+  // (0xC0-0xDF, 0xF0-0xFF, box drawing and rare letters in code page 866).
+  std::size_t cp866_letters_ = 0;
+  std::size_t cp1251_letters_ = 0;
+  std::optional<Position> first_cp1251_letter_;
   int continuations_due_ = 0;
   bool utf8_broken_ = false;
 };

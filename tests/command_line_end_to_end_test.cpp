@@ -488,6 +488,43 @@ TEST(Check, FileNamesAreShownSafely) {
   }
 }
 
+// A query file as the search reads it; with a catalogue, the queries that
+// match no museum are information, which leaves the status at 0.
+TEST(Check, AQueryFileSaysWhatNeverMatches) {
+  struct Case {
+    const char* label;
+    std::string queries;
+    bool with_catalogue;
+    std::string findings;
+    int status;
+  } cases[] = {
+      {"clean, each matching", "Toy Museum\r\n", true, "", 0},
+      {"blanks around a name", " Toy Museum\r\nToy Museum \r\n", false,
+       "q.dat:1:1: blank at the start of the query; a name with it never matches, since names are trimmed\n"
+       "q.dat:2:11: blank at the end of the query; a name with it never matches, since names are trimmed\n",
+       1},
+      {"longer than a read", "Toy Museum of Elm Street\r\n", false,
+       "q.dat:1:20: query longer than the 19 characters the search reads; the rest is read as another "
+       "query\n",
+       1},
+      {"no museum of that name", "Toy Museum\r\nNowhere\r\n", true, "q.dat:2: 'Nowhere' matches no museum\n",
+       0},
+      {"UTF-8", "Эрмитаж\r\n", false,
+       "q.dat:1:1: text looks like UTF-8, not code page 866; run with --from-code=utf-8\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("k.txt", kToy);
+    dir.write("q.dat", c.queries);
+    std::vector<std::string> arguments = {"--check", "-q", "q.dat"};
+    if (c.with_catalogue) arguments.push_back("k.txt");
+    RunResult run = run_museums(dir, "", {.environment = {"LC_ALL=C"}, .arguments = arguments});
+    EXPECT_EQ(run.console, c.findings);
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
 // Catalogue text is quoted as the user's terminal shows it: a Windows
 // console is held at code page 866 whatever the locale.
 TEST(Check, QuotesInUtf8WhereTheLocaleSaysSo) {

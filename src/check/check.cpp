@@ -415,6 +415,127 @@ bool hold_catalogue_input(std::string& into) {
   return console::hold_standard_input(into, kMostCatalogueBytes);
 }
 
+namespace {
+
+constexpr std::int16_t kQueryCapacity = 20;  // the search reads at most 19 characters a query
+
+// What a query file holds as the search reads it: the character set, the
+// queries longer than a read, the blanks that keep a name from matching;
+// with the catalogue's records, the queries that match none, as
+// information.
+class QueryChecker {
+ public:
+  QueryChecker(const std::string& name, charsets::Charset charset, bool utf8) : name_(name), utf8_(utf8) {
+    decoder_ = charsets::decoder_for(charset);
+    charset_ = charset;
+  }
+
+  // False when the file cannot be read.
+  bool check(const std::vector<CheckedRecord>* records) {
+    TracedInput in(0);
+    in.decode_with(decoder_.get());
+    open_input(in, name_.c_str());
+    if (is_failure(in.state())) return false;
+    char query[kQueryCapacity];
+    while (!is_eof(in.state())) {
+      Position at = in.position();
+      std::size_t length = read_line(in, query, kQueryCapacity);
+      Position after = in.position();
+      std::string_view text(query, length);
+      bool cut = length == std::size_t(kQueryCapacity - 1) && after.line == at.line && !is_eof(in.state());
+      if (cut)
+        note(after,
+             "query longer than the 19 characters the search reads; the rest is read as another query");
+      if (!text.empty() && (text.front() == ' ' || (text.back() == ' ' && !cut))) {
+        std::size_t column = text.front() == ' ' ? at.column : at.column + length - 1;
+        note({at.line, column}, "blank at the " + std::string(text.front() == ' ' ? "start" : "end") +
+                                    " of the query; a name with it never matches, since names are trimmed");
+      } else if (records != nullptr && !text.empty() && !matches(text, *records)) {
+        information_.push_back(where({at.line, 0}, false) + "'" + shown(text) + "' matches no museum\n");
+      }
+    }
+    // The character set first: the other findings may only follow from it.
+    if (charset_ == charsets::Charset::cp866) {
+      std::string before = std::move(findings_);
+      findings_.clear();
+      if (std::optional<Position> utf8 = in.utf8_text()) {
+        note(*utf8, "text looks like UTF-8, not code page 866; run with --from-code=utf-8");
+      } else if (std::optional<Position> cp1251 = in.cp1251_text()) {
+        note(*cp1251, "text looks like Windows-1251, not code page 866; run with --from-code=cp1251");
+      }
+      findings_ += before;
+    }
+    close_input(in);
+    return true;
+  }
+
+  const std::string& findings() const { return findings_; }
+  std::string information() const {
+    std::string all;
+    for (const std::string& line : information_) all += line;
+    return all;
+  }
+
+ private:
+  static bool matches(std::string_view query, const std::vector<CheckedRecord>& records) {
+    for (const CheckedRecord& r : records) {
+      if (query == r.record.name) return true;
+    }
+    return false;
+  }
+
+  std::string where(Position at, bool with_column) const {
+    std::string text = printable(name_);
+    text.append(":").append(std::to_string(at.line));
+    if (with_column) text.append(":").append(std::to_string(at.column));
+    return text.append(": ");
+  }
+
+  void note(Position at, const std::string& message) { findings_ += where(at, true) + message + "\n"; }
+
+  std::string shown(std::string_view text) const {
+    std::string out;
+    for (char c : text) {
+      auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7f) {
+        out += '?';
+      } else if (utf8_) {
+        unsigned char bytes[console::kMostUtf8Bytes];
+        out.append(reinterpret_cast<char*>(bytes), std::size_t(console::put_utf8(byte, bytes) - bytes));
+      } else {
+        out += c;
+      }
+    }
+    return out;
+  }
+
+  const std::string& name_;
+  bool utf8_;
+  charsets::Charset charset_;
+  std::unique_ptr<charsets::CharsetDecoder> decoder_;
+  std::string findings_;
+  std::vector<std::string> information_;
+};
+
+}  // namespace
+
+CheckResult check_queries(const std::string& queries, const std::string* catalogue, bool utf8,
+                          charsets::Charset charset) {
+  std::vector<CheckedRecord> records;
+  if (catalogue != nullptr) {
+    std::size_t count = 0;
+    CheckSource source{*catalogue, nullptr, charset};
+    if (!console::write_plain(findings_of(source, utf8, count, &records))) return CheckResult::not_written;
+  }
+  QueryChecker checker(queries, charset, utf8);
+  if (!checker.check(catalogue != nullptr ? &records : nullptr)) {
+    bool written = console::write_plain(printable(queries) + ": cannot be opened; the run says \"Fail\"\n");
+    return written ? CheckResult::found : CheckResult::not_written;
+  }
+  if (!console::write_plain(checker.findings() + checker.information())) return CheckResult::not_written;
+  return checker.findings().empty() ? CheckResult::clean : CheckResult::found;
+}
+
 CheckResult check_catalogues(std::span<const std::string> names, bool utf8, charsets::Charset charset) {
   bool found = false;
   std::string held;

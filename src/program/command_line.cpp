@@ -144,6 +144,7 @@ class Parser {
       case Option::queries:
         result_.files.queries = std::move(argument);
         queries_chosen_ = true;
+        result_.queries_named = true;
         break;
       case Option::from_code:
         result_.read_in_named = true;
@@ -194,10 +195,9 @@ class Parser {
     const std::vector<std::string>& operands = result_.catalogues;
     switch (result_.mode) {
       case Mode::check:
-        if (result_.files.report_named || queries_chosen_) {
-          return UsageError{"--check writes no report and reads no queries"};
-        }
-        if (operands.empty()) return UsageError{"missing catalogue after '--check'"};
+        if (result_.files.report_named) return UsageError{"--check writes no report"};
+        if (queries_chosen_ && operands.size() > 1) return UsageError{"extra operand " + quoted(operands[1])};
+        if (operands.empty() && !queries_chosen_) return UsageError{"missing catalogue after '--check'"};
         break;
       case Mode::export_records:
       case Mode::import_records:

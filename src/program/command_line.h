@@ -24,6 +24,7 @@ struct CommandLine {
   RunFiles files;                       // the report and the query file; the catalogue is set apart
   exchange::ExportFormat format = exchange::ExportFormat::csv;
   bool read_in_named = false;  // -f given: --import reads UTF-8 unless told otherwise
+  bool queries_named = false;  // -q given: --check checks the query file
 };
 
 /// The first line of the message for a command line that makes no sense.

@@ -50,7 +50,9 @@ TEST(CommandLine, ReadsOptionsAsGnuProgramsDo) {
       {{"--help=yes"}, "error: option '--help' doesn't allow an argument"},
       {{"a", "b"}, "error: extra operand 'b'"},
       {{"--check"}, "error: missing catalogue after '--check'"},
-      {{"--check", "a", "-o", "r"}, "error: --check writes no report and reads no queries"},
+      {{"--check", "a", "-o", "r"}, "error: --check writes no report"},
+      {{"--check", "-q", "q.dat"}, "check -o res.cpp -q q.dat"},
+      {{"--check", "-q", "q.dat", "a", "b"}, "error: extra operand 'b'"},
       {{"-f", "UTF8", "-twindows-1251", "k"},
        "error: invalid argument 'windows-1251' for '--to-code'; valid "
        "arguments are cp866, utf-8"},

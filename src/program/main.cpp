@@ -37,7 +37,11 @@ ExitStatus run(const CommandLine& line, bool utf8) {
 }
 
 ExitStatus check(const CommandLine& line, bool utf8) {
-  switch (check_catalogues(line.catalogues, utf8, line.files.read_in)) {
+  const std::string* catalogue = line.catalogues.empty() ? nullptr : &line.catalogues.front();
+  CheckResult result = line.queries_named
+                           ? check_queries(line.files.queries, catalogue, utf8, line.files.read_in)
+                           : check_catalogues(line.catalogues, utf8, line.files.read_in);
+  switch (result) {
     case CheckResult::clean:
       return kDone;
     case CheckResult::found:

@@ -21,6 +21,7 @@ constexpr char kVersion[] = "museums " MUSEUMS_VERSION
 constexpr char kHelp[] =
     "Usage: museums [-f SET] [-t SET] [-o FILE] [-q FILE] [CATALOGUE]\n"
     "  or:  museums --check [-f SET] CATALOGUE...\n"
+    "  or:  museums --check -q FILE [CATALOGUE]\n"
     "  or:  museums --export=FORMAT [-f SET] [-o FILE] CATALOGUE\n"
     "  or:  museums --import=csv [-f SET] [-o FILE] CSV\n"
     "Turns a fixed-column museum catalogue into a framed report and answers\n"

@@ -14,6 +14,7 @@ import re
 import resource
 import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -60,7 +61,25 @@ def record(binary, folder, typed, console):
     replay_list = os.path.join(folder, "calls")
     with open(replay_list, "w") as out:
         out.write("\n".join(calls) + "\n")
-    return replay_list, counts
+    return replay_list, pack(calls, folder), counts
+
+
+def pack(calls, folder):
+    """The same calls packed for one read: a count, 9 bytes a call (kind,
+    descriptor, size, or an open's path index), then the paths."""
+    paths, body = [], bytearray()
+    for call in calls:
+        kind, fd, rest = call.split(" ", 2) if call[0] == "o" else (call.split(" ") + ["0"])[:3]
+        if kind == "o":
+            mode, path = rest.split(" ", 1)
+            body += struct.pack("<cii", b"O" if mode == "W" else b"o", int(fd), len(paths))
+            paths.append(path)
+        else:
+            body += struct.pack("<cii", kind.encode(), int(fd), int(rest))
+    packed = os.path.join(folder, "calls.bin")
+    with open(packed, "wb") as out:
+        out.write(struct.pack("<I", len(calls)) + bytes(body) + b"".join(p.encode() + b"\0" for p in paths))
+    return packed
 
 
 def timed(command, folder, typed, console):
@@ -74,12 +93,12 @@ def timed(command, folder, typed, console):
     return wall, cpu
 
 
-def instructions(binary, folder, typed, console):
+def instructions(binary, folder, typed, console, arguments=()):
     if shutil.which("valgrind") is None:
         return None
     out = os.path.join(folder, "callgrind.out")
     with open(typed) as stdin, open(console, "w") as stdout:
-        done = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", binary],
+        done = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", binary, *arguments],
                               cwd=folder, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, text=True)
     found = re.search(r"Collected : (\d+)", done.stderr)
     return int(found.group(1)) if found else None
@@ -99,34 +118,46 @@ def main():
         with open(typed, "w") as out:
             out.write("katalog.txt\n")
         console = os.path.join(folder, "console")
-        calls, counts = record(binary, folder, typed, console)
+        calls, packed, counts = record(binary, folder, typed, console)
         run = [binary]
-        floor = [replay, calls]
+        floors = {"text": [replay, calls], "packed": [replay, "--packed", packed]}
         timed(run, folder, typed, console)  # warm-up: the files in the page cache
-        timed(floor, folder, typed, console + ".floor")
-        walls, cpus = [], []
+        for floor in floors.values():
+            timed(floor, folder, typed, console + ".floor")
+        walls = {name: [] for name in floors}
+        cpus = {name: [] for name in floors}
         for _ in range(pairs):
-            run_wall, run_cpu = timed(run, folder, typed, console)
-            floor_wall, floor_cpu = timed(floor, folder, typed, console + ".floor")
-            walls.append((run_wall, floor_wall))
-            cpus.append((run_cpu, floor_cpu))
+            for name, floor in floors.items():
+                run_wall, run_cpu = timed(run, folder, typed, console)
+                floor_wall, floor_cpu = timed(floor, folder, typed, console + ".floor")
+                walls[name].append((run_wall, floor_wall))
+                cpus[name].append((run_cpu, floor_cpu))
         count = instructions(binary, folder, typed, console)
+        floor_count = instructions(floors["packed"][0], folder, typed, console + ".floor", floors["packed"][1:])
 
     def median(values):
         return statistics.median(values)
 
     print(f"floor run: {RECORDS} records, {QUERIES} queries, the console to a file; "
           f"{counts['read']} reads and {counts['write']} writes replayed")
-    print(f"wall  museums {median(w[0] for w in walls) * 1e3:7.1f} ms   replay "
-          f"{median(w[1] for w in walls) * 1e3:7.1f} ms   ratio {median(w[0] / w[1] for w in walls):5.2f} "
-          f"(median of {pairs} pairs; target: <= 1.25)")
-    print(f"cpu   museums {median(c[0] for c in cpus) * 1e3:7.1f} ms   replay "
-          f"{median(c[1] for c in cpus) * 1e3:7.1f} ms   ratio "
-          f"{median(c[0] / max(c[1], 1e-4) for c in cpus):5.2f}")
+    # The text floor parses its list inside the time it is given; the packed
+    # one takes it in one read, so that its own work is a small share.
+    for name, label in (("text", "old floor (its list parsed as text, inside its time)"),
+                        ("packed", "honest floor (the list packed, taken in one read)")):
+        w, c = walls[name], cpus[name]
+        print(f"{label}:")
+        print(f"  wall  museums {median(x[0] for x in w) * 1e3:7.1f} ms   replay "
+              f"{median(x[1] for x in w) * 1e3:7.1f} ms   ratio {median(x[0] / x[1] for x in w):5.2f} "
+              f"(median of {pairs} pairs; target: <= 1.2)")
+        print(f"  cpu   museums {median(x[0] for x in c) * 1e3:7.1f} ms   replay "
+              f"{median(x[1] for x in c) * 1e3:7.1f} ms   ratio "
+              f"{median(x[0] / max(x[1], 1e-4) for x in c):5.2f}")
     if count is None:
         print("instructions: valgrind is not installed")
     else:
-        print(f"instructions  {count / 1e6:7.1f} M (callgrind, the whole run)")
+        print(f"instructions  {count / 1e6:7.1f} M (callgrind, the whole run; target: <= 110 M)")
+        if floor_count is not None:
+            print(f"instructions  {floor_count / 1e6:7.1f} M in the honest floor's own process")
 
 
 if __name__ == "__main__":

@@ -24,6 +24,11 @@ Handle standard_error();
 /// opens here take.
 std::vector<std::string> arguments(int argc, char** argv);
 
+/// True where that form is UTF-8 whatever the locale: on Windows, whose
+/// names are Unicode and are opened by their own text. On POSIX a name is
+/// the bytes the system stores.
+bool names_are_utf8();
+
 /// True for the system's own spelling of a request for help ("/?" on
 /// Windows), which its users type whatever a program's options are.
 bool asks_for_help(std::string_view argument);

@@ -102,6 +102,8 @@ Handle standard_error() { return STDERR_FILENO; }
 
 std::vector<std::string> arguments(int argc, char** argv) { return {argv + std::min(argc, 1), argv + argc}; }
 
+bool names_are_utf8() { return false; }
+
 bool asks_for_help(std::string_view) { return false; }
 
 Handle open_for_reading(const char* name) {

@@ -96,6 +96,29 @@ TEST(WindowsConsole, FailureShowsItsMessageAndGivesStatusOne) {
   EXPECT_EQ(run.status, 1);
 }
 
+// A letter that code page 866 lacks is '?' in the typed name, never a
+// look-alike that opens another file; the echo is the code page 866 name.
+TEST(WindowsConsole, TypedLettersThatCodePage866LacksAreQuestionMarks) {
+  if (!windows_program()) GTEST_SKIP() << kWindowsOnly;
+  struct Case {
+    const char* typed;
+    const char* look_alike;  // the file that a look-alike would open
+    const char* shown;       // the line after the prompt's
+  } cases[] = {
+      {"café.txt", "cafe.txt", "caf?.txtFail to read file data"},
+      {"ｋ.txt", "k.txt", "?.txtFail to read file data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TempDir dir;
+    write_samples(dir, c.look_alike);
+    RunResult run = at_console(dir, std::string(c.typed) + "\r");
+    EXPECT_THAT(screen_of(run.terminal),
+                ElementsAre(std::string("enter file name - ") + c.typed, c.shown, kNotice));
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
 // The help touches nothing and needs no key: there was no run to read.
 TEST(WindowsConsole, HelpShowsItsTextAndTouchesNothing) {
   if (!windows_program()) GTEST_SKIP() << kWindowsOnly;

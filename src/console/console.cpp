@@ -7,7 +7,11 @@ StandardConsole::StandardConsole(bool locale_is_utf8) {
   if (locale_is_utf8 && platform::is_terminal(out_file)) out_.emplace<Utf8TerminalOutput>();
   attach_output(out(), out_file, platform::kind_of(out_file) == platform::FileKind::character_device);
   platform::Handle in_file = platform::standard_input();
-  if (locale_is_utf8 && platform::is_terminal(in_file)) in_.emplace<Utf8TerminalInput>();
+  if (locale_is_utf8 && platform::is_terminal(in_file)) {
+    in_.emplace<Utf8TerminalInput>();
+  } else if (platform::types_unicode(in_file)) {
+    in_.emplace<UnicodeConsoleInput>();
+  }
   attach_input(in(), in_file);
   in().tie_to(&out());
 }

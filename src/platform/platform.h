@@ -57,6 +57,15 @@ bool empty_file(Handle file);
 /// non-blocking mode is waited for.
 std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length);
 
+/// True when the file is a console whose typing read_typed_unicode gives
+/// as the user typed it: the Windows console, whose bytes in its code page
+/// would hold a look-alike for each letter that the code page lacks.
+bool types_unicode(Handle file);
+
+/// Reads up to length UTF-16 units typed on such a console: the count, 0
+/// at the end of the typing, -1 on an error or for any other file.
+std::ptrdiff_t read_typed_unicode(Handle file, char16_t* into, std::size_t length);
+
 /// Writes all the bytes, retrying short and interrupted writes and waiting
 /// for room in non-blocking mode; false when the system reports an error or
 /// takes nothing.

@@ -212,6 +212,12 @@ std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length) {
   }
 }
 
+// A terminal here gives the bytes of its character set, which the UTF-8
+// terminal's stream decodes.
+bool types_unicode(Handle) { return false; }
+
+std::ptrdiff_t read_typed_unicode(Handle, char16_t*, std::size_t) { return -1; }
+
 bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
   while (length > 0) {
     ssize_t taken = ::write(descriptor(file), bytes, length);

@@ -172,6 +172,16 @@ std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length) {
   return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;  // a pipe whose writer has gone has ended
 }
 
+// ReadFile on a console gives the console's code page, for which the
+// system swaps a letter that it lacks for a look-alike (e for é).
+bool types_unicode(Handle file) { return is_terminal(file); }
+
+std::ptrdiff_t read_typed_unicode(Handle file, char16_t* into, std::size_t length) {
+  DWORD got = 0;
+  if (!ReadConsoleW(native(file), into, DWORD(length), &got, nullptr)) return -1;
+  return std::ptrdiff_t(got);
+}
+
 bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
   while (length > 0) {
     DWORD taken = 0;

@@ -253,5 +253,83 @@ INSTANTIATE_TEST_SUITE_P(
                  {}}),
     case_name<NameCase>);
 
+struct GuardCase : Labelled {
+  std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, std::string>> files;  // made first: name, bytes
+  std::string console_file;                                // in the scratch directory
+  bool append;                                             // >> rather than >
+  std::string console_file_after;
+  int status;
+  std::vector<std::string> kept;  // files that keep the bytes they were made with
+};
+
+class WindowsGuards : public ::testing::TestWithParam<GuardCase> {};
+
+// Started from a Unix shell, the console output is a handle that wine
+// opened for the shell's file, whose identity it gives only in part: the
+// guards still find it the report, the catalogue or the query file, and
+// refuse, with the message of each case; nothing is emptied or misread.
+TEST_P(WindowsGuards, HoldForTheConsoleOutputThatAUnixShellOpened) {
+  if (!windows_program()) GTEST_SKIP() << "the Windows guards' cases, for museums.exe under wine";
+  const GuardCase& c = GetParam();
+  TempDir dir;
+  dir.write("poisk.dat", "");
+  for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
+  RunResult run = run_museums(
+      dir, "",
+      {.console_path = dir.file(c.console_file), .append_console = c.append, .arguments = c.arguments});
+  EXPECT_EQ(dir.read(c.console_file), c.console_file_after);
+  EXPECT_EQ(run.status, c.status);
+  for (const std::string& name : c.kept) {
+    auto made =
+        std::find_if(c.files.begin(), c.files.end(), [&](const auto& file) { return file.first == name; });
+    ASSERT_NE(made, c.files.end()) << name;
+    EXPECT_EQ(dir.read(name), made->second) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowsGuards,
+                         ::testing::Values(GuardCase{{"museums k.txt >> res.cpp"},
+                                                     {"k.txt"},
+                                                     {kCatalogue, {"res.cpp", "OLD"}},
+                                                     "res.cpp",
+                                                     true,
+                                                     "OLDfail",
+                                                     1,
+                                                     {}},
+                                           GuardCase{{"museums -o LOG.TXT k.txt >> log.txt"},
+                                                     {"-o", "LOG.TXT", "k.txt"},
+                                                     {kCatalogue, {"log.txt", "OLD"}},
+                                                     "log.txt",
+                                                     true,
+                                                     "OLDfail",
+                                                     1,
+                                                     {}},
+                                           GuardCase{{"museums k2.txt >> k2.txt"},
+                                                     {"k2.txt"},
+                                                     {{"k2.txt", kToy}, {"res.cpp", "OLD"}},
+                                                     "k2.txt",
+                                                     true,
+                                                     kToy + "Fail to read file data",
+                                                     1,
+                                                     {"res.cpp"}},
+                                           GuardCase{{"museums -q OUT.TXT k.txt > out.txt"},
+                                                     {"-q", "OUT.TXT", "k.txt"},
+                                                     {kCatalogue},
+                                                     "out.txt",
+                                                     false,
+                                                     kToyEcho + "Fail",
+                                                     1,
+                                                     {}},
+                                           GuardCase{{"a device is never the same file"},
+                                                     {"-o", "NUL", "-q", "NUL", "k.txt"},
+                                                     {kCatalogue, {"res.cpp", "OLD"}},
+                                                     "echo.txt",
+                                                     false,
+                                                     kToyEcho,
+                                                     0,
+                                                     {"res.cpp"}}),
+                         case_name<GuardCase>);
+
 }  // namespace
 }  // namespace testing_support

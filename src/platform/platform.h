@@ -85,6 +85,11 @@ struct FileIdentity {
   std::uint64_t device;
   std::uint64_t file;
   bool character_device;  // such as /dev/null or a terminal: no data to empty or to read back
+  /// How much of it the system gave. Of some disk files Windows (under
+  /// wine: a handle that a Unix shell opened) gives the file's number
+  /// without its volume, or nothing at all: such a file may be any file
+  /// of that number, or any file. POSIX always gives all.
+  enum class Known : unsigned char { all, file_only, nothing } known = Known::all;
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
@@ -104,9 +105,38 @@ bool information_of(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
 }
 
 FileIdentity identity_from(const BY_HANDLE_FILE_INFORMATION& info) {
-  // A device (NUL, CON) gives no file information at all, so what has an
-  // identity is a file.
   return {info.dwVolumeSerialNumber, std::uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow, false};
+}
+
+// A disk file's identity from its file id, where its file information
+// fails: wine gives none for a handle that a Unix shell opened (`museums
+// >> res.cpp`), but gives the id, with volume 0. The file information
+// names the volume by the low half of the serial number that the id has
+// in full, and the file by a 64-bit index: a 128-bit id beyond it (ReFS)
+// matches no index, and tells nothing here.
+FileIdentity identity_from_id(HANDLE file) {
+  using Known = FileIdentity::Known;
+  FILE_ID_INFO id;
+  if (!GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id)) return {0, 0, false, Known::nothing};
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  std::memcpy(&low, id.FileId.Identifier, sizeof low);
+  std::memcpy(&high, id.FileId.Identifier + sizeof low, sizeof high);
+  if (high != 0) return {0, 0, false, Known::nothing};
+  auto volume = std::uint32_t(id.VolumeSerialNumber);
+  return {volume, low, false, volume == 0 ? Known::file_only : Known::all};
+}
+
+// A device (NUL, CON, the console) has no file information: it is never
+// the same file as another, and so never makes a run fail. A pipe has no
+// identity that a named file could share.
+std::optional<FileIdentity> identity_of_native(HANDLE file) {
+  DWORD type = GetFileType(file);
+  if (type == FILE_TYPE_CHAR) return FileIdentity{0, 0, true};
+  BY_HANDLE_FILE_INFORMATION info;
+  if (information_of(file, info)) return identity_from(info);
+  if (type == FILE_TYPE_DISK) return identity_from_id(file);
+  return {};
 }
 
 void restore_code_pages(unsigned input, unsigned output) {
@@ -211,11 +241,7 @@ std::optional<FileKind> kind_of(Handle file) {
   }
 }
 
-std::optional<FileIdentity> identity_of(Handle file) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!information_of(native(file), info)) return {};
-  return identity_from(info);
-}
+std::optional<FileIdentity> identity_of(Handle file) { return identity_of_native(native(file)); }
 
 std::optional<FileVersion> version_of(Handle file) {
   BY_HANDLE_FILE_INFORMATION info;
@@ -233,11 +259,9 @@ std::optional<FileIdentity> identity_of(const char* name) {
   HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
-  BY_HANDLE_FILE_INFORMATION info;
-  bool known = information_of(file, info);
+  std::optional<FileIdentity> identity = identity_of_native(file);
   CloseHandle(file);
-  if (!known) return {};
-  return identity_from(info);
+  return identity;
 }
 
 bool is_terminal(Handle file) {

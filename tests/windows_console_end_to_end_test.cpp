@@ -137,6 +137,24 @@ TEST(WindowsConsole, HelpShowsItsTextAndTouchesNothing) {
   EXPECT_FALSE(run.report);
 }
 
+// Windows' own spellings of a request for help, in any case, give what
+// --help gives and touch nothing, as "/?" does.
+TEST(WindowsHelp, SpelledAsWindowsProgramsTakeIt) {
+  if (!windows_program()) GTEST_SKIP() << kWindowsOnly;
+  TempDir help_dir;
+  RunResult help = run_museums(help_dir, "", {.arguments = {"--help"}});
+  ASSERT_THAT(help.console, ::testing::StartsWith("Usage: museums "));
+  for (const char* spelling : {"/?", "/h", "/H", "/help", "/HELP", "/Help"}) {
+    SCOPED_TRACE(spelling);
+    TempDir dir;
+    RunResult run = run_museums(dir, "", {.arguments = {spelling}});
+    EXPECT_EQ(run.console, help.console);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(run.report);
+  }
+}
+
 const std::string kToy = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
 const std::string kToyEcho = "1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18";
 

@@ -29,8 +29,9 @@ std::vector<std::string> arguments(int argc, char** argv);
 /// the bytes the system stores.
 bool names_are_utf8();
 
-/// True for the system's own spelling of a request for help ("/?" on
-/// Windows), which its users type whatever a program's options are.
+/// True for the system's own spelling of a request for help ("/?", "/h"
+/// and "/help" in any case on Windows), which its users type whatever a
+/// program's options are.
 bool asks_for_help(std::string_view argument);
 
 /// Opens an existing file read-only; kNoFile when it cannot be opened.

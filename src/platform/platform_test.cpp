@@ -79,6 +79,22 @@ TEST(Files, KindAndIdentity) {
   }
 }
 
+// On Windows its own spellings in any case, and nothing more; elsewhere
+// they are names like any other.
+TEST(HelpRequest, IsTheSystemsOwnSpelling) {
+#ifdef _WIN32
+  constexpr bool kWindows = true;
+#else
+  constexpr bool kWindows = false;
+#endif
+  for (const char* argument : {"/?", "/h", "/H", "/help", "/HELP", "/Help"}) {
+    EXPECT_EQ(asks_for_help(argument), kWindows) << argument;
+  }
+  for (const char* argument : {"/", "/x", "/hel", "/helpx", "/?x", "//h", "\\h", "-h", "h", "help", ""}) {
+    EXPECT_FALSE(asks_for_help(argument)) << argument;
+  }
+}
+
 TEST(ConsoleWindow, KeptOpenOnlyWhenMadeForThisProgramAloneAndNotRedirected) {
   EXPECT_TRUE(keeps_window_open(1, true, true));     // a double-click
   EXPECT_FALSE(keeps_window_open(2, true, true));    // started from cmd or PowerShell

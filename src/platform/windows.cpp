@@ -2,6 +2,7 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -169,7 +170,17 @@ std::vector<std::string> arguments(int, char**) {
 
 bool names_are_utf8() { return true; }
 
-bool asks_for_help(std::string_view argument) { return argument == "/?"; }
+// "/?", and "/h" or "/help" in any case, as Windows programs take them;
+// none of them can be a catalogue worth the name (a file at the drive's root).
+bool asks_for_help(std::string_view argument) {
+  auto spelled = [argument](std::string_view lower) {
+    return std::equal(argument.begin(), argument.end(), lower.begin(), lower.end(),
+                      [](char typed, char letter) {
+                        return (typed >= 'A' && typed <= 'Z' ? char(typed - 'A' + 'a') : typed) == letter;
+                      });
+  };
+  return spelled("/?") || spelled("/h") || spelled("/help");
+}
 
 // A directory does not open without FILE_FLAG_BACKUP_SEMANTICS: it fails
 // like a missing file.

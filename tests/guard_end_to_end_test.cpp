@@ -21,9 +21,6 @@ using ::testing::EndsWith;
 
 const std::string kToy = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
 const std::string kToyEcho = "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18";
-constexpr char kNoConsoleIdentity[] =
-    "wine gives a standard handle no file information (GetFileInformationByHandle fails), "
-    "so the console output's identity cannot be matched with the named file's";
 
 // The search would read its own answers, each longer than its query, until
 // the disk is full; the forms that link before the run must empty nothing.
@@ -98,7 +95,6 @@ TEST(QueryFile, ThatBecameTheReportFailsAsAMissingOne) {
 // museums >> katalog.txt, museums >> poisk.dat: the console's own text
 // would be read back as data.
 TEST(ConsoleOutput, AppendedToAnInputFileIsNotReadAsData) {
-  if (windows_program()) GTEST_SKIP() << kNoConsoleIdentity;
   struct Case {
     const char* label;
     const char* console_file;

@@ -2,13 +2,19 @@
 // terminal runs it: wine draws the console's screen there with cursor
 // moves and erasures, so the cases read the screen that results. wine
 // makes the console for the program alone, as a double-click does, so
-// every run ends with the notice and waits for a key.
+// every run ends with the notice and waits for a key. Then the cases of
+// Windows alone started from a Unix shell, their streams redirected: file
+// names in any script.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/labelled_case.h"
 #include "tests/program_run.h"
 #include "tests/screen.h"
 
@@ -17,6 +23,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 const char kWindowsOnly[] = "the Windows console's own cases, for museums.exe under wine";
 const std::string kNotice = "Press any key to close this window.";
@@ -89,6 +96,29 @@ TEST(WindowsConsole, FailureShowsItsMessageAndGivesStatusOne) {
   EXPECT_EQ(run.status, 1);
 }
 
+// A letter that code page 866 lacks is '?' in the typed name, never a
+// look-alike that opens another file; the echo is the code page 866 name.
+TEST(WindowsConsole, TypedLettersThatCodePage866LacksAreQuestionMarks) {
+  if (!windows_program()) GTEST_SKIP() << kWindowsOnly;
+  struct Case {
+    const char* typed;
+    const char* look_alike;  // the file that a look-alike would open
+    const char* shown;       // the line after the prompt's
+  } cases[] = {
+      {"café.txt", "cafe.txt", "caf?.txtFail to read file data"},
+      {"ｋ.txt", "k.txt", "?.txtFail to read file data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TempDir dir;
+    write_samples(dir, c.look_alike);
+    RunResult run = at_console(dir, std::string(c.typed) + "\r");
+    EXPECT_THAT(screen_of(run.terminal),
+                ElementsAre(std::string("enter file name - ") + c.typed, c.shown, kNotice));
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
 // The help touches nothing and needs no key: there was no run to read.
 TEST(WindowsConsole, HelpShowsItsTextAndTouchesNothing) {
   if (!windows_program()) GTEST_SKIP() << kWindowsOnly;
@@ -106,6 +136,218 @@ TEST(WindowsConsole, HelpShowsItsTextAndTouchesNothing) {
   EXPECT_EQ(run.status, 0);
   EXPECT_FALSE(run.report);
 }
+
+// Windows' own spellings of a request for help, in any case, give what
+// --help gives and touch nothing, as "/?" does.
+TEST(WindowsHelp, SpelledAsWindowsProgramsTakeIt) {
+  if (!windows_program()) GTEST_SKIP() << kWindowsOnly;
+  TempDir help_dir;
+  RunResult help = run_museums(help_dir, "", {.arguments = {"--help"}});
+  ASSERT_THAT(help.console, ::testing::StartsWith("Usage: museums "));
+  for (const char* spelling : {"/?", "/h", "/H", "/help", "/HELP", "/Help"}) {
+    SCOPED_TRACE(spelling);
+    TempDir dir;
+    RunResult run = run_museums(dir, "", {.arguments = {spelling}});
+    EXPECT_EQ(run.console, help.console);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(run.report);
+  }
+}
+
+const std::string kToy = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
+const std::string kToyEcho = "1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18";
+
+struct NameCase : Labelled {
+  std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, std::string>> files;  // made first: name, bytes
+  std::string console;
+  std::string errors;
+  int status;
+  std::string written;            // the file that holds the report after the run; empty for none
+  std::vector<std::string> kept;  // files that keep the bytes they were made with
+};
+
+class WindowsNames : public ::testing::TestWithParam<NameCase> {};
+
+// A name is opened by its own text, whatever code page 866 has of it: a
+// letter it lacks is never swapped for a look-alike that names another
+// file, and it is shown on the console as '?'.
+TEST_P(WindowsNames, OpenTheFileOfTheirOwnText) {
+  if (!windows_program()) GTEST_SKIP() << "the Windows names' cases, for museums.exe under wine";
+  const NameCase& c = GetParam();
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
+  dir.write("poisk.dat", "");
+  for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
+  RunResult run = run_museums(dir, "", {.arguments = c.arguments});
+  EXPECT_EQ(run.console, c.console);
+  EXPECT_EQ(run.errors, c.errors);
+  EXPECT_EQ(run.status, c.status);
+  if (!c.written.empty()) {
+    EXPECT_THAT(dir.read(c.written), HasSubstr("Max price: 250"));
+  }
+  for (const std::string& name : c.kept) {
+    auto made =
+        std::find_if(c.files.begin(), c.files.end(), [&](const auto& file) { return file.first == name; });
+    ASSERT_NE(made, c.files.end()) << name;
+    EXPECT_EQ(dir.read(name), made->second) << name;
+  }
+}
+
+const std::pair<std::string, std::string> kCatalogue = {"k.txt", kToy};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsNames,
+    ::testing::Values(
+        NameCase{{"report with a letter code page 866 lacks"},
+                 {"-o", "café.rep", "k.txt"},
+                 {kCatalogue, {"cafe.rep", "OLD"}},
+                 kToyEcho,
+                 "",
+                 0,
+                 "café.rep",
+                 {"cafe.rep"}},
+        NameCase{{"report of fullwidth dots and backslash"},
+                 {"-o", "sub\\．．＼up.rep", "k.txt"},
+                 {kCatalogue, {"up.rep", "OLD"}},
+                 kToyEcho,
+                 "",
+                 0,
+                 "sub/．．＼up.rep",
+                 {"up.rep"}},
+        NameCase{{"catalogue of fullwidth letters"},
+                 {"ｋａｔａｌｏｇ.txt"},
+                 {{"katalog.txt", kToy}, {"res.cpp", "OLD"}},
+                 "Fail to read file data",
+                 "",
+                 1,
+                 "",
+                 {"res.cpp"}},
+        NameCase{
+            {"Greek catalogue"}, {"Ελληνικά.txt"}, {{"Ελληνικά.txt", kToy}}, kToyEcho, "", 0, "res.cpp", {}},
+        NameCase{{"Greek report"},
+                 {"-o", "Ελληνικά.rep", "k.txt"},
+                 {kCatalogue},
+                 kToyEcho,
+                 "",
+                 0,
+                 "Ελληνικά.rep",
+                 {}},
+        NameCase{{"report of a character beyond 16 bits"},
+                 {"-o", "😀.rep", "k.txt"},
+                 {kCatalogue},
+                 kToyEcho,
+                 "",
+                 0,
+                 "😀.rep",
+                 {}},
+        NameCase{{"Greek query file"},
+                 {"-q", "Ελληνικά.dat", "k.txt"},
+                 {kCatalogue, {"Ελληνικά.dat", "Toy Museum\r\n"}},
+                 kToyEcho,
+                 "",
+                 0,
+                 "res.cpp",
+                 {}},
+        NameCase{{"check shows names in code page 866"},
+                 {"--check", "café.txt", "музеи.txt"},
+                 {{"café.txt", kToy + "\r\n"}, {"cafe.txt", kToy}, {"музеи.txt", kToy + "\r\n"}},
+                 "caf?.txt:2: empty line at the end, read as a record of blank fields and price 0\n" +
+                     dos_text("музеи") +
+                     ".txt:2: empty line at the end, read as a record of blank fields and "
+                     "price 0\n",
+                 "",
+                 1,
+                 "",
+                 {}},
+        NameCase{{"usage error shows the name in code page 866"},
+                 {"k.txt", "café.txt"},
+                 {kCatalogue},
+                 "",
+                 "museums: extra operand 'caf?.txt'\nTry 'museums --help' for more information.\n",
+                 2,
+                 "",
+                 {}}),
+    case_name<NameCase>);
+
+struct GuardCase : Labelled {
+  std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, std::string>> files;  // made first: name, bytes
+  std::string console_file;                                // in the scratch directory
+  bool append;                                             // >> rather than >
+  std::string console_file_after;
+  int status;
+  std::vector<std::string> kept;  // files that keep the bytes they were made with
+};
+
+class WindowsGuards : public ::testing::TestWithParam<GuardCase> {};
+
+// Started from a Unix shell, the console output is a handle that wine
+// opened for the shell's file, whose identity it gives only in part: the
+// guards still find it the report, the catalogue or the query file, and
+// refuse, with the message of each case; nothing is emptied or misread.
+TEST_P(WindowsGuards, HoldForTheConsoleOutputThatAUnixShellOpened) {
+  if (!windows_program()) GTEST_SKIP() << "the Windows guards' cases, for museums.exe under wine";
+  const GuardCase& c = GetParam();
+  TempDir dir;
+  dir.write("poisk.dat", "");
+  for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
+  RunResult run = run_museums(
+      dir, "",
+      {.console_path = dir.file(c.console_file), .append_console = c.append, .arguments = c.arguments});
+  EXPECT_EQ(dir.read(c.console_file), c.console_file_after);
+  EXPECT_EQ(run.status, c.status);
+  for (const std::string& name : c.kept) {
+    auto made =
+        std::find_if(c.files.begin(), c.files.end(), [&](const auto& file) { return file.first == name; });
+    ASSERT_NE(made, c.files.end()) << name;
+    EXPECT_EQ(dir.read(name), made->second) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowsGuards,
+                         ::testing::Values(GuardCase{{"museums k.txt >> res.cpp"},
+                                                     {"k.txt"},
+                                                     {kCatalogue, {"res.cpp", "OLD"}},
+                                                     "res.cpp",
+                                                     true,
+                                                     "OLDfail",
+                                                     1,
+                                                     {}},
+                                           GuardCase{{"museums -o LOG.TXT k.txt >> log.txt"},
+                                                     {"-o", "LOG.TXT", "k.txt"},
+                                                     {kCatalogue, {"log.txt", "OLD"}},
+                                                     "log.txt",
+                                                     true,
+                                                     "OLDfail",
+                                                     1,
+                                                     {}},
+                                           GuardCase{{"museums k2.txt >> k2.txt"},
+                                                     {"k2.txt"},
+                                                     {{"k2.txt", kToy}, {"res.cpp", "OLD"}},
+                                                     "k2.txt",
+                                                     true,
+                                                     kToy + "Fail to read file data",
+                                                     1,
+                                                     {"res.cpp"}},
+                                           GuardCase{{"museums -q OUT.TXT k.txt > out.txt"},
+                                                     {"-q", "OUT.TXT", "k.txt"},
+                                                     {kCatalogue},
+                                                     "out.txt",
+                                                     false,
+                                                     kToyEcho + "Fail",
+                                                     1,
+                                                     {}},
+                                           GuardCase{{"a device is never the same file"},
+                                                     {"-o", "NUL", "-q", "NUL", "k.txt"},
+                                                     {kCatalogue, {"res.cpp", "OLD"}},
+                                                     "echo.txt",
+                                                     false,
+                                                     kToyEcho,
+                                                     0,
+                                                     {"res.cpp"}}),
+                         case_name<GuardCase>);
 
 }  // namespace
 }  // namespace testing_support

@@ -11,6 +11,7 @@
 #include "check/traced_input.h"
 #include "console/console.h"
 #include "console/cp866.h"
+#include "console/file_names.h"
 #include "platform/platform.h"
 #include "records/reader.h"
 #include "textio/number_read.h"
@@ -56,11 +57,11 @@ std::string fields_after(Field field) {
   return "the " + text;
 }
 
-// A file name as a line of findings can show it: a control byte (a line
-// break that would start a forged finding, an escape that would steer the
-// terminal) as '?'.
+// A file name as a line of findings can show it: in the console's
+// characters, and a control byte (a line break that would start a forged
+// finding, an escape that would steer the terminal) as '?'.
 std::string printable(std::string_view name) {
-  std::string shown(name);
+  std::string shown = console::shown_name(name);
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }

@@ -8,7 +8,11 @@ StandardConsole::StandardConsole(bool locale_is_utf8, bool utf8_when_redirected)
   if (terminal ? locale_is_utf8 : utf8_when_redirected) out_.emplace<Utf8Output>(terminal);
   attach_output(out(), out_file, platform::kind_of(out_file) == platform::FileKind::character_device);
   platform::Handle in_file = platform::standard_input();
-  if (locale_is_utf8 && platform::is_terminal(in_file)) in_.emplace<Utf8TerminalInput>();
+  if (locale_is_utf8 && platform::is_terminal(in_file)) {
+    in_.emplace<Utf8TerminalInput>();
+  } else if (platform::types_unicode(in_file)) {
+    in_.emplace<UnicodeConsoleInput>();
+  }
   attach_input(in(), in_file);
   in().tie_to(&out());
 }

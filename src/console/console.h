@@ -30,7 +30,7 @@ struct Console {
 /// The console streams on standard input and output. The output is
 /// flushed after every value when it goes to a character device, and the
 /// input is tied to it. Where the locale says UTF-8, a terminal gets the
-/// UTF-8 streams.
+/// UTF-8 streams; a console that types UTF-16 is read as such.
 class StandardConsole {
  public:
   /// utf8_when_redirected: output to a file or a pipe in UTF-8 too.
@@ -50,7 +50,7 @@ class StandardConsole {
   textio::FileInput& in();
 
   std::variant<textio::FileOutput, Utf8Output> out_;
-  std::variant<textio::FileInput, Utf8TerminalInput> in_;
+  std::variant<textio::FileInput, Utf8TerminalInput, UnicodeConsoleInput> in_;
 };
 
 /// Writes text as it stands, outside the stream rules, to standard output

@@ -113,4 +113,31 @@ std::size_t Utf8Decoder::finish(unsigned char* out) {
   return 1;
 }
 
+std::size_t Utf16Decoder::decode(const char16_t* units, std::size_t length, unsigned char* out) {
+  unsigned char* start = out;
+  for (std::size_t i = 0; i < length; ++i) {
+    char16_t unit = units[i];
+    bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (pair_begun_) {
+      pair_begun_ = false;
+      *out++ = kUnknown;  // the pair's character, or the high half left alone
+      if (low) continue;
+    }
+    if (high) {
+      pair_begun_ = true;
+    } else {
+      *out++ = low ? kUnknown : byte_of(unit);
+    }
+  }
+  return static_cast<std::size_t>(out - start);
+}
+
+std::size_t Utf16Decoder::finish(unsigned char* out) {
+  if (!pair_begun_) return 0;
+  pair_begun_ = false;
+  *out = kUnknown;
+  return 1;
+}
+
 }  // namespace console

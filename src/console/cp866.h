@@ -1,6 +1,7 @@
 // Code page 866 in Unicode: the program's one table of its characters, the
-// UTF-8 form of a byte for a UTF-8 terminal, and a decoder that turns text
-// typed on such a terminal, in pieces as it is read, back into bytes.
+// UTF-8 form of a byte for a UTF-8 terminal, and the decoders that turn
+// text typed on such a terminal, or on the Windows console in UTF-16, in
+// pieces as it is read, back into bytes.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +41,21 @@ class Utf8Decoder {
   char32_t code_ = 0;
   char32_t lowest_ = 0;  // below it the sequence was longer than needed
   int needed_ = 0;       // continuation bytes still to come
+};
+
+/// UTF-16 to code page 866, one byte per character: '?' for a character
+/// that code page 866 lacks (every one beyond 16 bits among them) and for
+/// a lone surrogate. A pair cut by the end of one piece is completed by
+/// the next.
+class Utf16Decoder {
+ public:
+  /// Writes at most length + 1 bytes to out; gives how many.
+  std::size_t decode(const char16_t* units, std::size_t length, unsigned char* out);
+  /// At the end of the data: a '?' for a pair left unfinished; gives 0 or 1.
+  std::size_t finish(unsigned char* out);
+
+ private:
+  bool pair_begun_ = false;
 };
 
 }  // namespace console

@@ -151,5 +151,41 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{{"cut at the end"}, "ab\xD0", "ab?"}),
     testing_support::case_name<DecodeCase>);
 
+struct Utf16Case : testing_support::Labelled {
+  std::u16string utf16;
+  std::string cp866;
+};
+
+// However the text is cut into two pieces, one byte per character.
+class Utf16Decoding : public ::testing::TestWithParam<Utf16Case> {};
+
+TEST_P(Utf16Decoding, GivesOneBytePerCharacterHoweverCut) {
+  const std::u16string& units = GetParam().utf16;
+  for (std::size_t cut = 0; cut <= units.size(); ++cut) {
+    Utf16Decoder decoder;
+    std::string out(units.size() + 3, '\0');
+    auto* at = reinterpret_cast<unsigned char*>(out.data());
+    std::size_t n = decoder.decode(units.data(), cut, at);
+    n += decoder.decode(units.data() + cut, units.size() - cut, at + n);
+    n += decoder.finish(at + n);
+    out.resize(n);
+    EXPECT_EQ(out, GetParam().cp866) << "cut at " << cut;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf16Decoding,
+    ::testing::Values(
+        Utf16Case{{"ASCII and controls"}, u"k.txt\r\n\x1a", "k.txt\r\n\x1a"},
+        Utf16Case{{"Cyrillic"}, u"музеи.txt", "\xAC\xE3\xA7\xA5\xA8.txt"},
+        Utf16Case{{"box drawing"}, u"╒═╕", "\xD5\xCD\xB8"},
+        Utf16Case{{"no code page 866 form, never a look-alike"}, u"café ｋ€", "caf? ??"},
+        Utf16Case{{"beyond 16 bits"}, u"a😀b", "a?b"},
+        Utf16Case{{"lone high surrogate"}, std::u16string(u"a") + char16_t(0xD800) + u"b", "a?b"},
+        Utf16Case{{"lone low surrogate"}, std::u16string(u"a") + char16_t(0xDC00) + u"b", "a?b"},
+        Utf16Case{{"two high surrogates"}, {char16_t(0xD800), char16_t(0xD800), u'b'}, "??b"},
+        Utf16Case{{"cut at the end"}, std::u16string(u"ab") + char16_t(0xD83D), "ab?"}),
+    testing_support::case_name<Utf16Case>);
+
 }  // namespace
 }  // namespace console

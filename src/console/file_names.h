@@ -1,7 +1,10 @@
-// A file name typed at the console, as the file system knows it.
+// File names between the console and the file system: a typed name as the
+// system takes it, and a name from the command line as the console shows it.
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "console/cp866.h"
 
@@ -12,9 +15,17 @@ inline constexpr std::size_t system_name_room(std::size_t characters) {
   return characters * kMostUtf8Bytes + 1;
 }
 
-/// The typed code page 866 name in UTF-8 when the console decoded it from
-/// UTF-8 (the file system there speaks UTF-8), as typed otherwise. Cut to
-/// fit room, never in the middle of a character.
+/// The typed code page 866 name in UTF-8 where the system takes names in
+/// UTF-8: when the console decoded it from UTF-8 (the file system there
+/// speaks UTF-8), and on Windows, whose names are Unicode. As typed
+/// otherwise. Cut to fit room, never in the middle of a character.
 void name_for_system(const char* typed, bool typed_in_utf8, char* out, std::size_t room);
+
+/// A text in the system's name form (a name from the command line, or a
+/// message that quotes one) as the console shows it: where names are UTF-8
+/// but the console is held at code page 866 (Windows), in code page 866
+/// with '?' for each character it lacks, never a look-alike that would
+/// show another file's name; as it is elsewhere.
+std::string shown_name(std::string_view name);
 
 }  // namespace console

@@ -1,16 +1,15 @@
 #include "console/same_file.h"
 
-#include <optional>
-
 namespace console {
-namespace {
 
 bool one_file(const std::optional<platform::FileIdentity>& a,
               const std::optional<platform::FileIdentity>& b) {
-  return a && !a->character_device && a == b;
+  using Known = platform::FileIdentity::Known;
+  if (!a || !b || a->character_device || b->character_device) return false;
+  if (a->known == Known::nothing || b->known == Known::nothing) return true;
+  if (a->known == Known::file_only || b->known == Known::file_only) return a->file == b->file;
+  return a == b;
 }
-
-}  // namespace
 
 bool same_file(const char* a, const char* b) {
   return one_file(platform::identity_of(a), platform::identity_of(b));

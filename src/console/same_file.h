@@ -5,9 +5,16 @@
 // what is written to it is not read back.
 #pragma once
 
+#include <optional>
+
 #include "platform/platform.h"
 
 namespace console {
+
+/// True when two identities are one file for the guards: never a device;
+/// a disk file that the system could not fully name may be the other, and
+/// a guard that cannot tell refuses rather than give way.
+bool one_file(const std::optional<platform::FileIdentity>& a, const std::optional<platform::FileIdentity>& b);
 
 /// True when both names denote one existing file.
 bool same_file(const char* a, const char* b);

@@ -1,7 +1,8 @@
 // The console streams of a UTF-8 terminal: code page 866 shown as UTF-8 on
-// the way out, typed UTF-8 decoded to code page 866 on the way in. They are
-// file streams with one conversion each; the stream rules see code page
-// 866 as from any other file. The output serves a report in UTF-8 too.
+// the way out, typed UTF-8 decoded to code page 866 on the way in; and the
+// Windows console's typing, read in UTF-16 and decoded the same way. They
+// are file streams with one conversion each; the stream rules see code
+// page 866 as from any other file. The output serves a report in UTF-8 too.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,14 @@ class Utf8TerminalInput final : public textio::FileInput {
  private:
   std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
   Utf8Decoder decoder_;
+};
+
+/// The typing of a console that gives it as UTF-16 (platform::types_unicode),
+/// with '?' for what code page 866 lacks, as at a UTF-8 terminal.
+class UnicodeConsoleInput final : public textio::FileInput {
+ private:
+  std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
+  Utf16Decoder decoder_;
 };
 
 }  // namespace console

@@ -24,8 +24,14 @@ Handle standard_error();
 /// opens here take.
 std::vector<std::string> arguments(int argc, char** argv);
 
-/// True for the system's own spelling of a request for help ("/?" on
-/// Windows), which its users type whatever a program's options are.
+/// True where that form is UTF-8 whatever the locale: on Windows, whose
+/// names are Unicode and are opened by their own text. On POSIX a name is
+/// the bytes the system stores.
+bool names_are_utf8();
+
+/// True for the system's own spelling of a request for help ("/?", "/h"
+/// and "/help" in any case on Windows), which its users type whatever a
+/// program's options are.
 bool asks_for_help(std::string_view argument);
 
 /// Opens an existing file read-only; kNoFile when it cannot be opened.
@@ -52,6 +58,15 @@ bool empty_file(Handle file);
 /// non-blocking mode is waited for.
 std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length);
 
+/// True when the file is a console whose typing read_typed_unicode gives
+/// as the user typed it: the Windows console, whose bytes in its code page
+/// would hold a look-alike for each letter that the code page lacks.
+bool types_unicode(Handle file);
+
+/// Reads up to length UTF-16 units typed on such a console: the count, 0
+/// at the end of the typing, -1 on an error or for any other file.
+std::ptrdiff_t read_typed_unicode(Handle file, char16_t* into, std::size_t length);
+
 /// Writes all the bytes, retrying short and interrupted writes and waiting
 /// for room in non-blocking mode; false when the system reports an error or
 /// takes nothing.
@@ -77,6 +92,11 @@ struct FileIdentity {
   std::uint64_t device;
   std::uint64_t file;
   bool character_device;  // such as /dev/null or a terminal: no data to empty or to read back
+  /// How much of it the system gave. Of some disk files Windows (under
+  /// wine: a handle that a Unix shell opened) gives the file's number
+  /// without its volume, or nothing at all: such a file may be any file
+  /// of that number, or any file. POSIX always gives all.
+  enum class Known : unsigned char { all, file_only, nothing } known = Known::all;
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 #ifdef _WIN32
-#include <windows.h>  // the console's own calls, for the code-page guard's test
+#include <windows.h>  // the console's and the loader's calls, for the code pages and the manifest
 #endif
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "platform/locale_name.h"
@@ -79,6 +80,22 @@ TEST(Files, KindAndIdentity) {
   }
 }
 
+// On Windows its own spellings in any case, and nothing more; elsewhere
+// they are names like any other.
+TEST(HelpRequest, IsTheSystemsOwnSpelling) {
+#ifdef _WIN32
+  constexpr bool kWindows = true;
+#else
+  constexpr bool kWindows = false;
+#endif
+  for (const char* argument : {"/?", "/h", "/H", "/help", "/HELP", "/Help"}) {
+    EXPECT_EQ(asks_for_help(argument), kWindows) << argument;
+  }
+  for (const char* argument : {"/", "/x", "/hel", "/helpx", "/?x", "//h", "\\h", "-h", "h", "help", ""}) {
+    EXPECT_FALSE(asks_for_help(argument)) << argument;
+  }
+}
+
 TEST(ConsoleWindow, KeptOpenOnlyWhenMadeForThisProgramAloneAndNotRedirected) {
   EXPECT_TRUE(keeps_window_open(1, true, true));     // a double-click
   EXPECT_FALSE(keeps_window_open(2, true, true));    // started from cmd or PowerShell
@@ -101,6 +118,28 @@ TEST(ConsoleCodePage, HoldsCodePage866AndGivesTheUsersBack) {
   }
   EXPECT_EQ(GetConsoleCP(), 850u);
   EXPECT_EQ(GetConsoleOutputCP(), 437u);
+}
+
+// museums.exe, built beside this test, declares itself long-path aware to
+// the loader, which reads its manifest as it starts the program.
+TEST(Manifest, DeclaresTheProgramLongPathAware) {
+  std::wstring self(32768, L'\0');
+  self.resize(GetModuleFileNameW(nullptr, self.data(), DWORD(self.size())));
+  std::wstring program = self.substr(0, self.find_last_of(L"\\/") + 1) + L"museums.exe";
+  ACTCTXW context{};
+  context.cbSize = sizeof context;
+  context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  context.lpSource = program.c_str();
+  context.lpResourceName = MAKEINTRESOURCEW(1);  // CREATEPROCESS_MANIFEST_RESOURCE_ID
+  HANDLE manifest = CreateActCtxW(&context);
+  ASSERT_NE(manifest, INVALID_HANDLE_VALUE) << "museums.exe has no manifest";
+  wchar_t value[16] = {};
+  SIZE_T length = 0;
+  BOOL found = QueryActCtxSettingsW(0, manifest, L"http://schemas.microsoft.com/SMI/2016/WindowsSettings",
+                                    L"longPathAware", value, std::size(value), &length);
+  ReleaseActCtx(manifest);
+  ASSERT_TRUE(found) << "no longPathAware in the manifest";
+  EXPECT_EQ(std::wstring(value), L"true");
 }
 #endif
 

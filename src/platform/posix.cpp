@@ -105,6 +105,8 @@ Handle standard_error() { return STDERR_FILENO; }
 
 std::vector<std::string> arguments(int argc, char** argv) { return {argv + std::min(argc, 1), argv + argc}; }
 
+bool names_are_utf8() { return false; }
+
 bool asks_for_help(std::string_view) { return false; }
 
 Handle open_for_reading(const char* name) {
@@ -212,6 +214,12 @@ std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length) {
     wait_until_ready(file, POLLIN);
   }
 }
+
+// A terminal here gives the bytes of its character set, which the UTF-8
+// terminal's stream decodes.
+bool types_unicode(Handle) { return false; }
+
+std::ptrdiff_t read_typed_unicode(Handle, char16_t*, std::size_t) { return -1; }
 
 bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
   while (length > 0) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
@@ -12,9 +13,6 @@
 namespace platform {
 namespace {
 
-// File names are code page 866, as the console types them, whatever the
-// system's own code pages are.
-constexpr UINT kNameCodePage = 866;
 constexpr UINT kConsoleCodePage = 866;
 
 // The user's code pages for the Ctrl-C handler, which the system calls
@@ -27,13 +25,73 @@ Handle wrapped(HANDLE file) {
   return file == nullptr || file == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<Handle>(file);
 }
 
-// The name in UTF-16 for the wide API; empty when it does not convert.
+// File names here are the system's own UTF-16 names in UTF-8, so that a
+// name keeps every character it was written with; no code page stands
+// between, whose conversion would put a look-alike in for a character it
+// lacks and so name another file. A lone surrogate, which a name may hold
+// and UTF-8 cannot, is written as the three bytes of its code (as WTF-8
+// does), so that it too comes back as itself.
+bool is_high_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool is_low_surrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+void append_utf8(std::string& out, char32_t c) {
+  int more = c < 0x80 ? 0 : c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+  constexpr unsigned char kLead[] = {0x00, 0xC0, 0xE0, 0xF0};
+  out.push_back(static_cast<char>(kLead[more] | c >> (6 * more)));
+  for (int shift = 6 * (more - 1); shift >= 0; shift -= 6) {
+    out.push_back(static_cast<char>(0x80 | (c >> shift & 0x3F)));
+  }
+}
+
+std::string utf8_name(const wchar_t* wide) {
+  std::string name;
+  for (const wchar_t* at = wide; *at != L'\0'; ++at) {
+    char32_t c = char16_t(*at);
+    if (is_high_surrogate(c) && is_low_surrogate(char16_t(at[1]))) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (char16_t(*++at) - 0xDC00);
+    }
+    append_utf8(name, c);
+  }
+  return name;
+}
+
+// The bytes that follow a lead byte; -1 for a byte that begins nothing.
+int continuation_count(unsigned char lead) {
+  if (lead < 0x80) return 0;
+  if (lead >= 0xC2 && lead <= 0xDF) return 1;
+  if (lead >= 0xE0 && lead <= 0xEF) return 2;
+  if (lead >= 0xF0 && lead <= 0xF4) return 3;
+  return -1;
+}
+
+// One character of a UTF-8 name, from at; false for a byte sequence that
+// is none (a name the program did not make, which then opens nothing).
+bool next_character(const unsigned char*& at, char32_t& c) {
+  unsigned char lead = *at++;
+  int more = continuation_count(lead);
+  if (more < 0) return false;
+  constexpr char32_t kLowest[] = {0, 0x80, 0x800, 0x10000};
+  c = lead & (0x7F >> more);
+  for (int i = 0; i < more; ++i, ++at) {
+    if ((*at & 0xC0) != 0x80) return false;
+    c = c << 6 | (*at & 0x3F);
+  }
+  return c >= kLowest[more] && c <= 0x10FFFF;
+}
+
+// The name in UTF-16 for the wide API; empty when it is no UTF-8 text.
 std::wstring wide_name(const char* name) {
-  int length = MultiByteToWideChar(kNameCodePage, 0, name, -1, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(std::size_t(length), L'\0');
-  if (MultiByteToWideChar(kNameCodePage, 0, name, -1, wide.data(), length) != length) return {};
-  wide.pop_back();  // the terminating NUL, which the string keeps anyway
+  std::wstring wide;
+  for (const auto* at = reinterpret_cast<const unsigned char*>(name); *at != 0;) {
+    char32_t c = 0;
+    if (!next_character(at, c)) return {};
+    if (c < 0x10000) {
+      wide.push_back(wchar_t(c));
+    } else {
+      wide.push_back(wchar_t(0xD800 + ((c - 0x10000) >> 10)));
+      wide.push_back(wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
+  }
   return wide;
 }
 
@@ -48,9 +106,38 @@ bool information_of(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
 }
 
 FileIdentity identity_from(const BY_HANDLE_FILE_INFORMATION& info) {
-  // A device (NUL, CON) gives no file information at all, so what has an
-  // identity is a file.
   return {info.dwVolumeSerialNumber, std::uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow, false};
+}
+
+// A disk file's identity from its file id, where its file information
+// fails: wine gives none for a handle that a Unix shell opened (`museums
+// >> res.cpp`), but gives the id, with volume 0. The file information
+// names the volume by the low half of the serial number that the id has
+// in full, and the file by a 64-bit index: a 128-bit id beyond it (ReFS)
+// matches no index, and tells nothing here.
+FileIdentity identity_from_id(HANDLE file) {
+  using Known = FileIdentity::Known;
+  FILE_ID_INFO id;
+  if (!GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id)) return {0, 0, false, Known::nothing};
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  std::memcpy(&low, id.FileId.Identifier, sizeof low);
+  std::memcpy(&high, id.FileId.Identifier + sizeof low, sizeof high);
+  if (high != 0) return {0, 0, false, Known::nothing};
+  auto volume = std::uint32_t(id.VolumeSerialNumber);
+  return {volume, low, false, volume == 0 ? Known::file_only : Known::all};
+}
+
+// A device (NUL, CON, the console) has no file information: it is never
+// the same file as another, and so never makes a run fail. A pipe has no
+// identity that a named file could share.
+std::optional<FileIdentity> identity_of_native(HANDLE file) {
+  DWORD type = GetFileType(file);
+  if (type == FILE_TYPE_CHAR) return FileIdentity{0, 0, true};
+  BY_HANDLE_FILE_INFORMATION info;
+  if (information_of(file, info)) return identity_from(info);
+  if (type == FILE_TYPE_DISK) return identity_from_id(file);
+  return {};
 }
 
 void restore_code_pages(unsigned input, unsigned output) {
@@ -70,25 +157,30 @@ Handle standard_input() { return wrapped(GetStdHandle(STD_INPUT_HANDLE)); }
 Handle standard_output() { return wrapped(GetStdHandle(STD_OUTPUT_HANDLE)); }
 Handle standard_error() { return wrapped(GetStdHandle(STD_ERROR_HANDLE)); }
 
-// From the wide command line, since the narrow one is in the ANSI code page
-// and names here are code page 866; a character that code page 866 lacks
-// becomes '?', which no file name holds.
+// From the wide command line, since the narrow one is in the ANSI code
+// page, whose conversion puts look-alikes in for what it lacks.
 std::vector<std::string> arguments(int, char**) {
   int count = 0;
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> result;
-  for (int i = 1; wide != nullptr && i < count; ++i) {
-    int length = WideCharToMultiByte(kNameCodePage, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string name(std::size_t(std::max(length, 1)), '\0');
-    WideCharToMultiByte(kNameCodePage, 0, wide[i], -1, name.data(), length, nullptr, nullptr);
-    name.pop_back();
-    result.push_back(std::move(name));
-  }
+  for (int i = 1; wide != nullptr && i < count; ++i) result.push_back(utf8_name(wide[i]));
   LocalFree(wide);
   return result;
 }
 
-bool asks_for_help(std::string_view argument) { return argument == "/?"; }
+bool names_are_utf8() { return true; }
+
+// "/?", and "/h" or "/help" in any case, as Windows programs take them;
+// none of them can be a catalogue worth the name (a file at the drive's root).
+bool asks_for_help(std::string_view argument) {
+  auto spelled = [argument](std::string_view lower) {
+    return std::equal(argument.begin(), argument.end(), lower.begin(), lower.end(),
+                      [](char typed, char letter) {
+                        return (typed >= 'A' && typed <= 'Z' ? char(typed - 'A' + 'a') : typed) == letter;
+                      });
+  };
+  return spelled("/?") || spelled("/h") || spelled("/help");
+}
 
 // A directory does not open without FILE_FLAG_BACKUP_SEMANTICS: it fails
 // like a missing file.
@@ -121,6 +213,16 @@ std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length) {
   return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;  // a pipe whose writer has gone has ended
 }
 
+// ReadFile on a console gives the console's code page, for which the
+// system swaps a letter that it lacks for a look-alike (e for é).
+bool types_unicode(Handle file) { return is_terminal(file); }
+
+std::ptrdiff_t read_typed_unicode(Handle file, char16_t* into, std::size_t length) {
+  DWORD got = 0;
+  if (!ReadConsoleW(native(file), into, DWORD(length), &got, nullptr)) return -1;
+  return std::ptrdiff_t(got);
+}
+
 bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
   while (length > 0) {
     DWORD taken = 0;
@@ -150,11 +252,7 @@ std::optional<FileKind> kind_of(Handle file) {
   }
 }
 
-std::optional<FileIdentity> identity_of(Handle file) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!information_of(native(file), info)) return {};
-  return identity_from(info);
-}
+std::optional<FileIdentity> identity_of(Handle file) { return identity_of_native(native(file)); }
 
 std::optional<FileVersion> version_of(Handle file) {
   BY_HANDLE_FILE_INFORMATION info;
@@ -172,11 +270,9 @@ std::optional<FileIdentity> identity_of(const char* name) {
   HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
-  BY_HANDLE_FILE_INFORMATION info;
-  bool known = information_of(file, info);
+  std::optional<FileIdentity> identity = identity_of_native(file);
   CloseHandle(file);
-  if (!known) return {};
-  return identity_from(info);
+  return identity;
 }
 
 const char* last_error_text() {

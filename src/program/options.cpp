@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/file_names.h"
 
 namespace catalogue {
 namespace {
@@ -67,8 +68,9 @@ constexpr char kHelp[] =
 
 }  // namespace
 
+// A message may quote an argument, which is in the system's name form.
 void complain(std::string_view message) {
-  console::write_plain("museums: " + std::string(message) + "\n", platform::standard_error());
+  console::write_plain("museums: " + console::shown_name(message) + "\n", platform::standard_error());
 }
 
 bool answer_option(Mode mode) { return console::write_plain(mode == Mode::help ? kHelp : kVersion); }

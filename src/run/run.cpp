@@ -288,7 +288,12 @@ int finish(Run& run, Outcome outcome) {
       char line[4200];  // a long path and its reason; a longer one is cut
       int n = std::snprintf(line, sizeof line, "museums: %s: %s\n", run.explanations[i].file,
                             run.explanations[i].reason);
-      console::write_plain({line, std::min(std::size_t(n), sizeof line - 1)}, platform::standard_error());
+      std::string_view text(line, std::min(std::size_t(n), sizeof line - 1));
+      try {  // the name as the console shows it; as it is when even that memory is not there
+        console::write_plain(console::shown_name(text), platform::standard_error());
+      } catch (const std::bad_alloc&) {
+        console::write_plain(text, platform::standard_error());
+      }
     }
   }
   return status;

@@ -68,6 +68,23 @@ std::string printable(std::string_view name) {
   return shown;
 }
 
+// Catalogue text as the user's terminal shows it, controls as '?'.
+std::string shown_text(std::string_view text, bool utf8) {
+  std::string result;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      result += '?';
+    } else if (utf8) {
+      unsigned char bytes[console::kMostUtf8Bytes];
+      result.append(reinterpret_cast<char*>(bytes), std::size_t(console::put_utf8(byte, bytes) - bytes));
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
 class Checker {
  public:
   Checker(const CheckSource& source, bool utf8, std::vector<CheckedRecord>* records)
@@ -368,22 +385,7 @@ class Checker {
          "price is not a number: '" + shown(text) + "'; its price is 0 and every later record is blank");
   }
 
-  // Catalogue text as the user's terminal shows it, controls as '?'.
-  std::string shown(const std::string& text) const {
-    std::string result;
-    for (char c : text) {
-      auto byte = static_cast<unsigned char>(c);
-      if (byte < 0x20 || byte == 0x7f) {
-        result += '?';
-      } else if (utf8_) {
-        unsigned char bytes[console::kMostUtf8Bytes];
-        result.append(reinterpret_cast<char*>(bytes), std::size_t(console::put_utf8(byte, bytes) - bytes));
-      } else {
-        result += c;
-      }
-    }
-    return result;
-  }
+  std::string shown(std::string_view text) const { return shown_text(text, utf8_); }
 
   const CheckSource& source_;
   const std::string& name_;
@@ -494,21 +496,7 @@ class QueryChecker {
 
   void note(Position at, const std::string& message) { findings_ += where(at, true) + message + "\n"; }
 
-  std::string shown(std::string_view text) const {
-    std::string out;
-    for (char c : text) {
-      auto byte = static_cast<unsigned char>(c);
-      if (byte < 0x20 || byte == 0x7f) {
-        out += '?';
-      } else if (utf8_) {
-        unsigned char bytes[console::kMostUtf8Bytes];
-        out.append(reinterpret_cast<char*>(bytes), std::size_t(console::put_utf8(byte, bytes) - bytes));
-      } else {
-        out += c;
-      }
-    }
-    return out;
-  }
+  std::string shown(std::string_view text) const { return shown_text(text, utf8_); }
 
   const std::string& name_;
   bool utf8_;

@@ -18,7 +18,7 @@ ctest = ctest --test-dir build/$(1) --output-on-failure --no-tests=error -j $(JO
 need = @bash tools/packages.sh make $(1)
 
 .PHONY: all build run test test-sanitize test-portable test-arm windows test-windows package test-package \
-        package-windows fuzz bench clean
+        package-windows fuzz bench test-fresh clean
 
 all: build
 
@@ -109,6 +109,12 @@ bench:
 	build/bench/search_speed
 	python3 bench/scale_run.py build/bench/museums build/bench/peak_memory 5
 	python3 bench/floor_run.py build/bench/museums build/bench/replay 15
+
+# The two commands on a fresh minimal Debian in a chroot, from a clean
+# clone of HEAD: as a user they stop with the install line, as root they
+# install what they need and pass. Needs root and the Debian archive.
+test-fresh:
+	bash tools/fresh_machine.sh
 
 clean:
 	rm -rf build

@@ -12,13 +12,18 @@ SANITIZE_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=halt_on_err
 configure = @mkdir -p build && cmake --preset $(1) >build/$(1).configure.log 2>&1 || \
   { cat build/$(1).configure.log; echo "make: configuring preset $(1) failed (log: build/$(1).configure.log)"; exit 1; }
 ctest = ctest --test-dir build/$(1) --output-on-failure --no-tests=error -j $(JOBS)
+# $(call need,GROUP...): the Debian packages of those groups of
+# packages.txt, installed first when missing (as root), or named with the
+# command that installs them, and make stops with status 2.
+need = @bash tools/packages.sh make $(1)
 
 .PHONY: all build run test test-sanitize test-portable test-arm windows test-windows package test-package \
-        package-windows fuzz bench clean
+        package-windows fuzz bench test-fresh clean
 
 all: build
 
 build:
+	$(call need,run)
 	$(call configure,release)
 	cmake --build build/release -j $(JOBS) --target museums
 
@@ -32,6 +37,7 @@ run: build
 	  iconv -f CP866 -t UTF-8 res.cpp; echo; rm -rf "$$scratch"; exit $$status
 
 test:
+	$(call need,run test)
 	$(call configure,test)
 	cmake --build build/test -j $(JOBS)
 	$(call ctest,test)
@@ -103,6 +109,12 @@ bench:
 	build/bench/search_speed
 	python3 bench/scale_run.py build/bench/museums build/bench/peak_memory 5
 	python3 bench/floor_run.py build/bench/museums build/bench/replay 15
+
+# The two commands on a fresh minimal Debian in a chroot, from a clean
+# clone of HEAD: as a user they stop with the install line, as root they
+# install what they need and pass. Needs root and the Debian archive.
+test-fresh:
+	bash tools/fresh_machine.sh
 
 clean:
 	rm -rf build

@@ -7,9 +7,15 @@ MAKEFLAGS += --no-print-directory
 # A report ends a run with a status that no test expects.
 SANITIZE_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:exitcode=87:print_stacktrace=1
 
+# WERROR=ON makes our warnings errors (CI sets it); off by default, so that
+# a new compiler's new warning does not stop a developer's build. Exported
+# for the cross builds' scripts, which configure their presets themselves.
+WERROR ?= OFF
+export WERROR
+
 # $(call configure,PRESET): configures build/PRESET, its output kept in
 # build/PRESET.configure.log and shown when it fails.
-configure = @mkdir -p build && cmake --preset $(1) >build/$(1).configure.log 2>&1 || \
+configure = @mkdir -p build && cmake --preset $(1) -DMUSEUMS_WERROR=$(WERROR) >build/$(1).configure.log 2>&1 || \
   { cat build/$(1).configure.log; echo "make: configuring preset $(1) failed (log: build/$(1).configure.log)"; exit 1; }
 ctest = ctest --test-dir build/$(1) --output-on-failure --no-tests=error -j $(JOBS)
 
@@ -75,7 +81,7 @@ package:
 # A second package from a build in another folder must be the same bytes.
 test-package: package
 	bash packaging/test-package.sh build/package
-	@rm -rf build/package-again && cmake --preset package -B build/package-again >build/package-again.configure.log 2>&1
+	@rm -rf build/package-again && cmake --preset package -B build/package-again -DMUSEUMS_WERROR=$(WERROR) >build/package-again.configure.log 2>&1
 	cmake --build build/package-again -j $(JOBS)
 	cd build/package-again && cpack >/dev/null
 	cmp build/package/museums_*.deb build/package-again/museums_*.deb && \

@@ -22,7 +22,7 @@ echo "Windows run: $(file -b "$exe" | cut -d, -f1-3), $(stat -c %s "$exe") bytes
 ctest --test-dir build/windows --output-on-failure --no-tests=error -j "$(nproc)"
 # The end-to-end suite, built for this machine, against museums.exe.
 log=build/windows-host.configure.log
-cmake --preset test -B build/windows-host -DMUSEUMS_PROGRAM="$exe" \
+cmake --preset test -B build/windows-host -DMUSEUMS_WERROR="${WERROR:-OFF}" -DMUSEUMS_PROGRAM="$exe" \
   -DMUSEUMS_PROGRAM_EMULATOR="$(command -v wine)" >"$log" 2>&1 || { cat "$log"; exit 1; }
 cmake --build build/windows-host -j "$(nproc)" --target end_to_end_tests
 ctest --test-dir build/windows-host --output-on-failure --no-tests=error -j "$(nproc)" -L end_to_end

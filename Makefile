@@ -110,5 +110,12 @@ bench:
 	python3 bench/scale_run.py build/bench/museums build/bench/peak_memory 5
 	python3 bench/floor_run.py build/bench/museums build/bench/replay 15
 
+# No file under src/ includes a layer above its own, nor its sibling's; the
+# checker first proves on planted cases that it refuses them.
+.PHONY: check-layers
+check-layers:
+	python3 tools/check_layers.py --self-test
+	python3 tools/check_layers.py src
+
 clean:
 	rm -rf build

@@ -110,6 +110,12 @@ bench:
 	python3 bench/scale_run.py build/bench/museums build/bench/peak_memory 5
 	python3 bench/floor_run.py build/bench/museums build/bench/replay 15
 
+# Every tracked C and C++ file laid out as .clang-format says.
+.PHONY: check-format
+check-format:
+	git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
+	@echo "check-format: $$(git ls-files '*.cpp' '*.h' '*.c' | wc -l) files as .clang-format lays them"
+
 # No file under src/ includes a layer above its own, nor its sibling's; the
 # checker first proves on planted cases that it refuses them.
 .PHONY: check-layers

@@ -4,8 +4,6 @@
 JOBS ?= $(shell nproc)
 SAMPLE_NAME = katalog.txt
 MAKEFLAGS += --no-print-directory
-# A report ends a run with a status that no test expects.
-SANITIZE_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:exitcode=87:print_stacktrace=1
 
 # WERROR=ON makes our warnings errors (CI sets it); off by default, so that
 # a new compiler's new warning does not stop a developer's build. Exported
@@ -17,7 +15,10 @@ export WERROR
 # build/PRESET.configure.log and shown when it fails.
 configure = @mkdir -p build && cmake --preset $(1) -DMUSEUMS_WERROR=$(WERROR) >build/$(1).configure.log 2>&1 || \
   { cat build/$(1).configure.log; echo "make: configuring preset $(1) failed (log: build/$(1).configure.log)"; exit 1; }
-ctest = ctest --test-dir build/$(1) --output-on-failure --no-tests=error -j $(JOBS)
+# $(call ctest,PRESET): the test preset of that name, which shows a failed
+# test's output and fails when it finds no test; the sanitize one sets the
+# sanitizers' exit statuses to 86 and 87, which no test expects of a run.
+ctest = ctest --preset $(1) -j $(JOBS)
 
 .PHONY: all build run test test-sanitize test-portable test-arm windows test-windows package test-package \
         package-windows fuzz bench clean
@@ -46,7 +47,7 @@ test:
 test-sanitize:
 	$(call configure,sanitize)
 	cmake --build build/sanitize -j $(JOBS)
-	$(SANITIZE_ENV) $(call ctest,sanitize)
+	$(call ctest,sanitize)
 
 # The whole suite again with the integer double-extended type forced.
 test-portable:

@@ -117,6 +117,13 @@ check-format:
 	git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
 	@echo "check-format: $$(git ls-files '*.cpp' '*.h' '*.c' | wc -l) files as .clang-format lays them"
 
+# clang-tidy over the program's sources, with the checks of .clang-tidy,
+# from the test preset's compile_commands.json; any finding fails it.
+.PHONY: tidy
+tidy:
+	$(call configure,test)
+	bash tools/tidy.sh build/test $(JOBS)
+
 # No file under src/ includes a layer above its own, nor its sibling's; the
 # checker first proves on planted cases that it refuses them.
 .PHONY: check-layers

@@ -4,14 +4,21 @@
 JOBS ?= $(shell nproc)
 SAMPLE_NAME = katalog.txt
 MAKEFLAGS += --no-print-directory
-# A report ends a run with a status that no test expects.
-SANITIZE_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:exitcode=87:print_stacktrace=1
+
+# WERROR=ON makes our warnings errors (CI sets it); off by default, so that
+# a new compiler's new warning does not stop a developer's build. Exported
+# for the cross builds' scripts, which configure their presets themselves.
+WERROR ?= OFF
+export WERROR
 
 # $(call configure,PRESET): configures build/PRESET, its output kept in
 # build/PRESET.configure.log and shown when it fails.
-configure = @mkdir -p build && cmake --preset $(1) >build/$(1).configure.log 2>&1 || \
+configure = @mkdir -p build && cmake --preset $(1) -DMUSEUMS_WERROR=$(WERROR) >build/$(1).configure.log 2>&1 || \
   { cat build/$(1).configure.log; echo "make: configuring preset $(1) failed (log: build/$(1).configure.log)"; exit 1; }
-ctest = ctest --test-dir build/$(1) --output-on-failure --no-tests=error -j $(JOBS)
+# $(call ctest,PRESET): the test preset of that name, which shows a failed
+# test's output and fails when it finds no test; the sanitize one sets the
+# sanitizers' exit statuses to 86 and 87, which no test expects of a run.
+ctest = ctest --preset $(1) -j $(JOBS)
 # $(call need,GROUP...): the Debian packages of those groups of
 # packages.txt, installed first when missing (as root), or named with the
 # command that installs them, and make stops with status 2.
@@ -46,7 +53,7 @@ test:
 test-sanitize:
 	$(call configure,sanitize)
 	cmake --build build/sanitize -j $(JOBS)
-	$(SANITIZE_ENV) $(call ctest,sanitize)
+	$(call ctest,sanitize)
 
 # The whole suite again with the integer double-extended type forced.
 test-portable:
@@ -81,7 +88,7 @@ package:
 # A second package from a build in another folder must be the same bytes.
 test-package: package
 	bash packaging/test-package.sh build/package
-	@rm -rf build/package-again && cmake --preset package -B build/package-again >build/package-again.configure.log 2>&1
+	@rm -rf build/package-again && cmake --preset package -B build/package-again -DMUSEUMS_WERROR=$(WERROR) >build/package-again.configure.log 2>&1
 	cmake --build build/package-again -j $(JOBS)
 	cd build/package-again && cpack >/dev/null
 	cmp build/package/museums_*.deb build/package-again/museums_*.deb && \
@@ -115,6 +122,26 @@ bench:
 # install what they need and pass. Needs root and the Debian archive.
 test-fresh:
 	bash tools/fresh_machine.sh
+
+# Every tracked C and C++ file laid out as .clang-format says.
+.PHONY: check-format
+check-format:
+	git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
+	@echo "check-format: $$(git ls-files '*.cpp' '*.h' '*.c' | wc -l) files as .clang-format lays them"
+
+# clang-tidy over the program's sources, with the checks of .clang-tidy,
+# from the test preset's compile_commands.json; any finding fails it.
+.PHONY: tidy
+tidy:
+	$(call configure,test)
+	bash tools/tidy.sh build/test $(JOBS)
+
+# No file under src/ includes a layer above its own, nor its sibling's; the
+# checker first proves on planted cases that it refuses them.
+.PHONY: check-layers
+check-layers:
+	python3 tools/check_layers.py --self-test
+	python3 tools/check_layers.py src
 
 clean:
 	rm -rf build

@@ -27,6 +27,7 @@ cross_build() {
     { cat "$log"; exit 1; }
   cmake --build "build/$preset-googletest" -j "$(nproc)" >/dev/null
   cmake --install "build/$preset-googletest" >/dev/null
-  cmake --preset "$preset" >"$log" 2>&1 || { cat "$log"; echo "configuring preset $preset failed"; exit 1; }
+  cmake --preset "$preset" -DMUSEUMS_WERROR="${WERROR:-OFF}" >"$log" 2>&1 ||
+    { cat "$log"; echo "configuring preset $preset failed"; exit 1; }
   cmake --build "build/$preset" -j "$(nproc)"
 }

@@ -75,7 +75,8 @@ bool meets_planted_link(const char* name) {
     std::string part = rest.substr(start, end - start);
     rest = end == std::string::npos ? "" : rest.substr(end);
     if (part == ".") continue;
-    std::string path = folder + "/" + part;
+    std::string path = folder + '/';
+    path += part;
     struct stat entry;
     if (lstat(path.c_str(), &entry) != 0) return false;  // the open gives the answer
     if (!S_ISLNK(entry.st_mode)) {
@@ -92,7 +93,7 @@ bool meets_planted_link(const char* name) {
     ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
     if (length <= 0) return false;
     if (target[0] == '/') folder.assign(1, '/');  // not = "/": GCC 12 warns falsely of an overlap there
-    rest = std::string(target, std::size_t(length)) + rest;
+    rest.insert(0, target, std::size_t(length));
   }
   return false;
 }

@@ -60,8 +60,10 @@ TEST(NameIndex, EmptyTableFindsNothing) {
 // hash does (2 for a name found, 5 for one missing), and none at many.
 TEST(NameIndex, FullTableLookupsProbeFewSlots) {
   std::vector<Museum> table(kMostLines);
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    std::snprintf(table[i].name, sizeof table[i].name, "Museum %05zu", i);
+  // The bound is the constant, not table.size(), so that the compiler sees
+  // that the number fits in five digits.
+  for (int i = 0; i < kMostLines; ++i) {
+    std::snprintf(table[i].name, sizeof table[i].name, "Museum %05d", i);
   }
   std::optional<NameIndex> built = NameIndex::build(table);
   ASSERT_TRUE(built);

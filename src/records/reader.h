@@ -24,7 +24,8 @@ inline constexpr std::int16_t kCountPiece = 254;
 /// The most bytes of a catalogue that the count can take before it stops,
 /// in the widest character set that a catalogue may be read in (four bytes
 /// a character): what standard input held as a catalogue needs.
-inline constexpr std::size_t kMostCatalogueBytes = (std::size_t(kMostLines) + 1) * std::size_t(kCountPiece) * 4;
+inline constexpr std::size_t kMostCatalogueBytes =
+    (std::size_t(kMostLines) + 1) * std::size_t(kCountPiece) * 4;
 
 /// The first pass (the old `number`): the lines of an open catalogue;
 /// nothing when there are more than kMostLines.

@@ -182,7 +182,7 @@ bool refill_input(InputStream& s);
 inline std::size_t copy_line_part(InputStream& s, char* to, std::size_t room, bool& line_ended) {
   const unsigned char* from = s.buffer_ + s.at_;
   std::size_t available = std::min(s.end_ - s.at_, room);
-  auto* line_break = static_cast<const unsigned char*>(std::memchr(from, '\n', available));
+  const auto* line_break = static_cast<const unsigned char*>(std::memchr(from, '\n', available));
   std::size_t taken = line_break != nullptr ? std::size_t(line_break - from) : available;
   std::memcpy(to, from, taken);
   line_ended = line_break != nullptr;

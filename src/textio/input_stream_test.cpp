@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                  5,
                  {{"ab", StreamState::good}, {"def", StreamState::good}}},
         LineCase{{"NUL in the part after the block boundary"},
-                 kLong511 + std::string("xy\0z\nq", 7),
+                 kLong511 + std::string("xy\0z\nq", 6),
                  1000,
                  {{kLong511 + "xy", StreamState::good}, {"q", StreamState::eof}}},
         LineCase{

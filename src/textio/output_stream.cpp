@@ -16,7 +16,7 @@ constexpr std::size_t kConvertedBlock = 2 * kOutputBlock;
 std::size_t convert_line_breaks(const unsigned char* at, const unsigned char* end, unsigned char* out) {
   unsigned char* start = out;
   while (at < end) {
-    auto* line_break = static_cast<const unsigned char*>(std::memchr(at, '\n', std::size_t(end - at)));
+    const auto* line_break = static_cast<const unsigned char*>(std::memchr(at, '\n', std::size_t(end - at)));
     const unsigned char* run_end = line_break ? line_break : end;
     std::memcpy(out, at, std::size_t(run_end - at));
     out += run_end - at;

@@ -10,4 +10,4 @@ export QEMU_LD_PREFIX=/usr/aarch64-linux-gnu
 cross_build arm "$PWD/cmake/aarch64-linux.cmake"
 file build/arm/museums | grep -q aarch64
 echo "ARM run: $(file -b build/arm/museums | cut -d, -f1-2), under $(qemu-aarch64 --version | head -1)"
-ctest --test-dir build/arm --output-on-failure --no-tests=error -j "$(nproc)"
+ctest --preset arm -j "$(nproc)"

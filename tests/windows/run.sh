@@ -19,10 +19,10 @@ cross_build windows "$PWD/cmake/windows-x86_64.cmake"
 exe=$PWD/build/windows/museums.exe
 file "$exe" | grep -q "PE32+ executable"
 echo "Windows run: $(file -b "$exe" | cut -d, -f1-3), $(stat -c %s "$exe") bytes, DLLs: $(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {printf "%s ", $3}'), under $(wine --version)"
-ctest --test-dir build/windows --output-on-failure --no-tests=error -j "$(nproc)"
+ctest --preset windows -j "$(nproc)"
 # The end-to-end suite, built for this machine, against museums.exe.
 log=build/windows-host.configure.log
-cmake --preset test -B build/windows-host -DMUSEUMS_PROGRAM="$exe" \
+cmake --preset test -B build/windows-host -DMUSEUMS_WERROR="${WERROR:-OFF}" -DMUSEUMS_PROGRAM="$exe" \
   -DMUSEUMS_PROGRAM_EMULATOR="$(command -v wine)" >"$log" 2>&1 || { cat "$log"; exit 1; }
 cmake --build build/windows-host -j "$(nproc)" --target end_to_end_tests
 ctest --test-dir build/windows-host --output-on-failure --no-tests=error -j "$(nproc)" -L end_to_end

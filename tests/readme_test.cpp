@@ -130,8 +130,11 @@ TEST(Readme, NamesThePackagesOfTheTwoCommandsAsTheListDoes) {
 // file) than the note shows.
 TEST(Readme, FurtherCommandsNeedPackagesOfTheirGroup) {
   const std::map<std::string, std::string> group_of = {
-      {"test-arm", "arm"}, {"test-windows", "windows"}, {"windows", "windows"}, {"package", "package"},
-      {"fuzz", "fuzz"},    {"bench", "bench"},          {"test-fresh", "fresh"}};
+      {"test-arm", "arm"},        {"test-windows", "windows"},
+      {"windows", "windows"},     {"package", "package"},
+      {"fuzz", "fuzz"},           {"bench", "bench"},
+      {"test-fresh", "fresh"},    {"check-format", "checks"},
+      {"check-layers", "checks"}, {"tidy", "checks"}};
   std::map<std::string, std::string> groups = package_groups();
   std::istringstream readme(file_text(kSource / "README.md"));
   std::set<std::string> noted;

@@ -14,7 +14,7 @@ configure = @mkdir -p build && cmake --preset $(1) >build/$(1).configure.log 2>&
 ctest = ctest --test-dir build/$(1) --output-on-failure --no-tests=error -j $(JOBS)
 
 .PHONY: all build run test test-sanitize test-portable test-arm windows test-windows package test-package \
-        package-windows fuzz bench clean
+        package-windows fuzz bench clean pot
 
 all: build
 
@@ -103,6 +103,11 @@ bench:
 	build/bench/search_speed
 	python3 bench/scale_run.py build/bench/museums build/bench/peak_memory 5
 	python3 bench/floor_run.py build/bench/museums build/bench/replay 15
+
+# po/museums.pot from the texts the sources mark, and each po/*.po brought
+# up to it (make test checks that they are); needs gettext.
+pot:
+	bash tools/pot.sh write
 
 clean:
 	rm -rf build

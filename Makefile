@@ -7,14 +7,14 @@ MAKEFLAGS += --no-print-directory
 # A report ends a run with a status that no test expects.
 SANITIZE_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:exitcode=87:print_stacktrace=1
 
-# $(call configure,PRESET): configures build/PRESET, its output kept in
-# build/PRESET.configure.log and shown when it fails.
-configure = @mkdir -p build && cmake --preset $(1) >build/$(1).configure.log 2>&1 || \
+# $(call configure,PRESET[,OPTIONS]): configures build/PRESET, its output
+# kept in build/PRESET.configure.log and shown when it fails.
+configure = @mkdir -p build && cmake --preset $(1) $(2) >build/$(1).configure.log 2>&1 || \
   { cat build/$(1).configure.log; echo "make: configuring preset $(1) failed (log: build/$(1).configure.log)"; exit 1; }
 ctest = ctest --test-dir build/$(1) --output-on-failure --no-tests=error -j $(JOBS)
 
 .PHONY: all build run test test-sanitize test-portable test-arm windows test-windows package test-package \
-        package-windows fuzz bench clean pot
+        package-windows fuzz bench clean pot install test-install
 
 all: build
 
@@ -30,6 +30,19 @@ run: build
 	  iconv -f CP866 -t UTF-8 console.txt; echo; \
 	  echo "--- exit status $$status; res.cpp through iconv -f CP866 -t UTF-8:"; \
 	  iconv -f CP866 -t UTF-8 res.cpp; echo; rm -rf "$$scratch"; exit $$status
+
+# The program, its manual, documents, translations and bash completion,
+# under PREFIX (/usr/local unless said), staged under DESTDIR when given:
+# make install PREFIX=/usr DESTDIR=/tmp/stage
+PREFIX ?= /usr/local
+install:
+	$(call configure,release,-DCMAKE_INSTALL_PREFIX="$(PREFIX)")
+	cmake --build build/release -j $(JOBS) --target museums
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+# make install into a scratch DESTDIR, and what lands there checked.
+test-install:
+	bash tests/install/install_test.sh --make
 
 test:
 	$(call configure,test)

@@ -25,7 +25,8 @@ else
 fi
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/museums ./usr/share/man/man1/museums.1.gz ./usr/share/doc/museums/copyright \
-            ./usr/share/doc/museums/changelog.gz ./usr/share/doc/museums/README.md; do
+            ./usr/share/doc/museums/changelog.gz ./usr/share/doc/museums/README.md \
+            ./usr/share/locale/ru/LC_MESSAGES/museums.mo ./usr/share/bash-completion/completions/museums; do
   grep -qx "$path" <<<"$contents" || { echo "$path is missing from $deb"; exit 1; }
 done
 scratch=$(mktemp -d)

@@ -4,7 +4,7 @@
 #   install_test.sh BUILD     cmake --install of that build folder
 #   install_test.sh --make    make install, from the source tree
 # Then the installed program runs from there and finds its translations
-# beside it.
+# beside it, and bash-completion finds the installed completion.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 stage=$(mktemp -d)
@@ -20,6 +20,7 @@ fi
 rm -f "$stage.log"
 
 expected=(bin/museums
+          share/bash-completion/completions/museums
           share/doc/museums/README.md share/doc/museums/changelog.gz share/doc/museums/copyright
           share/doc/museums/examples/katalog.txt share/doc/museums/examples/poisk.dat
           share/man/man1/museums.1.gz)
@@ -46,3 +47,14 @@ if [ -f "$root/share/locale/ru/LC_MESSAGES/museums.mo" ]; then
   echo "the installed program found its translation beside it: ${help%%$'\n'*}"
 fi
 
+# bash-completion, as a shell at the terminal loads it, from the share/ of
+# the install (XDG_DATA_DIRS names it as the system's does).
+loader=/usr/share/bash-completion/bash_completion
+if [ ! -f "$loader" ]; then
+  echo "bash-completion is missing"
+  [ -z "${MUSEUMS_REQUIRE_ALL:-}" ] || exit 1
+  exit 0
+fi
+loaded=$(XDG_DATA_DIRS="$root/share" bash --norc -c "source $loader; __load_completion museums && complete -p museums")
+[ "$loaded" = "complete -F _museums museums" ] || { echo "bash-completion did not load it: '$loaded'"; exit 1; }
+echo "bash-completion loads it: $loaded"

@@ -1,12 +1,15 @@
 // The README's first run stays true: its console and report blocks are
 // what the program writes for the sample in examples/, as a UTF-8 terminal
 // shows them (the console block with the typed name echoed after the prompt).
+// The line count's rule, as the README and the manual state it, is the
+// program's.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,33 @@ TEST(Readme, FirstRunShowsWhatTheProgramWrites) {
   EXPECT_EQ(blocks[0], kPrompt + "katalog.txt\n" + as_shown(run.console.substr(kPrompt.size())) + "\n");
   ASSERT_TRUE(run.report);
   EXPECT_EQ(blocks[1], as_shown(*run.report) + "\n");
+}
+
+// The count that the run shows first for a catalogue of one line of that
+// many characters.
+int count_of_a_line(std::size_t characters) {
+  TempDir dir;
+  dir.write("k.txt", std::string(characters, 'x') + "\r\n");
+  RunResult run = run_museums(dir, "", {.arguments = {"k.txt"}});
+  return std::stoi(run.console.substr(0, run.console.find('\r')));
+}
+
+TEST(Readme, LongLinesCountAsTheProgramCountsThem) {
+  const std::regex rule(
+      "a line counts once, and once more for every ([0-9]+) characters it holds "
+      "\\(a line of ([0-9]+) characters counts once, one of ([0-9]+) twice\\)");
+  for (const char* document : {"README.md", "docs/museums.1"}) {
+    SCOPED_TRACE(document);
+    std::string text = file_text(kSource / document);
+    text = std::regex_replace(text, std::regex("\n *"), " ");
+    std::smatch stated;
+    ASSERT_TRUE(std::regex_search(text, stated, rule)) << "the rule of the line count is not stated";
+    std::size_t every = std::stoul(stated[1]);
+    EXPECT_EQ(count_of_a_line(std::stoul(stated[2])), 1);
+    EXPECT_EQ(count_of_a_line(std::stoul(stated[3])), 2);
+    EXPECT_EQ(count_of_a_line(2 * every - 1), 2);
+    EXPECT_EQ(count_of_a_line(2 * every), 3);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // what the program writes for the sample in examples/, as a UTF-8 terminal
 // shows them (the console block with the typed name echoed after the prompt).
 // The line count's rule, as the README and the manual state it, is the
-// program's.
+// program's; the manual's example run begins as the sample's does.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,52 @@ TEST(Readme, FirstRunShowsWhatTheProgramWrites) {
   EXPECT_EQ(blocks[0], kPrompt + "katalog.txt\n" + as_shown(run.console.substr(kPrompt.size())) + "\n");
   ASSERT_TRUE(run.report);
   EXPECT_EQ(blocks[1], as_shown(*run.report) + "\n");
+}
+
+// A roff text line as a terminal shows it: \[uXXXX] as its letter (each a
+// letter of code page 866, as the records' are), \- as a hyphen, \& as
+// nothing.
+std::string as_formatted(const std::string& roff) {
+  std::string out;
+  for (std::size_t i = 0; i < roff.size(); ++i) {
+    if (roff.compare(i, 3, "\\[u") == 0) {
+      std::size_t end = roff.find(']', i);
+      char32_t c = char32_t(std::stoul(roff.substr(i + 3, end - i - 3), nullptr, 16));
+      unsigned char utf8[console::kMostUtf8Bytes];
+      int byte = console::cp866_of(c);
+      out.append(reinterpret_cast<char*>(utf8),
+                 std::size_t(console::put_utf8(static_cast<unsigned char>(byte), utf8) - utf8));
+      i = end;
+    } else if (roff.compare(i, 2, "\\-") == 0) {
+      out += '-';
+      ++i;
+    } else if (roff.compare(i, 2, "\\&") == 0) {
+      ++i;
+    } else {
+      out += roff[i];
+    }
+  }
+  return out;
+}
+
+TEST(Manual, ExampleRunBeginsAsTheSampleRuns) {
+  std::string manual = file_text(kSource / "docs" / "museums.1");
+  std::size_t start = manual.find("enter file name \\- katalog.txt\n");
+  std::size_t end = manual.find("\\&...\n", start);
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  std::string shown;
+  std::istringstream lines(manual.substr(start, end - start));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(".")) shown += as_formatted(line) + "\n";
+  }
+  TempDir dir;
+  for (const char* name : {"katalog.txt", "poisk.dat"})
+    dir.write(name, file_text(kSource / "examples" / name));
+  RunResult run = run_museums(dir, "katalog.txt\n");
+  std::string sample = kPrompt + "katalog.txt\n" + as_shown(run.console.substr(kPrompt.size()));
+  EXPECT_GT(shown.size(), 60u);
+  EXPECT_EQ(sample.substr(0, shown.size()), shown);
 }
 
 // The count that the run shows first for a catalogue of one line of that

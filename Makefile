@@ -98,8 +98,12 @@ test-package: package
 # sample files.
 package-windows: windows
 	cd build/windows-program && cpack >/dev/null && ls museums-*-windows-x86_64.zip
-	cd build/windows-program && python3 -m zipfile -l museums-*-windows-x86_64.zip | grep -q "/museums.html " && \
-	  echo "the zip holds the manual: museums.html"
+	@cd build/windows-program && python3 -c 'import sys, zipfile; \
+	  zip = zipfile.ZipFile(sys.argv[1]); \
+	  pages = [name for name in zip.namelist() if name.endswith("/museums.html")]; \
+	  page = zip.read(pages[0]).decode() if pages else ""; \
+	  sys.exit(0 if "chcp 866" in page and "iconv" not in page else "the zip lacks the Windows manual, museums.html")' \
+	  museums-*-windows-x86_64.zip && echo "the zip holds the Windows manual: museums.html (chcp 866, no iconv)"
 
 # Each libFuzzer target for FUZZ_SECONDS (60 by default), from the seed corpus.
 fuzz:

@@ -25,13 +25,14 @@ set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
   # Windows has no man: the manual goes in the zip as a page a browser
-  # shows. Only the zip needs mandoc; the program builds without it.
+  # shows, the one written for Windows (cmd, PowerShell, code page 866).
+  # Only the zip needs mandoc; the program builds without it.
   find_program(MANDOC mandoc)
   set(html ${PROJECT_BINARY_DIR}/museums.html)
   if(MANDOC)
     add_custom_command(OUTPUT museums.html
-                       COMMAND ${MANDOC} -Thtml ${PROJECT_SOURCE_DIR}/docs/museums.1 > museums.html
-                       DEPENDS docs/museums.1 VERBATIM)
+                       COMMAND ${MANDOC} -Thtml ${PROJECT_SOURCE_DIR}/docs/museums-windows.1 > museums.html
+                       DEPENDS docs/museums-windows.1 VERBATIM)
     add_custom_target(manual_page ALL DEPENDS museums.html)
     add_dependencies(museums manual_page)
   endif()

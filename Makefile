@@ -11,9 +11,9 @@ MAKEFLAGS += --no-print-directory
 WERROR ?= OFF
 export WERROR
 
-# $(call configure,PRESET): configures build/PRESET, its output kept in
-# build/PRESET.configure.log and shown when it fails.
-configure = @mkdir -p build && cmake --preset $(1) -DMUSEUMS_WERROR=$(WERROR) >build/$(1).configure.log 2>&1 || \
+# $(call configure,PRESET[,OPTIONS]): configures build/PRESET, its output
+# kept in build/PRESET.configure.log and shown when it fails.
+configure = @mkdir -p build && cmake --preset $(1) -DMUSEUMS_WERROR=$(WERROR) $(2) >build/$(1).configure.log 2>&1 || \
   { cat build/$(1).configure.log; echo "make: configuring preset $(1) failed (log: build/$(1).configure.log)"; exit 1; }
 # $(call ctest,PRESET): the test preset of that name, which shows a failed
 # test's output and fails when it finds no test; the sanitize one sets the
@@ -25,7 +25,7 @@ ctest = ctest --preset $(1) -j $(JOBS)
 need = @bash tools/packages.sh make $(1)
 
 .PHONY: all build run test test-sanitize test-portable test-arm windows test-windows package test-package \
-        package-windows fuzz bench test-fresh clean
+        package-windows fuzz bench test-fresh clean pot install test-install
 
 all: build
 
@@ -42,6 +42,19 @@ run: build
 	  iconv -f CP866 -t UTF-8 console.txt; echo; \
 	  echo "--- exit status $$status; res.cpp through iconv -f CP866 -t UTF-8:"; \
 	  iconv -f CP866 -t UTF-8 res.cpp; echo; rm -rf "$$scratch"; exit $$status
+
+# The program, its manual, documents, translations and bash completion,
+# under PREFIX (/usr/local unless said), staged under DESTDIR when given:
+# make install PREFIX=/usr DESTDIR=/tmp/stage
+PREFIX ?= /usr/local
+install:
+	$(call configure,release,-DCMAKE_INSTALL_PREFIX="$(PREFIX)")
+	cmake --build build/release -j $(JOBS) --target museums
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+# make install into a scratch DESTDIR, and what lands there checked.
+test-install:
+	bash tests/install/install_test.sh --make
 
 test:
 	$(call need,run test)
@@ -98,8 +111,12 @@ test-package: package
 # sample files.
 package-windows: windows
 	cd build/windows-program && cpack >/dev/null && ls museums-*-windows-x86_64.zip
-	cd build/windows-program && python3 -m zipfile -l museums-*-windows-x86_64.zip | grep -q "/museums.html " && \
-	  echo "the zip holds the manual: museums.html"
+	@cd build/windows-program && python3 -c 'import sys, zipfile; \
+	  zip = zipfile.ZipFile(sys.argv[1]); \
+	  pages = [name for name in zip.namelist() if name.endswith("/museums.html")]; \
+	  page = zip.read(pages[0]).decode() if pages else ""; \
+	  sys.exit(0 if "chcp 866" in page and "iconv" not in page else "the zip lacks the Windows manual, museums.html")' \
+	  museums-*-windows-x86_64.zip && echo "the zip holds the Windows manual: museums.html (chcp 866, no iconv)"
 
 # Each libFuzzer target for FUZZ_SECONDS (60 by default), from the seed corpus.
 fuzz:
@@ -142,6 +159,11 @@ tidy:
 check-layers:
 	python3 tools/check_layers.py --self-test
 	python3 tools/check_layers.py src
+
+# po/museums.pot from the texts the sources mark, and each po/*.po brought
+# up to it (make test checks that they are); needs gettext.
+pot:
+	bash tools/pot.sh write
 
 clean:
 	rm -rf build

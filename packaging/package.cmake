@@ -24,13 +24,22 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  # Windows has no man: the manual goes in the zip as a page a browser shows.
-  find_program(MANDOC mandoc REQUIRED)
-  add_custom_command(OUTPUT museums.html
-                     COMMAND ${MANDOC} -Thtml ${PROJECT_SOURCE_DIR}/docs/museums.1 > museums.html
-                     DEPENDS docs/museums.1 VERBATIM)
-  add_custom_target(manual_page ALL DEPENDS museums.html)
-  install(FILES ${PROJECT_BINARY_DIR}/museums.html DESTINATION .)
+  # Windows has no man: the manual goes in the zip as a page a browser
+  # shows, the one written for Windows (cmd, PowerShell, code page 866).
+  # Only the zip needs mandoc; the program builds without it.
+  find_program(MANDOC mandoc)
+  set(html ${PROJECT_BINARY_DIR}/museums.html)
+  if(MANDOC)
+    add_custom_command(OUTPUT museums.html
+                       COMMAND ${MANDOC} -Thtml ${PROJECT_SOURCE_DIR}/docs/museums-windows.1 > museums.html
+                       DEPENDS docs/museums-windows.1 VERBATIM)
+    add_custom_target(manual_page ALL DEPENDS museums.html)
+    add_dependencies(museums manual_page)
+  endif()
+  install(CODE "if(NOT EXISTS \"${html}\")
+                  message(FATAL_ERROR \"museums.html is made by mandoc (Debian: mandoc), which the configure did not find\")
+                endif()")
+  install(FILES ${html} DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME museums-${PROJECT_VERSION}-windows-x86_64)
 else()
@@ -43,9 +52,13 @@ else()
                        DEPENDS ${page} VERBATIM)
   endforeach()
   add_custom_target(compressed_docs ALL DEPENDS museums.1.gz changelog.gz)
+  # gzip is on every system this builds on: whatever target is built, the
+  # install that follows finds them.
+  add_dependencies(museums compressed_docs)
   install(FILES ${PROJECT_BINARY_DIR}/museums.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES README.md packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${doc})
   install(FILES examples/katalog.txt examples/poisk.dat DESTINATION ${doc}/examples)
+  install(FILES packaging/bash-completion/museums DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)

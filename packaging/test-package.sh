@@ -13,19 +13,22 @@ else
   lintian --fail-on error,warning "$deb" 2> >(grep -v "not recommended" >&2)
   echo "lintian: no errors or warnings in $(basename "$deb")"
 fi
-# The manual: both formatters quiet, warnings included.
-manual=docs/museums.1
+# The manuals, the package's and the Windows zip's: both formatters quiet,
+# warnings included.
 if ! command -v mandoc >/dev/null || ! command -v groff >/dev/null; then
   if [ -n "${MUSEUMS_REQUIRE_ALL:-}" ]; then echo "mandoc or groff is missing"; exit 1; fi
   echo "manual lint skipped: not installed: mandoc or groff"
 else
-  lint=$( { mandoc -Tlint -W warning "$manual"; groff -man -ww -z "$manual"; } 2>&1 || true)
-  if [ -n "$lint" ]; then echo "$lint"; exit 1; fi
-  echo "mandoc -Tlint and groff -ww: $manual is clean"
+  for manual in docs/museums.1 docs/museums-windows.1; do
+    lint=$( { mandoc -Tlint -W warning "$manual"; groff -man -ww -z "$manual"; } 2>&1 || true)
+    if [ -n "$lint" ]; then echo "$lint"; exit 1; fi
+    echo "mandoc -Tlint and groff -ww: $manual is clean"
+  done
 fi
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/museums ./usr/share/man/man1/museums.1.gz ./usr/share/doc/museums/copyright \
-            ./usr/share/doc/museums/changelog.gz ./usr/share/doc/museums/README.md; do
+            ./usr/share/doc/museums/changelog.gz ./usr/share/doc/museums/README.md \
+            ./usr/share/locale/ru/LC_MESSAGES/museums.mo ./usr/share/bash-completion/completions/museums; do
   grep -qx "$path" <<<"$contents" || { echo "$path is missing from $deb"; exit 1; }
 done
 scratch=$(mktemp -d)

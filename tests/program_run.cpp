@@ -59,8 +59,12 @@ struct Child {
   _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
+// The program's own messages are English, whatever the language of the
+// one who runs the tests, unless a test's settings choose another.
 void set_environment(const RunOptions& o) {
   setenv("TERM", o.term, 1);
+  unsetenv("LANGUAGE");
+  setenv("LC_MESSAGES", "C", 1);
   for (const std::string& setting : o.environment) {
     std::size_t equals = setting.find('=');
     setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);

@@ -48,7 +48,7 @@ struct RunOptions {
   bool ignore_sigttin = false;                // a background read of the terminal fails instead of stopping
   long file_size_limit = 0;                   // bytes, as ulimit -f sets it; 0 for none
   long address_space_limit = 0;               // bytes, as ulimit -v sets it; 0 for none
-  std::vector<std::string> environment = {};  // NAME=value settings added for the program
+  std::vector<std::string> environment = {};  // NAME=value settings for the program, after LC_MESSAGES=C
   std::vector<std::string> arguments = {};
   int timeout_seconds = 20;
 };

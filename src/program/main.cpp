@@ -6,6 +6,7 @@
 
 #include "check/check.h"
 #include "console/console.h"
+#include "platform/i18n.h"
 #include "platform/platform.h"
 #include "program/command_line.h"
 #include "program/exit_status.h"
@@ -18,7 +19,7 @@ namespace {
 
 ExitStatus written_or_failed(bool written) {
   if (written) return kDone;
-  complain("write error");
+  complain(_("write error"));
   return kFailed;
 }
 
@@ -83,9 +84,12 @@ int main(int argc, char** argv) {
   platform::make_write_faults_errors();
   platform::fill_closed_standard_handles();
   try {
+    // After the standard streams are filled: the message catalogue, opened
+    // when first needed, must take none of their numbers.
+    platform::adopt_user_language();
     return catalogue::answer(platform::arguments(argc, argv));
   } catch (const std::bad_alloc&) {  // the command line's and the check's texts are the library's strings
-    catalogue::complain("memory exhausted");
+    catalogue::complain(_("memory exhausted"));
     return catalogue::kFailed;
   }
 }

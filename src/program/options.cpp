@@ -1,9 +1,13 @@
 #include "program/options.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/file_names.h"
+#include "platform/i18n.h"
 
 namespace catalogue {
 namespace {
@@ -12,6 +16,7 @@ namespace {
 #error "the build gives MUSEUMS_VERSION"
 #endif
 
+// The licence's words stay English, as they are the licence's.
 constexpr char kVersion[] = "museums " MUSEUMS_VERSION
                             "\n"
                             "Copyright (C) 2026 The museums developers\n"
@@ -19,65 +24,107 @@ constexpr char kVersion[] = "museums " MUSEUMS_VERSION
                             "This is free software: you are free to change and redistribute it.\n"
                             "There is NO WARRANTY, to the extent permitted by law.\n";
 
-constexpr char kHelp[] =
-    "Usage: museums [-f SET] [-t SET] [-o FILE] [-q FILE] [CATALOGUE]\n"
-    "  or:  museums --check [-f SET] CATALOGUE...\n"
-    "  or:  museums --check -q FILE [CATALOGUE]\n"
-    "  or:  museums --export=FORMAT [-f SET] [-o FILE] CATALOGUE\n"
-    "  or:  museums --import=csv [-f SET] [-o FILE] CSV\n"
-    "Turns a fixed-column museum catalogue into a framed report and answers\n"
-    "name queries against it, as the old DOS catalogue program did.\n"
-    "\n"
-    "Without CATALOGUE it asks for the catalogue's name (at most 14\n"
-    "characters). It reads the catalogue (one museum per line, code page 866),\n"
-    "echoes every record, and writes the report to res.cpp in the current\n"
-    "directory; then it answers each name in poisk.dat, in the same report.\n"
-    "With CATALOGUE it reads that file instead, with no prompt and no screen\n"
-    "clear, and writes the same. A file named - is standard input.\n"
-    "\n"
-    "  -o, --report=FILE     write the report to FILE instead of res.cpp\n"
-    "  -q, --queries=FILE    read the names to look up from FILE instead of\n"
-    "                          poisk.dat\n"
-    "  -f, --from-code=SET   read the catalogue and the names in SET: cp866\n"
-    "                          (the default), utf-8 or cp1251\n"
-    "  -t, --to-code=SET     write the report, and console output that is no\n"
-    "                          terminal, in SET: cp866 (the default) or utf-8\n"
-    "      --check           read each CATALOGUE as a run would and report, as\n"
-    "                          FILE:LINE: message, every line that a run would\n"
-    "                          misread; write no report\n"
-    "      --export=FORMAT   write the records as the run reads them, as csv\n"
-    "                          or json (UTF-8), to standard output or -o FILE\n"
-    "      --import=csv      make a catalogue (code page 866) from a CSV with\n"
-    "                          the columns name,kind,address,price,hours\n"
-    "  -h, --help            show this help and end\n"
-    "      --version         show the version and end\n"
-    "\n"
-    "Examples:\n"
-    "  museums -f utf-8 new.txt              the report of a UTF-8 catalogue\n"
-    "  museums -t utf-8 katalog.txt          the report in UTF-8\n"
-    "  museums --export=csv -o k.csv katalog.txt\n"
-    "  museums --import=csv -o katalog.txt k.csv\n"
-    "\n"
-    "Exit status: 0 after a complete run; 1 when a file could not be opened,\n"
-    "read or written, with a message on the console; 2 for a wrong command\n"
-    "line. With --check: 0 when nothing was found, 1 when something was;\n"
-    "with --export: 1 also when --check would find something.\n"
-    "\n"
-    "See the manual (man museums; museums.html in the Windows zip) for the\n"
-    "files, the messages and the terminal.\n";
+// The help a paragraph at a time, so that a change to one leaves the
+// translations of the others in use.
+constexpr const char* kHelp[] = {
+    N_("Usage: museums [-f SET] [-t SET] [-o FILE] [-q FILE] [CATALOGUE]\n"
+       "  or:  museums --check [-f SET] CATALOGUE...\n"
+       "  or:  museums --check -q FILE [CATALOGUE]\n"
+       "  or:  museums --export=FORMAT [-f SET] [-o FILE] CATALOGUE\n"
+       "  or:  museums --import=csv [-f SET] [-o FILE] CSV\n"),
+    N_("Turns a fixed-column museum catalogue into a framed report and answers\n"
+       "name queries against it, as the old DOS catalogue program did.\n"),
+    "\n",
+    N_("Without CATALOGUE it asks for the catalogue's name (at most 14\n"
+       "characters). It reads the catalogue (one museum per line, code page 866),\n"
+       "echoes every record, and writes the report to res.cpp in the current\n"
+       "directory; then it answers each name in poisk.dat, in the same report.\n"
+       "With CATALOGUE it reads that file instead, with no prompt and no screen\n"
+       "clear, and writes the same. A file named - is standard input.\n"),
+    "\n",
+    N_("  -o, --report=FILE     write the report to FILE instead of res.cpp\n"
+       "  -q, --queries=FILE    read the names to look up from FILE instead of\n"
+       "                          poisk.dat\n"
+       "  -f, --from-code=SET   read the catalogue and the names in SET: cp866\n"
+       "                          (the default), utf-8 or cp1251\n"
+       "  -t, --to-code=SET     write the report, and console output that is no\n"
+       "                          terminal, in SET: cp866 (the default) or utf-8\n"
+       "      --check           read each CATALOGUE as a run would and report, as\n"
+       "                          FILE:LINE: message, every line that a run would\n"
+       "                          misread; write no report\n"
+       "      --export=FORMAT   write the records as the run reads them, as csv\n"
+       "                          or json (UTF-8), to standard output or -o FILE\n"
+       "      --import=csv      make a catalogue (code page 866) from a CSV with\n"
+       "                          the columns name,kind,address,price,hours\n"
+       "  -h, --help            show this help and end\n"
+       "      --version         show the version and end\n"),
+    "\n",
+    N_("Examples:\n"
+       "  museums -f utf-8 new.txt              the report of a UTF-8 catalogue\n"
+       "  museums -t utf-8 katalog.txt          the report in UTF-8\n"
+       "  museums --export=csv -o k.csv katalog.txt\n"
+       "  museums --import=csv -o katalog.txt k.csv\n"),
+    "\n",
+    N_("Exit status: 0 after a complete run; 1 when a file could not be opened,\n"
+       "read or written, with a message on the console; 2 for a wrong command\n"
+       "line. With --check: 0 when nothing was found, 1 when something was;\n"
+       "with --export: 1 also when --check would find something.\n"),
+    "\n",
+    N_("See the manual (man museums; museums.html in the Windows zip) for the\n"
+       "files, the messages and the terminal.\n"),
+};
+
+// Every message of the command line's parser (command_line.cpp), each
+// with "%s" where it quotes an option, an argument or an operand as given:
+// the parser writes them in English, and they are translated here.
+constexpr const char* kUsageMessages[] = {
+    N_("unrecognized option '%s'"),
+    N_("option '%s' requires an argument"),
+    N_("option '%s' doesn't allow an argument"),
+    N_("option requires an argument -- '%s'"),
+    N_("invalid option -- '%s'"),
+    N_("extra operand '%s'"),
+    N_("missing catalogue after '--check'"),
+    N_("--check writes no report"),
+    N_("invalid argument '%s' for '%s'; valid arguments are %s"),
+    N_("missing catalogue after '--export'"),
+    N_("missing file after '--import'"),
+    N_("--export and --import read no queries"),
+    N_("only one file can be '-', standard input"),
+};
+
+std::string help_text() {
+  std::string help;
+  for (const char* paragraph : kHelp) help += _(paragraph);
+  return help;
+}
+
+// The parser's message in the user's language: its pattern translated,
+// with the parts that it quotes as they were given.
+std::string translated_usage(const std::string& message) {
+  for (const char* pattern : kUsageMessages) {
+    std::optional<std::vector<std::string_view>> quoted = platform::holes_in(pattern, message);
+    if (quoted) return platform::filled(_(pattern), *quoted);
+  }
+  return message;
+}
 
 }  // namespace
 
-// A message may quote an argument, which is in the system's name form.
+// A message may quote an argument, which is in the system's name form,
+// as a translation is.
 void complain(std::string_view message) {
   console::write_plain("museums: " + console::shown_name(message) + "\n", platform::standard_error());
 }
 
-bool answer_option(Mode mode) { return console::write_plain(mode == Mode::help ? kHelp : kVersion); }
+bool answer_option(Mode mode) {
+  return console::write_plain(mode == Mode::help ? console::shown_name(help_text()) : kVersion);
+}
 
 void answer_usage_error(const UsageError& error) {
-  complain(error.message);
-  console::write_plain("Try 'museums --help' for more information.\n", platform::standard_error());
+  complain(translated_usage(error.message));
+  console::write_plain(console::shown_name(_("Try 'museums --help' for more information.")) + "\n",
+                       platform::standard_error());
 }
 
 }  // namespace catalogue

@@ -158,124 +158,126 @@ TEST(Readme, FurtherCommandsNeedPackagesOfTheirGroup) {
   }
   for (const auto& [command, group] : group_of)
     EXPECT_TRUE(noted.contains(command)) << "no note for make " << command;
-  // A roff text line as a terminal shows it: \[uXXXX] as its letter (each a
-  // letter of code page 866, as the records' are), \- as a hyphen, \& as
-  // nothing.
-  std::string as_formatted(const std::string& roff) {
-    std::string out;
-    for (std::size_t i = 0; i < roff.size(); ++i) {
-      if (roff.compare(i, 3, "\\[u") == 0) {
-        std::size_t end = roff.find(']', i);
-        char32_t c = char32_t(std::stoul(roff.substr(i + 3, end - i - 3), nullptr, 16));
-        unsigned char utf8[console::kMostUtf8Bytes];
-        int byte = console::cp866_of(c);
-        out.append(reinterpret_cast<char*>(utf8),
-                   std::size_t(console::put_utf8(static_cast<unsigned char>(byte), utf8) - utf8));
-        i = end;
-      } else if (roff.compare(i, 2, "\\-") == 0) {
-        out += '-';
-        ++i;
-      } else if (roff.compare(i, 2, "\\&") == 0) {
-        ++i;
-      } else {
-        out += roff[i];
-      }
-    }
-    return out;
-  }
+}
 
-  // The example run of each manual, Linux's and the Windows zip's.
-  TEST(Manual, ExampleRunBeginsAsTheSampleRuns) {
-    TempDir dir;
-    for (const char* name : {"katalog.txt", "poisk.dat"})
-      dir.write(name, file_text(kSource / "examples" / name));
-    RunResult run = run_museums(dir, "katalog.txt\n");
-    std::string sample = kPrompt + "katalog.txt\n" + as_shown(run.console.substr(kPrompt.size()));
-    for (const char* page : {"museums.1", "museums-windows.1"}) {
-      SCOPED_TRACE(page);
-      std::string manual = file_text(kSource / "docs" / page);
-      std::size_t start = manual.find("enter file name \\- katalog.txt\n");
-      std::size_t end = manual.find("\\&...\n", start);
-      ASSERT_NE(start, std::string::npos);
-      ASSERT_NE(end, std::string::npos);
-      std::string shown;
-      std::istringstream lines(manual.substr(start, end - start));
-      for (std::string line; std::getline(lines, line);) {
-        if (!line.starts_with(".")) shown += as_formatted(line) + "\n";
-      }
-      EXPECT_GT(shown.size(), 60u);
-      EXPECT_EQ(sample.substr(0, shown.size()), shown);
+// A roff text line as a terminal shows it: \[uXXXX] as its letter (each a
+// letter of code page 866, as the records' are), \- as a hyphen, \& as
+// nothing.
+std::string as_formatted(const std::string& roff) {
+  std::string out;
+  for (std::size_t i = 0; i < roff.size(); ++i) {
+    if (roff.compare(i, 3, "\\[u") == 0) {
+      std::size_t end = roff.find(']', i);
+      char32_t c = char32_t(std::stoul(roff.substr(i + 3, end - i - 3), nullptr, 16));
+      unsigned char utf8[console::kMostUtf8Bytes];
+      int byte = console::cp866_of(c);
+      out.append(reinterpret_cast<char*>(utf8),
+                 std::size_t(console::put_utf8(static_cast<unsigned char>(byte), utf8) - utf8));
+      i = end;
+    } else if (roff.compare(i, 2, "\\-") == 0) {
+      out += '-';
+      ++i;
+    } else if (roff.compare(i, 2, "\\&") == 0) {
+      ++i;
+    } else {
+      out += roff[i];
     }
   }
+  return out;
+}
 
-  // The text of a section of a manual, to the next section.
-  std::string section_of(const std::string& manual, const std::string& heading) {
-    std::size_t start = manual.find("\n.SH " + heading + "\n");
-    if (start == std::string::npos) return {};
-    std::size_t end = manual.find("\n.SH ", start + 1);
-    return manual.substr(start, end - start);
+// The example run of each manual, Linux's and the Windows zip's.
+TEST(Manual, ExampleRunBeginsAsTheSampleRuns) {
+  TempDir dir;
+  for (const char* name : {"katalog.txt", "poisk.dat"})
+    dir.write(name, file_text(kSource / "examples" / name));
+  RunResult run = run_museums(dir, "katalog.txt\n");
+  std::string sample = kPrompt + "katalog.txt\n" + as_shown(run.console.substr(kPrompt.size()));
+  for (const char* page : {"museums.1", "museums-windows.1"}) {
+    SCOPED_TRACE(page);
+    std::string manual = file_text(kSource / "docs" / page);
+    std::size_t start = manual.find("enter file name \\- katalog.txt\n");
+    std::size_t end = manual.find("\\&...\n", start);
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    std::string shown;
+    std::istringstream lines(manual.substr(start, end - start));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with(".")) shown += as_formatted(line) + "\n";
+    }
+    EXPECT_GT(shown.size(), 60u);
+    EXPECT_EQ(sample.substr(0, shown.size()), shown);
   }
+}
 
-  // What a section names: each match of the pattern, once.
-  std::set<std::string> named(const std::string& text, const std::string& pattern) {
-    std::set<std::string> names;
-    std::regex name(pattern);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), name); it != std::sregex_iterator(); ++it) {
-      names.insert(it->str(1));
-    }
-    return names;
-  }
+// The text of a section of a manual, to the next section.
+std::string section_of(const std::string& manual, const std::string& heading) {
+  std::size_t start = manual.find("\n.SH " + heading + "\n");
+  if (start == std::string::npos) return {};
+  std::size_t end = manual.find("\n.SH ", start + 1);
+  return manual.substr(start, end - start);
+}
 
-  // The Windows zip's manual is its own, and speaks of the same program:
-  // the same long options, the same messages and the same statuses.
-  TEST(Manual, WindowsManualNamesWhatTheLinuxOneNames) {
-    std::string linux_manual = file_text(kSource / "docs" / "museums.1");
-    std::string windows_manual = file_text(kSource / "docs" / "museums-windows.1");
-    const std::pair<const char*, const char*> lists[] = {
-        {"OPTIONS", "(\\\\-\\\\-[a-z]+)"},
-        {"DIAGNOSTICS", "\\n\\.TP\\n\\.B ([^\\n]+)"},
-        {"\"EXIT STATUS\"", "\\n\\.TP\\n\\.B ([^\\n]+)"},
-    };
-    for (const auto& [heading, pattern] : lists) {
-      SCOPED_TRACE(heading);
-      std::set<std::string> in_linux = named(section_of(linux_manual, heading), pattern);
-      EXPECT_FALSE(in_linux.empty());
-      EXPECT_EQ(named(section_of(windows_manual, heading), pattern), in_linux);
-    }
-    for (const char* windows_only : {"chcp 866", "PowerShell", "cmd"}) {
-      EXPECT_NE(windows_manual.find(windows_only), std::string::npos) << windows_only;
-    }
-    for (const char* linux_only : {"iconv", "LANG=", "LC_ALL", "/usr/share"}) {
-      EXPECT_EQ(windows_manual.find(linux_only), std::string::npos) << linux_only;
-    }
+// What a section names: each match of the pattern, once.
+std::set<std::string> named(const std::string& text, const std::string& pattern) {
+  std::set<std::string> names;
+  std::regex name(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), name); it != std::sregex_iterator(); ++it) {
+    names.insert(it->str(1));
   }
+  return names;
+}
 
-  // The count that the run shows first for a catalogue of one line of that
-  // many characters.
-  int count_of_a_line(std::size_t characters) {
-    TempDir dir;
-    dir.write("k.txt", std::string(characters, 'x') + "\r\n");
-    RunResult run = run_museums(dir, "", {.arguments = {"k.txt"}});
-    return std::stoi(run.console.substr(0, run.console.find('\r')));
+// The Windows zip's manual is its own, and speaks of the same program:
+// the same long options, the same messages and the same statuses.
+TEST(Manual, WindowsManualNamesWhatTheLinuxOneNames) {
+  std::string linux_manual = file_text(kSource / "docs" / "museums.1");
+  std::string windows_manual = file_text(kSource / "docs" / "museums-windows.1");
+  const std::pair<const char*, const char*> lists[] = {
+      {"OPTIONS", "(\\\\-\\\\-[a-z]+)"},
+      {"DIAGNOSTICS", "\\n\\.TP\\n\\.B ([^\\n]+)"},
+      {"\"EXIT STATUS\"", "\\n\\.TP\\n\\.B ([^\\n]+)"},
+  };
+  for (const auto& [heading, pattern] : lists) {
+    SCOPED_TRACE(heading);
+    std::set<std::string> in_linux = named(section_of(linux_manual, heading), pattern);
+    EXPECT_FALSE(in_linux.empty());
+    EXPECT_EQ(named(section_of(windows_manual, heading), pattern), in_linux);
   }
+  for (const char* windows_only : {"chcp 866", "PowerShell", "cmd"}) {
+    EXPECT_NE(windows_manual.find(windows_only), std::string::npos) << windows_only;
+  }
+  for (const char* linux_only : {"iconv", "LANG=", "LC_ALL", "/usr/share"}) {
+    EXPECT_EQ(windows_manual.find(linux_only), std::string::npos) << linux_only;
+  }
+}
 
-  TEST(Readme, LongLinesCountAsTheProgramCountsThem) {
-    const std::regex rule(
-        "a line counts once, and once more for every ([0-9]+) characters it holds "
-        "\\(a line of ([0-9]+) characters counts once, one of ([0-9]+) twice\\)");
-    for (const char* document : {"README.md", "docs/museums.1", "docs/museums-windows.1"}) {
-      SCOPED_TRACE(document);
-      std::string text = file_text(kSource / document);
-      text = std::regex_replace(text, std::regex("\n *"), " ");
-      std::smatch stated;
-      ASSERT_TRUE(std::regex_search(text, stated, rule)) << "the rule of the line count is not stated";
-      std::size_t every = std::stoul(stated[1]);
-      EXPECT_EQ(count_of_a_line(std::stoul(stated[2])), 1);
-      EXPECT_EQ(count_of_a_line(std::stoul(stated[3])), 2);
-      EXPECT_EQ(count_of_a_line(2 * every - 1), 2);
-      EXPECT_EQ(count_of_a_line(2 * every), 3);
-    }
+// The count that the run shows first for a catalogue of one line of that
+// many characters.
+int count_of_a_line(std::size_t characters) {
+  TempDir dir;
+  dir.write("k.txt", std::string(characters, 'x') + "\r\n");
+  RunResult run = run_museums(dir, "", {.arguments = {"k.txt"}});
+  return std::stoi(run.console.substr(0, run.console.find('\r')));
+}
+
+TEST(Readme, LongLinesCountAsTheProgramCountsThem) {
+  const std::regex rule(
+      "a line counts once, and once more for every ([0-9]+) characters it holds "
+      "\\(a line of ([0-9]+) characters counts once, one of ([0-9]+) twice\\)");
+  for (const char* document : {"README.md", "docs/museums.1", "docs/museums-windows.1"}) {
+    SCOPED_TRACE(document);
+    std::string text = file_text(kSource / document);
+    text = std::regex_replace(text, std::regex("\n *"), " ");
+    std::smatch stated;
+    ASSERT_TRUE(std::regex_search(text, stated, rule)) << "the rule of the line count is not stated";
+    std::size_t every = std::stoul(stated[1]);
+    EXPECT_EQ(count_of_a_line(std::stoul(stated[2])), 1);
+    EXPECT_EQ(count_of_a_line(std::stoul(stated[3])), 2);
+    EXPECT_EQ(count_of_a_line(2 * every - 1), 2);
+    EXPECT_EQ(count_of_a_line(2 * every), 3);
   }
+}
 
 }  // namespace
 }  // namespace testing_support

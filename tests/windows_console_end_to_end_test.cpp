@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ｋａｔａｌｏｇ.txt"},
                  {{"katalog.txt", kToy}, {"res.cpp", "OLD"}},
                  "Fail to read file data",
-                 "",
+                 "museums: ???????.txt: File not found\n",  // wine's words for the system's reason
                  1,
                  "",
                  {"res.cpp"}},

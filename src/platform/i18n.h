@@ -48,5 +48,7 @@ std::optional<std::vector<std::string_view>> holes_in(std::string_view pattern, 
 
 }  // namespace platform
 
-#define _(text) ::platform::translated(text)
+// gettext's own markers, the names that xgettext and translators know; `_`
+// is reserved only as a name of the global namespace, which a macro is not.
+#define _(text) ::platform::translated(text)  // NOLINT(bugprone-reserved-identifier)
 #define N_(text) text

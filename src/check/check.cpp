@@ -45,7 +45,7 @@ struct Finding {
   std::string message;
 };
 
-std::string_view name_of(Field field) { return spec_of(field).label; }
+std::string_view name_of(Field field) { return layout_of(field).label; }
 
 // "the kind, address, price and hours": the fields that come after one.
 std::string fields_after(Field field) {
@@ -275,8 +275,8 @@ class Checker {
   }
 
   bool read_fields(TracedInput& in, int number, Museum& record) {
-    for (const FieldSpec& spec : kFieldTable) {
-      Field field = spec.field;
+    for (const FieldLayout& layout : kFieldTable) {
+      Field field = layout.field;
       Position before = in.position();
       bool ended_before = is_eof(in.state());
       read_field(in, record, field);

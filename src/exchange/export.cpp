@@ -10,7 +10,7 @@ namespace exchange {
 namespace {
 
 using catalogue::CheckedRecord;
-using catalogue::FieldSpec;
+using catalogue::FieldLayout;
 using catalogue::kFieldTable;
 
 std::string utf8_of(std::string_view cp866) {
@@ -24,8 +24,8 @@ std::string utf8_of(std::string_view cp866) {
 }
 
 // A field's text as the report shows it: the price rendered, with its sign.
-std::string text_of(const CheckedRecord& r, const FieldSpec& spec) {
-  if (spec.field != catalogue::Field::price) return utf8_of(catalogue::text_of(r.record, spec));
+std::string text_of(const CheckedRecord& r, const FieldLayout& layout) {
+  if (layout.field != catalogue::Field::price) return utf8_of(catalogue::text_of(r.record, layout));
   const textio::RealText& price = r.record.price_text;
   return std::string(price.negative ? "-" : "") + std::string(price.body, price.length);
 }
@@ -50,11 +50,11 @@ std::string json_string(std::string_view text) {
 
 std::string as_csv(const std::vector<CheckedRecord>& records) {
   std::string out = "line";
-  for (const FieldSpec& spec : kFieldTable) out.append(",").append(spec.label);
+  for (const FieldLayout& layout : kFieldTable) out.append(",").append(layout.label);
   out += "\r\n";
   for (const CheckedRecord& r : records) {
     if (r.line > 0) out += std::to_string(r.line);
-    for (const FieldSpec& spec : kFieldTable) out.append(",").append(csv_field(text_of(r, spec)));
+    for (const FieldLayout& layout : kFieldTable) out.append(",").append(csv_field(text_of(r, layout)));
     out += "\r\n";
   }
   return out;
@@ -66,8 +66,8 @@ std::string as_json(const std::vector<CheckedRecord>& records) {
     const CheckedRecord& r = records[i];
     out += i == 0 ? "\n" : ",\n";
     out.append("{\"line\":").append(r.line > 0 ? std::to_string(r.line) : std::string("null"));
-    for (const FieldSpec& spec : kFieldTable) {
-      out.append(",").append(json_string(spec.label)).append(":").append(json_string(text_of(r, spec)));
+    for (const FieldLayout& layout : kFieldTable) {
+      out.append(",").append(json_string(layout.label)).append(":").append(json_string(text_of(r, layout)));
     }
     out += "}";
   }

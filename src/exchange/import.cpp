@@ -15,7 +15,7 @@ namespace exchange {
 namespace {
 
 using catalogue::Field;
-using catalogue::FieldSpec;
+using catalogue::FieldLayout;
 using catalogue::kFieldCount;
 using catalogue::kFieldTable;
 
@@ -47,33 +47,33 @@ Decoded decoded(std::string_view bytes, charsets::Charset charset) {
 // The column of each field in the header; false with the missing one.
 bool columns_of(const std::vector<std::string>& header, std::array<std::size_t, kFieldCount>& at,
                 std::string& missing) {
-  for (const FieldSpec& spec : kFieldTable) {
+  for (const FieldLayout& layout : kFieldTable) {
     std::size_t i = 0;
-    while (i < header.size() && header[i] != spec.label) ++i;
+    while (i < header.size() && header[i] != layout.label) ++i;
     if (i == header.size()) {
-      missing = std::string(spec.label);
+      missing = std::string(layout.label);
       return false;
     }
-    at[std::size_t(spec.field)] = i;
+    at[std::size_t(layout.field)] = i;
   }
   return true;
 }
 
 // What keeps a field from coming back as it stands, before the line is
 // even made; empty when nothing does.
-std::string fault_of(const FieldSpec& spec, const std::string& text) {
-  std::string label(spec.label);
+std::string fault_of(const FieldLayout& layout, const std::string& text) {
+  std::string label(layout.label);
   if (text.find_first_of(std::string_view("\t\r\n\x1a\0", 5)) != std::string::npos) {
     return "the " + label + " holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read back";
   }
   if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) {
     return "the " + label + " begins or ends with a blank, which the run trims";
   }
-  if (spec.field < Field::price && text.size() > kColumns[std::size_t(spec.field)]) {
-    return "the " + label + " is longer than its " + std::to_string(kColumns[std::size_t(spec.field)]) +
+  if (layout.field < Field::price && text.size() > kColumns[std::size_t(layout.field)]) {
+    return "the " + label + " is longer than its " + std::to_string(kColumns[std::size_t(layout.field)]) +
            " columns";
   }
-  if (spec.field == Field::price && text.empty()) return "the price is empty";
+  if (layout.field == Field::price && text.empty()) return "the price is empty";
   return {};
 }
 
@@ -106,12 +106,12 @@ std::string read_back(const std::string& line, const std::array<std::string, kFi
   textio::MemoryInput again(line);
   catalogue::read_records(again, echo, {&record, 1}, prices);
   if (next_char(again) != textio::kEndMarker) return "the hours are longer than the run reads";
-  for (const FieldSpec& spec : kFieldTable) {
-    std::string got = spec.field == Field::price ? price_text(record) : catalogue::text_of(record, spec);
-    if (got != fields[std::size_t(spec.field)]) {
-      if (spec.field == Field::price)
+  for (const FieldLayout& layout : kFieldTable) {
+    std::string got = layout.field == Field::price ? price_text(record) : catalogue::text_of(record, layout);
+    if (got != fields[std::size_t(layout.field)]) {
+      if (layout.field == Field::price)
         return "the price '" + fields[std::size_t(Field::price)] + "' is read back as '" + got + "'";
-      return "the " + std::string(spec.label) + " is read back as '" + got + "'";
+      return "the " + std::string(layout.label) + " is read back as '" + got + "'";
     }
   }
   return {};
@@ -142,10 +142,10 @@ Imported import_csv(std::string_view name, std::string_view bytes, charsets::Cha
     const CsvRecord& record = records[r];
     std::array<std::string, kFieldCount> fields;
     std::string fault;
-    for (const FieldSpec& spec : kFieldTable) {
-      std::size_t at = column[std::size_t(spec.field)];
-      fields[std::size_t(spec.field)] = at < record.fields.size() ? record.fields[at] : "";
-      if (fault.empty()) fault = fault_of(spec, fields[std::size_t(spec.field)]);
+    for (const FieldLayout& layout : kFieldTable) {
+      std::size_t at = column[std::size_t(layout.field)];
+      fields[std::size_t(layout.field)] = at < record.fields.size() ? record.fields[at] : "";
+      if (fault.empty()) fault = fault_of(layout, fields[std::size_t(layout.field)]);
     }
     if (fault.empty()) {
       std::string line = catalogue_line(fields);

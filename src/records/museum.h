@@ -36,7 +36,7 @@ struct PriceBounds {
 /// The fields of a record, in the order in which a line gives them.
 enum class Field { name, kind, address, price, hours };
 
-struct FieldSpec {
+struct FieldLayout {
   Field field;
   std::string_view label;  // how findings and exports name it
   // The bounded line read's capacity, one more than the characters it
@@ -46,7 +46,7 @@ struct FieldSpec {
   std::size_t offset;  // of its text in Museum; the price's is its rendering's
 };
 
-inline constexpr FieldSpec kFieldTable[] = {
+inline constexpr FieldLayout kFieldTable[] = {
     {Field::name, "name", 19, 10, offsetof(Museum, name)},          // columns 1 to 18
     {Field::kind, "kind", 14, 11, offsetof(Museum, kind)},          // columns 19 to 31
     {Field::address, "address", 15, 7, offsetof(Museum, address)},  // columns 32 to 45
@@ -61,14 +61,14 @@ static_assert(kFieldTable[0].capacity <= sizeof(Museum::name) &&
                   kFieldTable[4].capacity <= sizeof(Museum::hours),
               "each read fits its field");
 
-constexpr const FieldSpec& spec_of(Field field) { return kFieldTable[std::size_t(field)]; }
+constexpr const FieldLayout& layout_of(Field field) { return kFieldTable[std::size_t(field)]; }
 
 /// The text of a text field (not the price).
-inline char* text_of(Museum& record, const FieldSpec& spec) {
-  return reinterpret_cast<char*>(&record) + spec.offset;
+inline char* text_of(Museum& record, const FieldLayout& layout) {
+  return reinterpret_cast<char*>(&record) + layout.offset;
 }
-inline const char* text_of(const Museum& record, const FieldSpec& spec) {
-  return reinterpret_cast<const char*>(&record) + spec.offset;
+inline const char* text_of(const Museum& record, const FieldLayout& layout) {
+  return reinterpret_cast<const char*>(&record) + layout.offset;
 }
 
 }  // namespace catalogue

@@ -18,28 +18,28 @@ std::optional<std::int16_t> count_lines(textio::InputStream& in) {
 }
 
 std::size_t read_field(textio::InputStream& in, Museum& record, Field field) {
-  const FieldSpec& spec = spec_of(field);
+  const FieldLayout& layout = layout_of(field);
   if (field == Field::price) {  // what follows the number, up to 79 characters, is the hours
     read_number(in, record.price);
     set_price(record, record.price);
     return record.price_text.length;
   }
-  char* text = text_of(record, spec);
-  return trim_blanks(text, read_line(in, text, spec.capacity));
+  char* text = text_of(record, layout);
+  return trim_blanks(text, read_line(in, text, layout.capacity));
 }
 
 void read_records(textio::InputStream& in, textio::OutputStream& echo, std::span<Museum> table,
                   PriceBounds& prices) {
   for (Museum& r : table) {
-    for (const FieldSpec& spec : kFieldTable) {
-      std::size_t length = read_field(in, r, spec.field);
+    for (const FieldLayout& layout : kFieldTable) {
+      std::size_t length = read_field(in, r, layout.field);
       // Every echoed record begins on a line of its own; the line end's
       // flush comes after the name is read, as the old program's did.
-      if (spec.field == Field::name) line_end(echo);
-      if (spec.field == Field::price) {
+      if (layout.field == Field::name) line_end(echo);
+      if (layout.field == Field::price) {
         write_real_text(echo, r.price_text);
       } else {
-        write_bytes(echo, text_of(r, spec), length);
+        write_bytes(echo, text_of(r, layout), length);
       }
     }
     if (&r == table.data()) prices.lowest = prices.highest = r.price;

@@ -28,11 +28,11 @@ constexpr char kBottomJoin = '\xCF';   // ╧
 constexpr char kBottomRight = '\xBE';  // ╛
 
 constexpr std::size_t kFrameLength = 51;
-static_assert(spec_of(Field::name).width < sizeof(Museum::name) &&
-                  spec_of(Field::kind).width < sizeof(Museum::kind) &&
-                  spec_of(Field::address).width < sizeof(Museum::address) &&
-                  spec_of(Field::price).width <= textio::kRealWorkArea &&
-                  spec_of(Field::hours).width < sizeof(Museum::hours),
+static_assert(layout_of(Field::name).width < sizeof(Museum::name) &&
+                  layout_of(Field::kind).width < sizeof(Museum::kind) &&
+                  layout_of(Field::address).width < sizeof(Museum::address) &&
+                  layout_of(Field::price).width <= textio::kRealWorkArea &&
+                  layout_of(Field::hours).width < sizeof(Museum::hours),
               "kLongestRow takes every field as wider than its column");
 
 using FrameLine = std::array<char, kFrameLength + 1>;
@@ -42,8 +42,8 @@ constexpr FrameLine border(char left, char join, char right) {
   std::size_t at = 0;
   line[at++] = left;
   // The ═ above and below a column are as many as its field width.
-  for (const FieldSpec& spec : kFieldTable) {
-    for (std::int16_t i = 0; i < spec.width; ++i) line[at++] = kDouble;
+  for (const FieldLayout& layout : kFieldTable) {
+    for (std::int16_t i = 0; i < layout.width; ++i) line[at++] = kDouble;
     line[at++] = join;
   }
   line[at - 1] = right;
@@ -99,17 +99,17 @@ char* put_field(char* out, const char* text, std::size_t length, std::int16_t wi
 std::size_t build_row(const Museum& r, char* out) {
   char* at = out;
   *at++ = kBar;
-  for (const FieldSpec& spec : kFieldTable) {
-    if (spec.field != Field::price) {
-      const char* text = text_of(r, spec);
-      at = put_field(at, text, std::strlen(text), spec.width);
+  for (const FieldLayout& layout : kFieldTable) {
+    if (layout.field != Field::price) {
+      const char* text = text_of(r, layout);
+      at = put_field(at, text, std::strlen(text), layout.width);
       continue;
     }
     const textio::RealText& price = r.price_text;
     char signed_price[1 + textio::kRealWorkArea] = {'-'};
     std::memcpy(signed_price + 1, price.body, price.length);
-    at = price.negative ? put_field(at, signed_price, price.length + 1, spec.width)
-                        : put_field(at, price.body, price.length, spec.width);
+    at = price.negative ? put_field(at, signed_price, price.length + 1, layout.width)
+                        : put_field(at, price.body, price.length, layout.width);
   }
   return std::size_t(at - out);
 }

@@ -25,18 +25,8 @@ constexpr char kStandardInput[] = "-";
 
 // A character in UTF-8, for a terminal that shows it.
 std::string utf8_of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | c >> 18), out += char(0x80 | (c >> 12 & 0x3F)), out += char(0x80 | (c >> 6 & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-  return out;
+  unsigned char bytes[4];
+  return std::string(reinterpret_cast<char*>(bytes), std::size_t(console::put_character(c, bytes) - bytes));
 }
 
 struct Finding {
@@ -415,7 +405,7 @@ std::string findings_of(const CheckSource& source, bool utf8, std::size_t& count
 }
 
 bool hold_catalogue_input(std::string& into) {
-  return console::hold_standard_input(into, kMostCatalogueBytes);
+  return console::hold_input(platform::standard_input(), into, kMostCatalogueBytes);
 }
 
 namespace {

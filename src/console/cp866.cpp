@@ -25,20 +25,6 @@ constexpr char16_t kControlPictures[32] = {
 };
 constexpr char16_t kDeletePicture = u'⌂';
 
-unsigned char* put_character(char32_t c, unsigned char* out) {
-  if (c < 0x80) {
-    *out++ = static_cast<unsigned char>(c);
-  } else if (c < 0x800) {
-    *out++ = static_cast<unsigned char>(0xC0 | c >> 6);
-    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-  } else {
-    *out++ = static_cast<unsigned char>(0xE0 | c >> 12);
-    *out++ = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
-    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 unsigned char byte_of(char32_t c) {
@@ -47,6 +33,25 @@ unsigned char byte_of(char32_t c) {
 }
 
 }  // namespace
+
+unsigned char* put_character(char32_t c, unsigned char* out) {
+  if (c < 0x80) {
+    *out++ = static_cast<unsigned char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<unsigned char>(0xC0 | c >> 6);
+    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<unsigned char>(0xE0 | c >> 12);
+    *out++ = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  } else {
+    *out++ = static_cast<unsigned char>(0xF0 | c >> 18);
+    *out++ = static_cast<unsigned char>(0x80 | (c >> 12 & 0x3F));
+    *out++ = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
 
 char32_t unicode_of(unsigned char byte) { return byte < kFirstHigh ? byte : kHigh[byte - kFirstHigh]; }
 

@@ -17,6 +17,10 @@ int cp866_of(char32_t c);
 /// The most bytes put_utf8 writes for one byte.
 inline constexpr std::size_t kMostUtf8Bytes = 3;
 
+/// Writes the UTF-8 form of any Unicode character, up to four bytes; gives
+/// the end.
+unsigned char* put_character(char32_t character, unsigned char* out);
+
 /// Writes the UTF-8 form of a code page 866 byte; gives the end.
 unsigned char* put_utf8(unsigned char byte, unsigned char* out);
 

@@ -39,10 +39,10 @@ bool write_plain(std::string_view text, platform::Handle file) {
   return platform::write_all(file, reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
-bool hold_standard_input(std::string& into, std::size_t most) {
+bool hold_input(platform::Handle file, std::string& into, std::size_t most) {
   unsigned char block[textio::kInputBlock];
   while (into.size() < most) {
-    std::ptrdiff_t got = platform::read(platform::standard_input(), block, sizeof block);
+    std::ptrdiff_t got = platform::read(file, block, sizeof block);
     if (got < 0) return false;
     if (got == 0) break;
     into.append(reinterpret_cast<const char*>(block), std::size_t(got));

@@ -59,9 +59,9 @@ class StandardConsole {
 /// not all of it was written.
 bool write_plain(std::string_view text, platform::Handle file = platform::standard_output());
 
-/// Standard input read to its end, or to most bytes, for a file named "-"
-/// that is read more than once; false on a read error.
-bool hold_standard_input(std::string& into, std::size_t most);
+/// An open file (standard input, for a file named "-" that is read more
+/// than once) read to its end, or to most bytes; false on a read error.
+bool hold_input(platform::Handle file, std::string& into, std::size_t most);
 
 /// Blanks the screen and homes the cursor; nothing without a usable one.
 void clear_screen();

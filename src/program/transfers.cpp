@@ -20,13 +20,9 @@ bool read_operand(const std::string& name, std::string& bytes) {
   if (name == kStandardStream) return hold_catalogue_input(bytes);
   platform::Handle file = platform::open_for_reading_at_once(name.c_str());
   if (file == platform::kNoFile) return false;
-  unsigned char block[4096];
-  std::ptrdiff_t got = 0;
-  while (bytes.size() < kMostCatalogueBytes && (got = platform::read(file, block, sizeof block)) > 0) {
-    bytes.append(reinterpret_cast<const char*>(block), std::size_t(got));
-  }
+  bool read = console::hold_input(file, bytes, kMostCatalogueBytes);
   platform::close(file);
-  return got >= 0;
+  return read;
 }
 
 // The text to -o FILE, or to standard output for none or "-"; the input

@@ -128,7 +128,7 @@ Outcome open_catalogue(Run& run, const char* name) {
   if (std::string_view(name) == kStandardStream && run.files.catalogue) {
     if (!run.held_catalogue) {
       run.held_catalogue.emplace();
-      if (!console::hold_standard_input(*run.held_catalogue, kMostCatalogueBytes)) {
+      if (!console::hold_input(platform::standard_input(), *run.held_catalogue, kMostCatalogueBytes)) {
         note_failure(run, Message::catalogue_unreadable, name, platform::last_error_text());
       }
     }

@@ -107,7 +107,7 @@ std::optional<NameIndex> NameIndex::build(std::span<const Museum> table) {
   index.slot_count_ = kSmallestTable + table.size() + table.size() / 2;
   // Room for the longest of every row: what is not written of it is never
   // touched, and costs no memory that the system has to give.
-  std::size_t room = table.size() * (sizeof(Museum::name) + kLongestRow);
+  std::size_t room = table.size() * (sizeof(Museum::name) + kLongestRow) + (kRowRoom - kLongestRow);
   index.slots_ = allocate<std::uint64_t>(index.slot_count_);
   index.records_ = allocate<std::uint64_t>(table.size());
   index.bytes_ = allocate<char>(room);

@@ -16,7 +16,7 @@ namespace catalogue {
 namespace {
 
 std::string row_of(const Museum& r) {
-  char room[kLongestRow];
+  char room[kRowRoom];
   return std::string(room, build_row(r, room));
 }
 

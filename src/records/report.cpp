@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "records/name_index.h"
 #include "textio/real_render.h"
@@ -84,33 +85,51 @@ void write_heading(OutputStream& report) {
 
 namespace {
 
-// A field right-aligned in its width, never cut, then the bar after it.
-char* put_field(char* out, const char* text, std::size_t length, std::int16_t width) {
-  std::size_t fill = std::size_t(width) > length ? std::size_t(width) - length : 0;
-  std::memset(out, ' ', fill);
-  std::memcpy(out + fill, text, length);
-  out += fill + length;
+// A field right-aligned in its width, never cut, its sign (a minus or
+// nothing) before its text, then the bar after it. Room is the most the
+// text can hold: the blanks and the text are stored in pieces of a fixed
+// size, which the compiler turns into a few moves where a copy of the exact
+// length is a call; what they store past the field is overwritten by what
+// follows it, and past the row stays within kRowRoom.
+template <std::size_t Room>
+char* put_field(char* out, bool negative, const char* text, std::size_t length, std::int16_t width) {
+  std::size_t used = (negative ? 1 : 0) + length;
+  std::size_t fill = std::size_t(width) > used ? std::size_t(width) - used : 0;
+  std::memset(out, ' ', kWidestColumn);
+  out += fill;
+  *out = '-';  // stored either way, kept only when the price is negative
+  out += negative ? 1 : 0;
+  std::memcpy(out, text, Room);
+  out += length;
   *out++ = kBar;
   return out;
+}
+
+constexpr bool fits_widest_column() {
+  for (const FieldLayout& layout : kFieldTable) {
+    if (std::size_t(layout.width) > kWidestColumn) return false;
+  }
+  return true;
+}
+static_assert(fits_widest_column() && kFieldCount == 5, "build_row puts the five fields, none wider");
+
+template <std::size_t Size>
+char* put_text(char* out, const char (&text)[Size], std::int16_t width) {
+  return put_field<Size - 1>(out, false, text, std::strlen(text), width);
 }
 
 }  // namespace
 
 std::size_t build_row(const Museum& r, char* out) {
+  const textio::RealText& price = r.price_text;
   char* at = out;
   *at++ = kBar;
-  for (const FieldLayout& layout : kFieldTable) {
-    if (layout.field != Field::price) {
-      const char* text = text_of(r, layout);
-      at = put_field(at, text, std::strlen(text), layout.width);
-      continue;
-    }
-    const textio::RealText& price = r.price_text;
-    char signed_price[1 + textio::kRealWorkArea] = {'-'};
-    std::memcpy(signed_price + 1, price.body, price.length);
-    at = price.negative ? put_field(at, signed_price, price.length + 1, layout.width)
-                        : put_field(at, price.body, price.length, layout.width);
-  }
+  at = put_text(at, r.name, layout_of(Field::name).width);
+  at = put_text(at, r.kind, layout_of(Field::kind).width);
+  at = put_text(at, r.address, layout_of(Field::address).width);
+  at = put_field<textio::kRealWorkArea>(at, price.negative, price.body, price.length,
+                                        layout_of(Field::price).width);
+  at = put_text(at, r.hours, layout_of(Field::hours).width);
   return std::size_t(at - out);
 }
 
@@ -121,7 +140,7 @@ void write_table(OutputStream& report, std::span<const Museum> table, PriceBound
       std::string_view row = rendered->row(i);
       write_bytes(report, row.data(), row.size());
     } else {
-      char row[kLongestRow];
+      char row[kRowRoom];
       write_bytes(report, row, build_row(table[i], row));
     }
     line_end(report);

@@ -31,8 +31,16 @@ inline constexpr std::size_t kLongestRow = 6 + (sizeof(Museum::name) - 1) + (siz
                                            (sizeof(Museum::address) - 1) + (1 + textio::kRealWorkArea) +
                                            (sizeof(Museum::hours) - 1);
 
+/// The widest column's width: the blanks of any one column fit in it.
+inline constexpr std::size_t kWidestColumn = 11;
+
+/// The room that build_row needs: the longest row and a column's blanks
+/// more, as each text is stored whole after its blanks, and so the last
+/// one, when short, reaches past the row by at most its column's width.
+inline constexpr std::size_t kRowRoom = kLongestRow + kWidestColumn;
+
 /// One table row without its line end, built in place at out, which has
-/// room for kLongestRow: bars and the five fields, each right-aligned in
+/// room for kRowRoom (it stores at most kLongestRow of it): bars and the five fields, each right-aligned in
 /// its column's width and never cut. Gives how many bytes.
 std::size_t build_row(const Museum& r, char* out);
 

@@ -23,7 +23,7 @@ Museum museum(const char* name, const char* kind, const char* address, float pri
 }
 
 std::string built_row(const Museum& m) {
-  char room[kLongestRow];
+  char room[kRowRoom];
   return std::string(room, build_row(m, room));
 }
 

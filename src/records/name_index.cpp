@@ -104,7 +104,7 @@ std::string_view NameIndex::row_at(std::uint64_t word) const {
 
 std::optional<NameIndex> NameIndex::build(std::span<const Museum> table) {
   NameIndex index;
-  index.slot_count_ = kSmallestTable + table.size() + table.size() / 2;
+  index.slot_count_ = kSmallestTable + 4 * table.size();
   // Room for the longest of every row: what is not written of it is never
   // touched, and costs no memory that the system has to give.
   std::size_t room = table.size() * (sizeof(Museum::name) + kLongestRow) + (kRowRoom - kLongestRow);

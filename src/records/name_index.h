@@ -17,9 +17,11 @@
 
 namespace catalogue {
 
-/// Open addressing with linear probing, at most two thirds full. A slot is
-/// one 64-bit word, so that the slots of a full table stay in a core's
-/// cache; the names and rows are in one block of bytes.
+/// Open addressing with linear probing, at most a quarter full, so that a
+/// name that no record has (a quarter of what clerks look up) is told
+/// after a slot or two. A slot is one 64-bit word, so that the slots of a
+/// full table (1 MiB) stay in a core's cache; the names and rows are in one
+/// block of bytes.
 class NameIndex {
  public:
   /// Every record's row and the index of the table's names; of equal names

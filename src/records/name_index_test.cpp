@@ -55,9 +55,9 @@ TEST(NameIndex, EmptyTableFindsNothing) {
   EXPECT_TRUE(index.find("Toy Museum").empty());
 }
 
-// What keeps the search fast, without a clock: on a full table, two thirds
+// What keeps the search fast, without a clock: on a full table, a quarter
 // full, lookups look at about as many slots as linear probing with an even
-// hash does (2 for a name found, 5 for one missing), and none at many.
+// hash does (1.2 for a name found, 1.4 for one missing), and none at many.
 TEST(NameIndex, FullTableLookupsProbeFewSlots) {
   std::vector<Museum> table(kMostLines);
   // The bound is the constant, not table.size(), so that the compiler sees
@@ -72,7 +72,7 @@ TEST(NameIndex, FullTableLookupsProbeFewSlots) {
     const char* text;
     double mean_probes;
   };
-  for (Form form : {Form{"Museum %05d", 2.5}, Form{"Nowhere %d", 6}}) {
+  for (Form form : {Form{"Museum %05d", 1.5}, Form{"Nowhere %d", 2}}) {
     SCOPED_TRACE(form.text);
     std::size_t total = 0;
     std::size_t longest = 0;

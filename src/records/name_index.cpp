@@ -47,8 +47,9 @@ std::uint64_t mixed(std::uint64_t hash, std::uint64_t word) {
 }
 
 // Names are at most 19 bytes: two or three loads, overlapping where the
-// length is no multiple of theirs, take in every byte.
-std::uint64_t hash_of(std::string_view text) {
+// length is no multiple of theirs, take in every byte. Inline, as every
+// query is hashed once and the call would cost a fifth of the hash.
+inline std::uint64_t hash_of(std::string_view text) {
   const char* at = text.data();
   std::size_t n = text.size();
   std::uint64_t first = 0;
@@ -99,7 +100,7 @@ std::size_t NameIndex::slot_of(std::string_view name, std::uint64_t hash, std::s
 
 std::string_view NameIndex::row_at(std::uint64_t word) const {
   Slot slot = unpacked(word);
-  return std::string_view(bytes_.get(), bytes_used_).substr(slot.offset + slot.name_length, slot.row_length);
+  return {bytes_.get() + slot.offset + slot.name_length, slot.row_length};
 }
 
 std::optional<NameIndex> NameIndex::build(std::span<const Museum> table) {

@@ -10,25 +10,25 @@ constexpr unsigned char kCarriageReturn = 0x0D;
 constexpr unsigned char kCtrlZ = 0x1A;
 
 // Cuts the block at the first Ctrl-Z and drops every CR, in place; gives
-// the length kept. ctrl_z tells whether the block held one.
+// the length kept. ctrl_z tells whether the block held one. The block has
+// kSearchSlack bytes past its room.
 std::size_t apply_text_mode(unsigned char* block, std::size_t length, bool& ctrl_z) {
   if (auto* found = std::memchr(block, kCtrlZ, length)) {
     length = std::size_t(static_cast<unsigned char*>(found) - block);
     ctrl_z = true;
   }
-  // Whole runs between CRs move at once: a CR comes once a line.
-  unsigned char* end = block + length;
-  auto* cr = static_cast<unsigned char*>(std::memchr(block, kCarriageReturn, length));
-  if (cr == nullptr) return length;
-  unsigned char* kept = cr;
-  for (unsigned char* from = cr + 1; from < end;) {
-    auto* next = static_cast<unsigned char*>(std::memchr(from, kCarriageReturn, std::size_t(end - from)));
-    unsigned char* stop = next != nullptr ? next : end;
-    std::memmove(kept, from, std::size_t(stop - from));
-    kept += stop - from;
-    from = stop + 1;
+  // Whole runs between CRs move at once: a CR comes once a line, and the
+  // search from one to the next is a line's.
+  std::size_t cr = find_byte(block, length, kCarriageReturn);
+  if (cr == length) return length;
+  std::size_t kept = cr;
+  for (std::size_t from = cr + 1; from < length;) {
+    std::size_t next = from + find_byte(block + from, length - from, kCarriageReturn);
+    std::memmove(block + kept, block + from, next - from);
+    kept += next - from;
+    from = next + 1;
   }
-  return std::size_t(kept - block);
+  return kept;
 }
 
 using platform::FileKind;

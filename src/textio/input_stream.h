@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "textio/byte_search.h"
 #include "textio/decoder.h"
 #include "textio/stream_state.h"
 
@@ -92,7 +93,7 @@ class InputStream {
   bool block_has_nul_ = false;
   std::size_t at_ = 0;   // the next unconsumed character in buffer_
   std::size_t end_ = 0;  // one past the last
-  unsigned char buffer_[kInputBlock];
+  unsigned char buffer_[kInputBlock + kSearchSlack] = {};
 };
 
 /// A file, opened by name or attached when already open. Subclasses may
@@ -182,10 +183,9 @@ bool refill_input(InputStream& s);
 inline std::size_t copy_line_part(InputStream& s, char* to, std::size_t room, bool& line_ended) {
   const unsigned char* from = s.buffer_ + s.at_;
   std::size_t available = std::min(s.end_ - s.at_, room);
-  const auto* line_break = static_cast<const unsigned char*>(std::memchr(from, '\n', available));
-  std::size_t taken = line_break != nullptr ? std::size_t(line_break - from) : available;
+  std::size_t taken = find_byte(from, available, '\n');
   std::memcpy(to, from, taken);
-  line_ended = line_break != nullptr;
+  line_ended = taken < available;
   s.at_ += taken + (line_ended ? 1 : 0);
   return taken;
 }

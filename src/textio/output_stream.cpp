@@ -12,16 +12,16 @@ constexpr std::size_t kIntDigits = 11;  // room for any 32-bit magnitude
 // Every byte handed on may double when it is a line break.
 constexpr std::size_t kConvertedBlock = 2 * kOutputBlock;
 
-// Copies the buffer with a CR before every LF; gives the length.
+// Copies the buffer with a CR before every LF; gives the length. The
+// buffer has kSearchSlack bytes past its end.
 std::size_t convert_line_breaks(const unsigned char* at, const unsigned char* end, unsigned char* out) {
   unsigned char* start = out;
   while (at < end) {
-    const auto* line_break = static_cast<const unsigned char*>(std::memchr(at, '\n', std::size_t(end - at)));
-    const unsigned char* run_end = line_break ? line_break : end;
-    std::memcpy(out, at, std::size_t(run_end - at));
-    out += run_end - at;
-    at = run_end;
-    if (line_break) {
+    std::size_t run = find_byte(at, std::size_t(end - at), '\n');
+    std::memcpy(out, at, run);
+    out += run;
+    at += run;
+    if (at < end) {
       *out++ = '\r';
       *out++ = '\n';
       ++at;

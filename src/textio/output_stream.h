@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "textio/byte_search.h"
 #include "textio/real_render.h"
 #include "textio/stream_state.h"
 
@@ -76,7 +77,7 @@ class OutputStream {
   std::int16_t width_ = 0;
   bool unit_flush_ = false;  // flushed after every value: a screen
   std::size_t count_ = 0;
-  unsigned char buffer_[kOutputBlock];
+  unsigned char buffer_[kOutputBlock + kSearchSlack] = {};
 };
 
 /// A file, opened by name or attached when already open. Subclasses may

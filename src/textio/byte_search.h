@@ -1,0 +1,63 @@
+// The search for a byte in the short spans that the streams look through:
+// a line of the buffer for its break, a block for its CRs. Lines are a few
+// dozen bytes, and the library's memchr, built for long spans, costs more
+// in its call and set-up than in its search there; this one looks at 16
+// bytes at a time with the vector compare that every target has (SSE2 on
+// x86-64, NEON on ARM64), inline. It reads whole 16-byte pieces, so that
+// the array searched must have kSearchSlack bytes after the span's end.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
+#endif
+
+namespace textio {
+
+/// The bytes an array must hold past a span searched, for the last piece.
+inline constexpr std::size_t kSearchSlack = 16;
+
+namespace detail {
+
+inline constexpr std::size_t kPiece = 16;
+
+// One bit for each of the 16 bytes at `at` that equals c, bit i for byte i.
+inline std::uint32_t matches_in_piece(const unsigned char* at, unsigned char c) {
+#if defined(__SSE2__)
+  __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(piece, _mm_set1_epi8(char(c)))));
+#elif defined(__aarch64__)
+  // NEON has no byte mask: each equal byte keeps its own bit of a weight,
+  // and the weights of each half add up to that half's mask.
+  static constexpr std::uint8_t kWeights[kPiece] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+  uint8x16_t bits = vandq_u8(vceqq_u8(vld1q_u8(at), vdupq_n_u8(c)), vld1q_u8(kWeights));
+  return std::uint32_t(vaddv_u8(vget_low_u8(bits))) | std::uint32_t(vaddv_u8(vget_high_u8(bits))) << 8;
+#else
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < kPiece; ++i) bits |= std::uint32_t(at[i] == c) << i;
+  return bits;
+#endif
+}
+
+}  // namespace detail
+
+/// Where the first byte equal to c stands among the length bytes at `at`;
+/// length when none does. Reads up to kSearchSlack bytes past them.
+inline std::size_t find_byte(const unsigned char* at, std::size_t length, unsigned char c) {
+  for (std::size_t done = 0; done < length; done += detail::kPiece) {
+    std::uint32_t bits = detail::matches_in_piece(at + done, c);
+    if (bits != 0) {
+      std::size_t found = done + std::size_t(std::countr_zero(bits));
+      return found < length ? found : length;
+    }
+  }
+  return length;
+}
+
+}  // namespace textio

@@ -4,12 +4,14 @@
 // records and the report, which stay its bytes in any language.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/cp866.h"
@@ -204,6 +206,255 @@ TEST(Translation, WriteErrorInRussian) {
   EXPECT_EQ(run.status, 1);
 }
 
+const std::string kToy = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
+
+// The files of a case, each a name and its bytes.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+struct FindingsCase : Labelled {
+  Files files;
+  std::vector<std::string> arguments;  // after --check
+  std::string findings;                // in UTF-8, as the check writes them there
+};
+
+class RussianFindings : public ::testing::TestWithParam<FindingsCase> {};
+
+// Each finding a whole Russian sentence, the field named as the report's
+// column; the file, line and column as they are, the catalogue's text and
+// the old program's console texts quoted as they stand.
+TEST_P(RussianFindings, SayWhatTheRunMisreadsInRussian) {
+  NEED(catalogues_built(), "no museums.mo was built: msgfmt (Debian: gettext) is missing");
+  NEED(!russian().empty(), "no ru_RU.UTF-8 locale was made for the tests: localedef or locales is missing");
+  const FindingsCase& c = GetParam();
+  TempDir dir;
+  for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
+  std::vector<std::string> arguments = {"--check"};
+  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+  RunResult run = run_museums(dir, "", {.environment = russian(), .arguments = arguments});
+  EXPECT_EQ(run.console, as_shown(c.findings));
+  EXPECT_EQ(run.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RussianFindings,
+    ::testing::Values(
+        FindingsCase{
+            {"line ends in the name"},
+            {{"k.txt", "Short\r\n" + kToy}},
+            {"k.txt"},
+            "k.txt:1:6: строка обрывается посреди поля «Название»; поля «Экспозиция», «Адрес», «Цена» "
+            "и «Время» берутся из строки 2\n"
+            "k.txt:2:32: цена — не число: «Elm 12        250 10»; цена этой записи будет 0, а все "
+            "следующие записи — пустыми\n"},
+        FindingsCase{{"line ends before the kind"},
+                     {{"k.txt", std::string(18, 'N') + "\r\n" + kToy}},
+                     {"k.txt"},
+                     "k.txt:1:19: строка обрывается перед полем «Экспозиция»; поля «Адрес», «Цена» и «Время» "
+                     "берутся из строки 2\n"
+                     "k.txt:2:19: цена — не число: «toys         Elm 12»; цена этой записи будет 0, а все "
+                     "следующие записи — пустыми\n"},
+        FindingsCase{
+            {"empty line inside"},
+            {{"k.txt", kToy + "\r\n" + kToy}},
+            {"k.txt"},
+            "k.txt:2: пустая строка читается как запись; поля «Экспозиция», «Адрес», «Цена» и «Время» "
+            "берутся из строки 3\n"
+            "k.txt:3:32: цена — не число: «Elm 12        250 10»; цена этой записи будет 0, а все "
+            "следующие записи — пустыми\n"},
+        FindingsCase{{"data ends before a field"},
+                     {{"k.txt", kToy + "Short"}},
+                     {"k.txt"},
+                     "k.txt:2: данные кончаются перед полем «Экспозиция» записи 2; её цена будет 0, а все "
+                     "следующие записи — пустыми\n"},
+        FindingsCase{
+            {"NUL in the hours"},
+            {{"k.txt", catalogue_line("Toy Museum", "toys", "Elm 12", "250", std::string("10\0-18", 6))}},
+            {"k.txt"},
+            "k.txt:1:52: байт NUL в поле «Время»; обработка отбросит его и всё, что идёт за ним в этом "
+            "поле\n"},
+        FindingsCase{
+            {"letter O for zero, three parts in order"},
+            {{"k.txt", catalogue_line("Toy Museum", "toys", "Elm 12", "2OO", "10-18")}},
+            {"k.txt"},
+            "k.txt:1:47: буква «O» на месте цифры в цене: обработка прочтёт цену как 2, а «OO 10-18» — "
+            "как поле «Время»\n"},
+        FindingsCase{{"line counted twice, two numbers"},
+                     {{"k.txt", std::string(300, 'x') + "\r\n"}},
+                     {"k.txt"},
+                     "k.txt:1: строка длиной 300 симв. при подсчёте идёт за несколько строк (2); обработка "
+                     "прочтёт столько же записей, и последние из них будут пустыми\n"
+                     "k.txt:1:46: цена — не число: «xxxxxxxxxxxxxxxxxxxx»; цена этой записи будет 0, а все "
+                     "следующие записи — пустыми\n"},
+        FindingsCase{{"UTF-8 text"},
+                     {{"k.txt", catalogue_line("Эрмитаж", "", "", "500", "10-18")}},
+                     {"k.txt"},
+                     "k.txt:1:1: текст похож на UTF-8, а не на кодовую страницу 866; запустите с "
+                     "--from-code=utf-8\n"},
+        FindingsCase{{"an empty catalogue"},
+                     {{"k.txt", ""}},
+                     {"k.txt"},
+                     "k.txt: в каталоге нет ни одного музея; в таблице отчёта не будет строк, а цены в нём "
+                     "будут равны 0\n"},
+        FindingsCase{{"missing catalogue quotes the run in English"},
+                     {},
+                     {"missing.txt"},
+                     "missing.txt: не удаётся открыть; обработка выведет «Fail to read file data»\n"},
+        FindingsCase{
+            {"query with a blank, and one that matches nothing"},
+            {{"k.txt", kToy}, {"q.dat", "Toy Museum \r\nNowhere\r\n"}},
+            {"-q", "q.dat", "k.txt"},
+            "q.dat:1:11: пробел в конце запроса; название с ним никогда не совпадёт, так как пробелы "
+            "по краям названий отбрасываются\n"
+            "q.dat:2: «Nowhere» не совпадает с названием ни одного музея\n"},
+        FindingsCase{{"query longer than a read"},
+                     {{"q.dat", "Toy Museum of Elm Street\r\n"}},
+                     {"-q", "q.dat"},
+                     "q.dat:1:20: запрос длиннее 19 символов, которые читает поиск; остаток читается как ещё "
+                     "один запрос\n"},
+        FindingsCase{{"query file missing quotes the run in English"},
+                     {},
+                     {"-q", "none.dat"},
+                     "none.dat: не удаётся открыть; обработка выведет «Fail»\n"}),
+    case_name<FindingsCase>);
+
+struct TransferCase : Labelled {
+  Files files;
+  std::vector<std::string> arguments;
+  std::string errors;  // in UTF-8
+};
+
+class RussianTransfers : public ::testing::TestWithParam<TransferCase> {};
+
+// --export and --import say in Russian what keeps them from their file;
+// "museums: ", the file and its line are as they are.
+TEST_P(RussianTransfers, SayWhatIsRefusedInRussian) {
+  NEED(catalogues_built(), "no museums.mo was built: msgfmt (Debian: gettext) is missing");
+  NEED(!russian().empty(), "no ru_RU.UTF-8 locale was made for the tests: localedef or locales is missing");
+  const TransferCase& c = GetParam();
+  TempDir dir;
+  for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
+  RunResult run = run_museums(dir, "", {.environment = russian(), .arguments = c.arguments});
+  EXPECT_EQ(run.errors, as_shown(c.errors));
+  EXPECT_EQ(run.status, 1);
+}
+
+const std::string kCsvHeader = "name,kind,address,price,hours\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RussianTransfers,
+    ::testing::Values(
+        TransferCase{{"export counts one finding"},
+                     {{"k.txt", "Short\r\n"}},
+                     {"--export=csv", "k.txt"},
+                     "museums: k.txt: найдено замечаний: 1; запустите museums --check, чтобы увидеть, где "
+                     "обработка прочтёт каталог неверно\n"},
+        TransferCase{{"export counts two findings"},
+                     {{"k.txt", "Short\r\n" + kToy}},
+                     {"--export=json", "k.txt"},
+                     "museums: k.txt: найдено замечаний: 2; запустите museums --check, чтобы увидеть, где "
+                     "обработка прочтёт каталог неверно\n"},
+        TransferCase{{"export of a missing catalogue"},
+                     {},
+                     {"--export=csv", "missing.txt"},
+                     "museums: missing.txt: не удаётся открыть\n"},
+        TransferCase{{"export over the catalogue it reads"},
+                     {{"k.txt", kToy}},
+                     {"--export=csv", "-o", "k.txt", "k.txt"},
+                     "museums: k.txt: это и есть читаемый файл\n"},
+        TransferCase{{"import of a missing CSV"},
+                     {},
+                     {"--import=csv", "none.csv"},
+                     "museums: none.csv: не удаётся прочитать\n"},
+        TransferCase{{"import without a column"},
+                     {{"c.csv", "name,kind\r\n"}},
+                     {"--import=csv", "c.csv"},
+                     "c.csv:1: в заголовке нет столбца «address»\n"},
+        TransferCase{{"import of a quote left open"},
+                     {{"c.csv", kCsvHeader + "\"Toy,toys,Elm 12,250,10-18\r\n"}},
+                     {"--import=csv", "c.csv"},
+                     "c.csv:2: поле в кавычках не закрыто\n"},
+        TransferCase{{"import of a kind too long, and an empty price"},
+                     {{"c.csv", kCsvHeader + "Toy," + std::string(14, 'k') + ",Elm 12,250,10-18\r\n" +
+                                    "Toy,toys,Elm 12,,10-18\r\n"}},
+                     {"--import=csv", "c.csv"},
+                     "c.csv:2: значение в столбце kind длиннее отведённых ему 13 колонок\n"
+                     "c.csv:3: столбец price пуст\n"},
+        TransferCase{{"import of hours with a blank"},
+                     {{"c.csv", kCsvHeader + "Toy,toys,Elm 12,250,10-18 \r\n"}},
+                     {"--import=csv", "c.csv"},
+                     "c.csv:2: значение в столбце hours начинается или кончается пробелом, а обработка такие "
+                     "пробелы отбрасывает\n"}),
+    case_name<TransferCase>);
+
+struct ReasonCase : Labelled {
+  Files files;
+  std::vector<std::string> arguments;
+  std::string errors;  // in UTF-8; the part before the system's reason, when it has one
+  bool posix = false;  // Windows opens no directory as a file, and gives its own reason
+  bool systems_reason = false;
+  std::string console_path = {};
+};
+
+class RussianReasons : public ::testing::TestWithParam<ReasonCase> {};
+
+std::string many_lines() {
+  std::string lines;
+  for (int i = 0; i < 32768; ++i) lines += kToy;
+  return lines;
+}
+
+// A run of a named catalogue says on standard error, after "museums: " and
+// the file, why it failed, in Russian; the console keeps the old texts.
+TEST_P(RussianReasons, SayWhyTheRunFailedInRussian) {
+  NEED(catalogues_built(), "no museums.mo was built: msgfmt (Debian: gettext) is missing");
+  NEED(!russian().empty(), "no ru_RU.UTF-8 locale was made for the tests: localedef or locales is missing");
+  const ReasonCase& c = GetParam();
+  if (c.posix && windows_program()) GTEST_SKIP() << "Windows opens no directory as a file";
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
+  for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
+  RunResult run = run_museums(
+      dir, "", {.console_path = c.console_path, .environment = russian(), .arguments = c.arguments});
+  if (c.systems_reason) {
+    EXPECT_THAT(run.errors, StartsWith(as_shown(c.errors)));
+    EXPECT_EQ(lines_of(run.errors).size(), 1);
+  } else {
+    EXPECT_EQ(run.errors, as_shown(c.errors));
+  }
+  EXPECT_EQ(run.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RussianReasons,
+    ::testing::Values(
+        ReasonCase{{"missing catalogue"}, {}, {"missing.txt"}, "museums: missing.txt: ", false, true},
+        ReasonCase{{"catalogue a directory"}, {}, {"sub"}, "museums: sub: это не обычный файл\n", true},
+        ReasonCase{{"query file a directory"},
+                   {{"k.txt", kToy}},
+                   {"-q", "sub", "k.txt"},
+                   "museums: sub: это не обычный файл\n",
+                   true},
+        ReasonCase{{"report the catalogue"},
+                   {{"k.txt", kToy}},
+                   {"-o", "k.txt", "k.txt"},
+                   "museums: k.txt: это каталог\n"},
+        ReasonCase{{"report the query file"},
+                   {{"k.txt", kToy}, {"q.dat", "Toy Museum\r\n"}},
+                   {"-o", "q.dat", "-q", "q.dat", "k.txt"},
+                   "museums: q.dat: это файл запросов\n"},
+        ReasonCase{{"more lines than the count holds"},
+                   {{"k.txt", many_lines()}},
+                   {"k.txt"},
+                   "museums: k.txt: больше 32767 строк при подсчёте\n"},
+        ReasonCase{{"console not written"},
+                   {{"k.txt", kToy}, {"poisk.dat", ""}},
+                   {"k.txt"},
+                   "museums: стандартный вывод: ошибка записи\n",
+                   false,
+                   false,
+                   "/dev/full"}),
+    case_name<ReasonCase>);
+
 struct KeptCase : Labelled {
   std::vector<std::string> arguments;
   std::string typed;
@@ -255,12 +506,24 @@ INSTANTIATE_TEST_SUITE_P(
     case_name<KeptCase>);
 
 // LANG=C is English byte for byte, whatever LANGUAGE says: as the tests
-// see the program everywhere else (LC_MESSAGES=C).
+// see the program everywhere else (LC_MESSAGES=C); the findings, the
+// transfers' refusals and a run's reasons too.
 TEST(Translation, LangCIsEnglishWhateverLanguageSays) {
-  const std::vector<std::string> cases[] = {{"--help"}, {"--bogus"}, {"--check"}, {"--version"}};
+  const std::vector<std::string> cases[] = {{"--help"},
+                                            {"--bogus"},
+                                            {"--check"},
+                                            {"--version"},
+                                            {"--check", "k.txt", "missing.txt"},
+                                            {"--check", "-q", "q.dat", "k.txt"},
+                                            {"--export=csv", "k.txt"},
+                                            {"--import=csv", "c.csv"},
+                                            {"-o", "k.txt", "k.txt"}};
   for (const std::vector<std::string>& arguments : cases) {
-    SCOPED_TRACE(arguments[0]);
+    SCOPED_TRACE(arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : ""));
     TempDir dir;
+    dir.write("k.txt", "Short\r\n" + kToy);
+    dir.write("q.dat", " Toy Museum\r\nNowhere\r\n");
+    dir.write("c.csv", "name,kind\r\n");
     RunResult english = run_museums(dir, "", {.arguments = arguments});
     RunResult run = run_museums(dir, "",
                                 {.environment = {"LC_ALL=", "LC_MESSAGES=", "LANG=C", "LANGUAGE=ru",

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "console/console.h"
 #include "console/cp866.h"
 #include "console/file_names.h"
+#include "platform/i18n.h"
 #include "platform/platform.h"
 #include "records/reader.h"
 #include "textio/number_read.h"
@@ -35,17 +38,55 @@ struct Finding {
   std::string message;
 };
 
-std::string_view name_of(Field field) { return layout_of(field).label; }
-
-// "the kind, address, price and hours": the fields that come after one.
-std::string fields_after(Field field) {
-  std::string text;
-  for (std::size_t f = std::size_t(field) + 1; f < kFieldCount; ++f) {
-    if (!text.empty()) text += f + 1 == kFieldCount ? " and " : ", ";
-    text += kFieldTable[f].label;
-  }
-  return "the " + text;
+// A finding in the user's language: its pattern translated, in the
+// console's characters, then its parts, which are shown already.
+std::string said(const char* pattern, std::initializer_list<std::string_view> parts = {}) {
+  return platform::filled(console::shown_name(_(pattern)), parts);
 }
+
+// Where a line ends in a field, or before it, the fields after it are taken
+// from the next line; a whole sentence each, since a translation declines
+// the fields' names. The hours end with their line, and are never cut so.
+struct LineEnd {
+  const char* in;
+  const char* before;
+};
+constexpr LineEnd kLineEnds[] = {
+    // TRANSLATORS: the name, kind, address, price and hours are the fields
+    // of a catalogue line, and the report's columns.
+    {N_("line ends in the name; the kind, address, price and hours are taken from line %s"),
+     N_("line ends before the name; the kind, address, price and hours are taken from line %s")},
+    {N_("line ends in the kind; the address, price and hours are taken from line %s"),
+     N_("line ends before the kind; the address, price and hours are taken from line %s")},
+    {N_("line ends in the address; the price and hours are taken from line %s"),
+     N_("line ends before the address; the price and hours are taken from line %s")},
+    {N_("line ends before the price; the price is taken from line %s"),
+     N_("line ends before the price; the price is taken from line %s")},
+};
+
+// The data's end before a field of a record; the hours may be left empty.
+constexpr const char* kDataEnds[] = {
+    N_("the data ends before record %s; it and every later record are blank"),
+    N_("the data ends before the kind of record %s; its price is 0 and every later record is blank"),
+    N_("the data ends before the address of record %s; its price is 0 and every later record is blank"),
+    N_("the data ends before the price of record %s; its price is 0 and every later record is blank"),
+};
+
+// A NUL in a text field; the price is read as a number, which stops at it.
+constexpr const char* kNulIn[] = {
+    N_("NUL byte in the name; the run drops it and what follows it in the field"),
+    N_("NUL byte in the kind; the run drops it and what follows it in the field"),
+    N_("NUL byte in the address; the run drops it and what follows it in the field"),
+    nullptr,
+    N_("NUL byte in the hours; the run drops it and what follows it in the field"),
+};
+static_assert(std::size(kLineEnds) == std::size_t(Field::price) + 1 &&
+              std::size(kDataEnds) == std::size_t(Field::price) + 1 && std::size(kNulIn) == kFieldCount);
+
+constexpr char kLooksUtf8[] = N_("text looks like UTF-8, not code page 866; run with --from-code=utf-8");
+constexpr char kLooksCp1251[] =
+    N_("text looks like Windows-1251, not code page 866; run with --from-code=cp1251");
+constexpr char kUnreadToEnd[] = N_("cannot be read to its end; the run reads what comes before and fails");
 
 // A file name as a line of findings can show it: in the console's
 // characters, and a control byte (a line break that would start a forged
@@ -127,14 +168,16 @@ class Checker {
     platform::Handle file = platform::open_for_reading_at_once(name_.c_str());
     bool exists = file != platform::kNoFile;
     if (exists) platform::close(file);
-    note_line(0, exists ? "not an ordinary file; the run says \"Fail to read file data\""
-                        : "cannot be opened; the run says \"Fail to read file data\"");
+    // TRANSLATORS: the quoted texts are what the run writes on the console,
+    // the same in every language; keep them as they are.
+    note_line(0, exists ? said(N_("not an ordinary file; the run says \"Fail to read file data\""))
+                        : said(N_("cannot be opened; the run says \"Fail to read file data\"")));
     return false;
   }
 
   bool read_to_end(TracedInput& in) {
     bool complete = !in.read_error();
-    if (!complete) note_line(0, "cannot be read to its end; the run reads what comes before and fails");
+    if (!complete) note_line(0, said(kUnreadToEnd));
     close_input(in);
     return complete;
   }
@@ -150,30 +193,30 @@ class Checker {
     std::optional<Position> stop;
     if (!counted) stop = in.position();
     if (stop && stop->column == 1) {
-      note_line(stop->line, "more than " + std::to_string(kMostLines) +
-                                " lines; the run stops with \"Too many lines in file data\"");
+      note_line(stop->line, said(N_("more than %s lines; the run stops with \"Too many lines in file data\""),
+                                 {std::to_string(kMostLines)}));
     } else if (stop) {
-      note_line(stop->line, "line so long that the count takes it for more than " +
-                                std::to_string(kMostLines) +
-                                " lines; the run stops with \"Too many lines in file data\"");
+      note_line(stop->line, said(N_("line so long that the count takes it for more than %s lines; the run "
+                                    "stops with \"Too many lines in file data\""),
+                                 {std::to_string(kMostLines)}));
     }
     note_long_lines(in, stop ? stop->line : 0);
     for (const Position& cr : in.lone_crs()) {
-      note(cr, "CR in the fixed columns; it takes no column, so the fields after it shift left");
+      note(cr, said(N_("CR in the fixed columns; it takes no column, so the fields after it shift left")));
     }
     if (std::optional<Position> mark = in.early_end_mark()) {
-      note(*mark, "end-of-data mark (Ctrl-Z) before the end of the file; nothing after it is read");
+      note(*mark, said(N_("end-of-data mark (Ctrl-Z) before the end of the file; nothing after it is read")));
     }
     if (source_.charset == charsets::Charset::cp866) {
       if (std::optional<Position> utf8 = in.utf8_text()) {
-        note_charset(*utf8, "text looks like UTF-8, not code page 866; run with --from-code=utf-8");
+        note_charset(*utf8, said(kLooksUtf8));
       } else if (std::optional<Position> cp1251 = in.cp1251_text()) {
-        note_charset(*cp1251, "text looks like Windows-1251, not code page 866; run with --from-code=cp1251");
+        note_charset(*cp1251, said(kLooksCp1251));
       }
     }
     note_substituted(in);
     if (counted && *counted == 0) {
-      note_line(0, "holds no museum; the report's table has no rows, and its prices are 0");
+      note_line(0, said(N_("holds no museum; the report's table has no rows, and its prices are 0")));
     }
     if (source_.held == nullptr) counted_version_ = platform::version_of(in.file());
     lines_ = in.take_lines();
@@ -185,7 +228,8 @@ class Checker {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
       std::string_view fixed = std::string_view(lines_[i]).substr(0, kFixedColumns);
       for (std::size_t at = fixed.find('\t'); at != std::string_view::npos; at = fixed.find('\t', at + 1)) {
-        note({i + 1, at + 1}, "tab in the fixed columns; it takes one column there, whatever it shows as");
+        note({i + 1, at + 1},
+             said(N_("tab in the fixed columns; it takes one column there, whatever it shows as")));
       }
     }
   }
@@ -202,9 +246,9 @@ class Checker {
       std::size_t counted = ended ? length / std::size_t(kCountPiece) + 1
                                   : (length + std::size_t(kCountPiece) - 1) / std::size_t(kCountPiece);
       if (counted < 2) continue;
-      note_line(i + 1, "line of " + std::to_string(length) + " characters counts as " +
-                           std::to_string(counted) +
-                           " lines; the run reads as many records, and the last ones are blank");
+      note_line(i + 1, said(N_("line of %s characters counts as %s lines; the run reads as many records, and "
+                               "the last ones are blank"),
+                            {std::to_string(length), std::to_string(counted)}));
     }
   }
 
@@ -215,7 +259,7 @@ class Checker {
     // What is read now must be what was counted, as the run requires too.
     std::optional<platform::FileVersion> now = platform::version_of(in.file());
     if (source_.held == nullptr && (!now || now != counted_version_)) {
-      note_line(0, "changed while it was checked; check it again");
+      note_line(0, said(N_("changed while it was checked; check it again")));
       return;
     }
     for (std::int16_t i = 0; i < count && read_record(in, i + 1); ++i) {
@@ -251,16 +295,16 @@ class Checker {
       char code[16];
       if (s.what.malformed) {
         std::snprintf(code, sizeof code, "0x%02X", unsigned(s.what.character));
-        note(s.at, "byte " + std::string(code) + " is not valid " + set + "; the run reads it as '?'");
+        note(s.at, said(N_("byte %s is not valid %s; the run reads it as '?'"), {code, set}));
         continue;
       }
       std::snprintf(code, sizeof code, "U+%04X", unsigned(s.what.character));
-      std::string shown = utf8_ ? " '" + utf8_of(s.what.character) + "'" : "";
-      note(s.at,
-           "character " + std::string(code) + shown + " is not in code page 866; the run reads it as '?'");
+      note(s.at, utf8_ ? said(N_("character %s '%s' is not in code page 866; the run reads it as '?'"),
+                              {code, utf8_of(s.what.character)})
+                       : said(N_("character %s is not in code page 866; the run reads it as '?'"), {code}));
     }
     if (in.substituted().size() == TracedInput::kMostSubstitutedKept) {
-      note_line(0, "more characters that code page 866 lacks than are listed");
+      note_line(0, said(N_("more characters that code page 866 lacks than are listed")));
     }
   }
 
@@ -285,8 +329,8 @@ class Checker {
       if (field == Field::price) note_glued_price(record, after);
       if (field == Field::hours) {
         if (after.line == before.line && !is_eof(in.state())) {
-          note(after,
-               "more than 79 characters after the price; the rest of the line is read as the next record");
+          note(after, said(N_("more than 79 characters after the price; the rest of the line is read as the "
+                              "next record")));
         }
       } else if (after.line > before.line) {
         note_line_end(field, before, after.line);
@@ -307,11 +351,14 @@ class Checker {
     const textio::RealText& price = record.price_text;
     std::string read = std::string(price.negative ? "-" : "") + std::string(price.body, price.length);
     bool comma = rest.size() > 1 && rest[0] == ',' && rest[1] >= '0' && rest[1] <= '9';
-    std::string what = comma ? "decimal comma in the price" : "text right after the price";
     if (std::string_view("OoIl").find(rest[0]) != std::string_view::npos) {
-      what = "the letter '" + std::string(1, rest[0]) + "' where a digit belongs in the price";
+      return note(after, said(N_("the letter '%s' where a digit belongs in the price: the run reads %s and "
+                                 "takes '%s' as the hours"),
+                              {rest.substr(0, 1), read, shown(rest)}));
     }
-    note(after, what + ": the run reads " + read + " and takes '" + shown(rest) + "' as the hours");
+    note(after, said(comma ? N_("decimal comma in the price: the run reads %s and takes '%s' as the hours")
+                           : N_("text right after the price: the run reads %s and takes '%s' as the hours"),
+                     {read, shown(rest)}));
   }
 
   // The stored text ends at a NUL, so the bytes after it are not the field's.
@@ -321,8 +368,7 @@ class Checker {
       std::size_t end = at.line == after.line ? std::min(after.column - 1, line.size()) : line.size();
       std::size_t nul = line.substr(0, end).find('\0', at.column - 1);
       if (nul != std::string_view::npos) {
-        return note({at.line, nul + 1}, "NUL byte in the " + std::string(name_of(field)) +
-                                            "; the run drops it and what follows it in the field");
+        return note({at.line, nul + 1}, said(kNulIn[std::size_t(field)]));
       }
     }
   }
@@ -334,26 +380,27 @@ class Checker {
 
   void note_line_end(Field field, Position before, std::size_t next_line) {
     std::size_t end = line_text(before.line).size() + 1;  // the column of the line break
-    std::string rest = field == Field::price ? "the price is" : fields_after(field) + " are";
-    std::string taken = "; " + rest + " taken from line " + std::to_string(next_line);
     bool empty = field == Field::name && end == 1;
     if (next_line > lines_.size()) {  // the data ends there, which note_data_end says
       if (!empty) return;
       data_end_said_ = true;
-      return note_line(before.line, "empty line at the end, read as a record of blank fields and price 0");
+      return note_line(before.line,
+                       said(N_("empty line at the end, read as a record of blank fields and price 0")));
     }
-    if (empty) return note_line(before.line, "empty line, read as a record" + taken);
-    std::string where = field == Field::price || end == before.column ? "before" : "in";
-    note({before.line, end}, "line ends " + where + " the " + std::string(name_of(field)) + taken);
+    std::string line = std::to_string(next_line);
+    if (empty) {
+      return note_line(before.line,
+                       said(N_("empty line, read as a record; the kind, address, price and hours "
+                               "are taken from line %s"),
+                            {line}));
+    }
+    const LineEnd& ends = kLineEnds[std::size_t(field)];
+    note({before.line, end}, said(end == before.column ? ends.before : ends.in, {line}));
   }
 
   void note_data_end(Field field, int number) {
     if (data_end_said_) return;
-    std::string record = "record " + std::to_string(number);
-    note_line(lines_.size(), field == Field::name
-                                 ? "the data ends before " + record + "; it and every later record are blank"
-                                 : "the data ends before the " + std::string(name_of(field)) + " of " +
-                                       record + "; its price is 0 and every later record is blank");
+    note_line(lines_.size(), said(kDataEnds[std::size_t(field)], {std::to_string(number)}));
   }
 
   void note_bad_price(Position before) {
@@ -371,8 +418,8 @@ class Checker {
     std::string_view line = line_text(from.line);
     std::string text(line.substr(std::min(from.column - 1, line.size()), kQuotedLength));
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    note(from,
-         "price is not a number: '" + shown(text) + "'; its price is 0 and every later record is blank");
+    note(from, said(N_("price is not a number: '%s'; its price is 0 and every later record is blank"),
+                    {shown(text)}));
   }
 
   std::string shown(std::string_view text) const { return shown_text(text, utf8_); }
@@ -400,7 +447,7 @@ std::string findings_of(const CheckSource& source, bool utf8, std::size_t& count
     return text;
   } catch (const std::bad_alloc&) {  // the findings' texts are the library's strings
     count = 1;
-    return printable(source.name) + ": not enough memory to check it\n";
+    return printable(source.name) + ": " + said(N_("not enough memory to check it")) + "\n";
   }
 }
 
@@ -438,13 +485,17 @@ class QueryChecker {
       bool cut = length == std::size_t(kQueryCapacity - 1) && after.line == at.line && !is_eof(in.state());
       if (cut)
         note(after,
-             "query longer than the 19 characters the search reads; the rest is read as another query");
+             said(N_("query longer than the 19 characters the search reads; the rest is read as another "
+                     "query")));
       if (!text.empty() && (text.front() == ' ' || (text.back() == ' ' && !cut))) {
         std::size_t column = text.front() == ' ' ? at.column : at.column + length - 1;
-        note({at.line, column}, "blank at the " + std::string(text.front() == ' ' ? "start" : "end") +
-                                    " of the query; a name with it never matches, since names are trimmed");
+        note({at.line, column}, said(text.front() == ' ' ? N_("blank at the start of the query; a name with "
+                                                              "it never matches, since names are trimmed")
+                                                         : N_("blank at the end of the query; a name with it "
+                                                              "never matches, since names are trimmed")));
       } else if (records != nullptr && !text.empty() && !matches(text, *records)) {
-        information_.push_back(where({at.line, 0}, false) + "'" + shown(text) + "' matches no museum\n");
+        information_.push_back(where({at.line, 0}, false) +
+                               said(N_("'%s' matches no museum"), {shown(text)}) + "\n");
       }
     }
     // The character set first: the other findings may only follow from it.
@@ -452,9 +503,9 @@ class QueryChecker {
       std::string before = std::move(findings_);
       findings_.clear();
       if (std::optional<Position> utf8 = in.utf8_text()) {
-        note(*utf8, "text looks like UTF-8, not code page 866; run with --from-code=utf-8");
+        note(*utf8, said(kLooksUtf8));
       } else if (std::optional<Position> cp1251 = in.cp1251_text()) {
-        note(*cp1251, "text looks like Windows-1251, not code page 866; run with --from-code=cp1251");
+        note(*cp1251, said(kLooksCp1251));
       }
       findings_ += before;
     }
@@ -508,7 +559,8 @@ CheckResult check_queries(const std::string& queries, const std::string* catalog
   }
   QueryChecker checker(queries, charset, utf8);
   if (!checker.check(catalogue != nullptr ? &records : nullptr)) {
-    bool written = console::write_plain(printable(queries) + ": cannot be opened; the run says \"Fail\"\n");
+    bool written = console::write_plain(printable(queries) + ": " +
+                                        said(N_("cannot be opened; the run says \"Fail\"")) + "\n");
     return written ? CheckResult::found : CheckResult::not_written;
   }
   if (!console::write_plain(checker.findings() + checker.information())) return CheckResult::not_written;
@@ -522,8 +574,7 @@ CheckResult check_catalogues(std::span<const std::string> names, bool utf8, char
     CheckSource source{name, nullptr, charset};
     if (name == kStandardInput) {
       if (!hold_catalogue_input(held)) {
-        if (!console::write_plain(
-                "-: cannot be read to its end; the run reads what comes before and fails\n")) {
+        if (!console::write_plain(std::string(kStandardInput) + ": " + said(kUnreadToEnd) + "\n")) {
           return CheckResult::not_written;
         }
         found = true;

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 
+#include "console/file_names.h"
 #include "exchange/csv.h"
+#include "platform/i18n.h"
 #include "records/museum.h"
 #include "records/reader.h"
 #include "textio/input_stream.h"
@@ -59,21 +63,50 @@ bool columns_of(const std::vector<std::string>& header, std::array<std::size_t, 
   return true;
 }
 
+// A refusal in the user's language: its pattern translated, in the
+// console's characters, then its parts.
+std::string said(const char* pattern, std::initializer_list<std::string_view> parts = {}) {
+  return platform::filled(console::shown_name(_(pattern)), parts);
+}
+
+// What a field's text may not hold, a sentence for each field, since a
+// translation declines the field's name; the fixed fields' lengths.
+struct FieldFaults {
+  const char* unreadable;
+  const char* blank_at_edge;
+  const char* too_long;   // the fixed fields'
+  const char* read_back;  // the text fields'
+};
+constexpr FieldFaults kFaults[] = {
+    {N_("the name holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read back"),
+     N_("the name begins or ends with a blank, which the run trims"),
+     N_("the name is longer than its %s columns"), N_("the name is read back as '%s'")},
+    {N_("the kind holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read back"),
+     N_("the kind begins or ends with a blank, which the run trims"),
+     N_("the kind is longer than its %s columns"), N_("the kind is read back as '%s'")},
+    {N_("the address holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read back"),
+     N_("the address begins or ends with a blank, which the run trims"),
+     N_("the address is longer than its %s columns"), N_("the address is read back as '%s'")},
+    {N_("the price holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read back"),
+     N_("the price begins or ends with a blank, which the run trims"), nullptr, nullptr},
+    {N_("the hours holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read back"),
+     N_("the hours begins or ends with a blank, which the run trims"), nullptr,
+     N_("the hours is read back as '%s'")},
+};
+static_assert(std::size(kFaults) == kFieldCount);
+
 // What keeps a field from coming back as it stands, before the line is
 // even made; empty when nothing does.
 std::string fault_of(const FieldLayout& layout, const std::string& text) {
-  std::string label(layout.label);
+  const FieldFaults& faults = kFaults[std::size_t(layout.field)];
   if (text.find_first_of(std::string_view("\t\r\n\x1a\0", 5)) != std::string::npos) {
-    return "the " + label + " holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read back";
+    return said(faults.unreadable);
   }
-  if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) {
-    return "the " + label + " begins or ends with a blank, which the run trims";
-  }
+  if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return said(faults.blank_at_edge);
   if (layout.field < Field::price && text.size() > kColumns[std::size_t(layout.field)]) {
-    return "the " + label + " is longer than its " + std::to_string(kColumns[std::size_t(layout.field)]) +
-           " columns";
+    return said(faults.too_long, {std::to_string(kColumns[std::size_t(layout.field)])});
   }
-  if (layout.field == Field::price && text.empty()) return "the price is empty";
+  if (layout.field == Field::price && text.empty()) return said(N_("the price is empty"));
   return {};
 }
 
@@ -102,16 +135,16 @@ std::string read_back(const std::string& line, const std::array<std::string, kFi
   catalogue::Museum record{};
   catalogue::PriceBounds prices;
   std::optional<std::int16_t> count = catalogue::count_lines(in);
-  if (count != 1) return "the record does not fit on one line that the run counts once";
+  if (count != 1) return said(N_("the record does not fit on one line that the run counts once"));
   textio::MemoryInput again(line);
   catalogue::read_records(again, echo, {&record, 1}, prices);
-  if (next_char(again) != textio::kEndMarker) return "the hours are longer than the run reads";
+  if (next_char(again) != textio::kEndMarker) return said(N_("the hours are longer than the run reads"));
   for (const FieldLayout& layout : kFieldTable) {
     std::string got = layout.field == Field::price ? price_text(record) : catalogue::text_of(record, layout);
     if (got != fields[std::size_t(layout.field)]) {
       if (layout.field == Field::price)
-        return "the price '" + fields[std::size_t(Field::price)] + "' is read back as '" + got + "'";
-      return "the " + std::string(layout.label) + " is read back as '" + got + "'";
+        return said(N_("the price '%s' is read back as '%s'"), {fields[std::size_t(Field::price)], got});
+      return said(kFaults[std::size_t(layout.field)].read_back, {got});
     }
   }
   return {};
@@ -128,13 +161,14 @@ Imported import_csv(std::string_view name, std::string_view bytes, charsets::Cha
   std::vector<CsvRecord> records;
   std::size_t fault_line = 0;
   if (!read_csv(text.text, records, fault_line)) {
-    error(fault_line, "a quoted field is not closed");
+    error(fault_line, said(N_("a quoted field is not closed")));
     return result;
   }
   std::array<std::size_t, kFieldCount> column{};
   std::string missing;
   if (records.empty() || !columns_of(records.front().fields, column, missing)) {
-    error(1, records.empty() ? "no header" : "the header names no column '" + missing + "'");
+    error(1,
+          records.empty() ? said(N_("no header")) : said(N_("the header names no column '%s'"), {missing}));
     return result;
   }
   std::string catalogue;
@@ -160,7 +194,7 @@ Imported import_csv(std::string_view name, std::string_view bytes, charsets::Cha
     std::size_t line =
         1 + std::size_t(
                 std::count(text.text.begin(), text.text.begin() + std::ptrdiff_t(text.substituted[0]), '\n'));
-    error(line, "a character that code page 866 lacks, or a byte not valid in the character set");
+    error(line, said(N_("a character that code page 866 lacks, or a byte not valid in the character set")));
   }
   if (result.errors.empty()) result.catalogue = std::move(catalogue);
   return result;

@@ -78,8 +78,8 @@ bool close(Handle file);
 
 /// Why the last call that failed here failed, in the system's words
 /// ("No such file or directory"); a file that another writer holds is "is
-/// being written by another run". Allocates nothing: the text is valid
-/// until the next call.
+/// being written by another run", in the user's language. Allocates
+/// nothing: the text is valid until the next call.
 const char* last_error_text();
 
 enum class FileKind { regular, directory, character_device, fifo, socket, other };

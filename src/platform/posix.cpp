@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/i18n.h"
 #include "platform/locale_name.h"
 #include "platform/platform.h"
 
@@ -272,7 +273,7 @@ std::optional<FileIdentity> identity_of(const char* name) {
 }
 
 const char* last_error_text() {
-  if (errno == EWOULDBLOCK || errno == EAGAIN) return "is being written by another run";
+  if (errno == EWOULDBLOCK || errno == EAGAIN) return _("is being written by another run");
   return std::strerror(errno);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/i18n.h"
 #include "platform/platform.h"
 #include "platform/screen_clear.h"
 
@@ -277,12 +278,12 @@ std::optional<FileIdentity> identity_of(const char* name) {
 
 const char* last_error_text() {
   DWORD code = GetLastError();
-  if (code == ERROR_SHARING_VIOLATION) return "is being written by another run";
+  if (code == ERROR_SHARING_VIOLATION) return _("is being written by another run");
   static char text[256];
   DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
                            sizeof text, nullptr);
   while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.')) --n;
-  if (n == 0) return "the system gives no reason";
+  if (n == 0) return _("the system gives no reason");
   text[n] = '\0';
   return text;
 }

@@ -8,6 +8,7 @@
 #include "console/same_file.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
+#include "platform/i18n.h"
 #include "platform/platform.h"
 #include "program/options.h"
 #include "records/reader.h"
@@ -31,22 +32,22 @@ ExitStatus write_result(const CommandLine& line, std::string_view text) {
   const RunFiles& files = line.files;
   if (!files.report_named || files.report == kStandardStream) {
     if (console::write_plain(text)) return kDone;
-    complain("write error");
+    complain(_("write error"));
     return kFailed;
   }
   const std::string& input = line.catalogues.front();
   if (input != kStandardStream && console::same_file(input.c_str(), files.report.c_str())) {
-    complain(files.report + ": is the file read");
+    complain(files.report + ": " + _("is the file read"));
     return kFailed;
   }
   platform::Handle file = platform::open_for_writing(files.report.c_str());
   if (file == platform::kNoFile) {
-    complain(files.report + ": cannot be written");
+    complain(files.report + ": " + _("cannot be written"));
     return kFailed;
   }
   bool written = platform::write_all(file, reinterpret_cast<const unsigned char*>(text.data()), text.size());
   if (!platform::close(file) || !written) {
-    complain(files.report + ": write error");
+    complain(files.report + ": " + _("write error"));
     return kFailed;
   }
   return kDone;
@@ -59,11 +60,11 @@ ExitStatus export_catalogue(const CommandLine& line) {
   CheckSource source{name, nullptr, line.files.read_in};
   std::string held;
   if (name == kStandardStream) {
-    if (!hold_catalogue_input(held)) complain("-: read error");
+    if (!hold_catalogue_input(held)) complain(std::string(kStandardStream) + ": " + _("read error"));
     source.held = &held;
   } else if (platform::Handle file = platform::open_for_reading_at_once(name.c_str());
              file == platform::kNoFile) {
-    complain(name + ": cannot be opened");
+    complain(name + ": " + _("cannot be opened"));
     return kFailed;
   } else {
     platform::close(file);
@@ -71,9 +72,12 @@ ExitStatus export_catalogue(const CommandLine& line) {
   exchange::Exported exported = exchange::export_records(source, line.format);
   ExitStatus status = write_result(line, exported.text);
   if (status == kDone && exported.findings > 0) {
-    complain(name + ": " + std::to_string(exported.findings) +
-             (exported.findings == 1 ? " finding" : " findings") +
-             "; run museums --check to see where the run misreads it");
+    // TRANSLATORS: %s is the number of findings, 2 or more; a language
+    // whose noun changes with the number may give it as a count.
+    const char* pattern = N_("%s findings; run museums --check to see where the run misreads it");
+    if (exported.findings == 1)
+      pattern = N_("%s finding; run museums --check to see where the run misreads it");
+    complain(name + ": " + platform::filled(_(pattern), {std::to_string(exported.findings)}));
     return kFailed;
   }
   return status;
@@ -83,7 +87,7 @@ ExitStatus import_catalogue(const CommandLine& line) {
   const std::string& name = line.catalogues.front();
   std::string bytes;
   if (!read_operand(name, bytes)) {
-    complain(name + ": cannot be read");
+    complain(name + ": " + _("cannot be read"));
     return kFailed;
   }
   charsets::Charset charset = line.read_in_named ? line.files.read_in : charsets::Charset::utf8;

@@ -1,6 +1,7 @@
 #include "run/guards.h"
 
 #include "console/same_file.h"
+#include "platform/i18n.h"
 
 namespace catalogue {
 
@@ -8,13 +9,13 @@ std::optional<Refusal> guard_names(const RunFiles& files, const char* catalogue,
                                    platform::Handle console_out) {
   const char* report = files.report.c_str();
   if (console::is_open_file(report, console_out))
-    return Refusal{Message::report_unusable, "is the console output"};
-  if (console::same_file(catalogue, report)) return Refusal{Message::report_unusable, "is the catalogue"};
+    return Refusal{Message::report_unusable, N_("is the console output")};
+  if (console::same_file(catalogue, report)) return Refusal{Message::report_unusable, N_("is the catalogue")};
   if (console::same_file(files.queries.c_str(), report)) {
-    return Refusal{Message::report_unusable, "is the query file"};
+    return Refusal{Message::report_unusable, N_("is the query file")};
   }
   if (console::is_open_file(catalogue, console_out)) {
-    return Refusal{Message::catalogue_unreadable, "is the console output"};
+    return Refusal{Message::catalogue_unreadable, N_("is the console output")};
   }
   return {};
 }

@@ -14,7 +14,7 @@ namespace catalogue {
 /// A guard's refusal: the run's message, and the reason for a person.
 struct Refusal {
   Message message;
-  const char* reason;
+  const char* reason;  // in English, marked for translation (N_)
 };
 
 /// Before anything is emptied: the report must not be the console output,

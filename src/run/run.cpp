@@ -17,6 +17,7 @@
 #include "charsets/charset.h"
 #include "console/file_names.h"
 #include "console/terminal_streams.h"
+#include "platform/i18n.h"
 #include "records/allocation.h"
 #include "records/name_index.h"
 #include "records/reader.h"
@@ -71,10 +72,12 @@ struct Run {
   Outcome first_failure;
   // Each failure's file and reason, for a person who runs the program from
   // a script: "museums: FILE: reason" on standard error, one line each.
-  // Kept without allocating, since memory may be what ran out.
+  // Kept without allocating, since memory may be what ran out: a reason is
+  // the system's, or the program's own translated where it is chosen (_
+  // gives the catalogue's text and allocates nothing of ours).
   struct Explanation {
     const char* file;  // a name the run holds to its end
-    char reason[128];
+    char reason[256];
   };
   std::array<Explanation, 4> explanations;
   std::size_t explained = 0;
@@ -103,7 +106,7 @@ void note_failure(Run& run, Message message, const char* file, const char* reaso
 // program's for a file of another kind.
 const char* open_failure(const char* name) {
   const char* reason = platform::last_error_text();
-  return platform::identity_of(name) ? "not an ordinary file" : reason;
+  return platform::identity_of(name) ? _("not an ordinary file") : reason;
 }
 
 // The dialogue of a run without a named catalogue: the prompt, the typed
@@ -140,7 +143,7 @@ Outcome open_catalogue(Run& run, const char* name) {
   if (is_failure(run.catalogue.state()))
     return fail(run, Message::catalogue_unreadable, name, open_failure(name));
   if (!catalogue_usable(run.catalogue.file(), run.report().file())) {
-    return fail(run, Message::catalogue_unreadable, name, "is the report");
+    return fail(run, Message::catalogue_unreadable, name, _("is the report"));
   }
   run.catalogue.decode_with(run.catalogue_decoder.get());
   return {};
@@ -150,7 +153,7 @@ Outcome open_catalogue(Run& run, const char* name) {
 void close_catalogue(Run& run, const char* name) {
   if (run.held_pass) return;
   if (run.catalogue.read_error())
-    note_failure(run, Message::catalogue_unreadable, name, "cannot be read to its end");
+    note_failure(run, Message::catalogue_unreadable, name, _("cannot be read to its end"));
   close_input(run.catalogue);
 }
 
@@ -184,13 +187,13 @@ Outcome count_catalogue(Run& run, const char* name) {
   if (!run.held_pass) run.counted_catalogue = platform::version_of(run.catalogue.file());
   std::optional<std::int16_t> count = count_lines(run.catalogue_pass());
   if (!count)
-    return fail(run, Message::too_many_lines, name, "more than 32767 lines, as the count reads them");
+    return fail(run, Message::too_many_lines, name, _("more than 32767 lines, as the count reads them"));
   close_catalogue(run, name);
   write_int(run.console.out, *count);
   write_char(run.console.out, '\n');
   run.record_count = std::size_t(*count);
   run.records = allocate<Museum>(run.record_count);
-  if (!run.records) return fail(run, Message::out_of_memory, name, "memory exhausted");
+  if (!run.records) return fail(run, Message::out_of_memory, name, _("memory exhausted"));
   return {};
 }
 
@@ -198,7 +201,7 @@ Outcome count_catalogue(Run& run, const char* name) {
 Outcome read_catalogue(Run& run, const char* name) {
   if (Outcome failed = open_catalogue(run, name)) return failed;
   if (!run.held_pass && !same_version(run.counted_catalogue, run.catalogue.file())) {
-    note_failure(run, Message::catalogue_unreadable, name, "changed while it was read");
+    note_failure(run, Message::catalogue_unreadable, name, _("changed while it was read"));
   }
   write_int(run.console.out, std::int16_t(run.record_count));
   line_end(run.console.out);
@@ -227,13 +230,13 @@ Outcome search(Run& run) {
   if (!queries_usable(run.queries.file(), run.report().file(), run.console.out_file, typed_from)) {
     close_input(run.queries);
     return fail(run, Message::queries_unreadable, name,
-                "is the report, the console output or the typed input");
+                _("is the report, the console output or the typed input"));
   }
   if (!answer_queries(run.queries, run.report(), run.index ? &*run.index : nullptr)) {
-    return fail(run, Message::out_of_memory, name, "memory exhausted");
+    return fail(run, Message::out_of_memory, name, _("memory exhausted"));
   }
   if (run.queries.read_error())
-    note_failure(run, Message::queries_unreadable, name, "cannot be read to its end");
+    note_failure(run, Message::queries_unreadable, name, _("cannot be read to its end"));
   close_input(run.queries);
   return {};
 }
@@ -249,7 +252,7 @@ Outcome run_stages(Run& run) {
   }
   if (std::optional<Refusal> refused = guard_names(run.files, name, run.console.out_file)) {
     const char* file = refused->message == Message::report_unusable ? run.files.report.c_str() : name;
-    return fail(run, refused->message, file, refused->reason);
+    return fail(run, refused->message, file, _(refused->reason));
   }
   if (Outcome failed = open_report_and_catalogue(run, name)) return failed;
   if (Outcome failed = count_catalogue(run, name)) return failed;
@@ -271,7 +274,7 @@ int finish(Run& run, Outcome outcome) {
   bool report_open = run.report().file() != platform::kNoFile;
   close_output(run.report());
   if (report_open && has_any(run.report().state(), StreamState::bad)) {
-    note_failure(run, Message::report_unusable, run.files.report.c_str(), "cannot be written in full");
+    note_failure(run, Message::report_unusable, run.files.report.c_str(), _("cannot be written in full"));
   }
   int status = outcome ? EXIT_FAILURE : EXIT_SUCCESS;
   if (status == EXIT_SUCCESS && run.first_failure) {
@@ -283,7 +286,7 @@ int finish(Run& run, Outcome outcome) {
   // The typed run keeps the old program's one message on the console; a
   // run from a script says on standard error which file, and why.
   if (status != EXIT_SUCCESS) {
-    if (has_any(out.state(), StreamState::bad)) explain(run, "standard output", "write error");
+    if (has_any(out.state(), StreamState::bad)) explain(run, _("standard output"), _("write error"));
     for (std::size_t i = 0; i < run.explained; ++i) {
       char line[4200];  // a long path and its reason; a longer one is cut
       int n = std::snprintf(line, sizeof line, "museums: %s: %s\n", run.explanations[i].file,

@@ -137,6 +137,17 @@ std::string_view NameIndex::find(std::string_view query) const {
   return row_at(slots_[slot_of(query, hash_of(query), probes)]);
 }
 
+// The prefetch builtin of GCC and Clang: a hint that never faults.
+std::size_t NameIndex::hint_slot(std::string_view query) const {
+  std::size_t home = home_of(hash_of(query));
+  __builtin_prefetch(&slots_[home]);
+  return home;
+}
+
+void NameIndex::hint_row(std::size_t slot) const {
+  if (std::uint64_t word = slots_[slot]; word != 0) __builtin_prefetch(bytes_.get() + unpacked(word).offset);
+}
+
 std::size_t NameIndex::probes_for_testing(std::string_view query) const {
   std::size_t probes = 0;
   slot_of(query, hash_of(query), probes);

@@ -35,6 +35,14 @@ class NameIndex {
   /// without its line end; empty when there is none.
   std::string_view find(std::string_view query) const;
 
+  /// Asks the memory for the slot where a lookup of the query starts, a
+  /// while before the lookup, so that the lookup finds it near; gives the
+  /// slot, for hint_row.
+  std::size_t hint_slot(std::string_view query) const;
+
+  /// Asks the memory for the name and row that the slot holds, if any.
+  void hint_row(std::size_t slot) const;
+
   /// For tests: how many slots a lookup of the query looks at, what keeps
   /// the search fast, counted so that it can be held to a bound without a
   /// clock.

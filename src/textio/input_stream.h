@@ -51,6 +51,7 @@ class InputStream {
   friend std::size_t detail::read_line_rest(InputStream& s, char* buffer, std::int16_t capacity,
                                             std::size_t stored);
   friend inline bool has_buffered(const InputStream& s);
+  friend inline std::string_view buffered_text(const InputStream& s);
   friend inline int peek_char(InputStream& s);
   friend inline void consume_char(InputStream& s);
   friend inline void flush_tie(InputStream& s);
@@ -136,6 +137,13 @@ class MemoryInput final : public InputStream {
 };
 
 inline bool has_buffered(const InputStream& s) { return s.at_ != s.end_; }
+
+/// The characters taken from the source and not yet read, as the reads
+/// will see them: a look ahead that reads and changes nothing, valid until
+/// the next read.
+inline std::string_view buffered_text(const InputStream& s) {
+  return {reinterpret_cast<const char*>(s.buffer_ + s.at_), s.end_ - s.at_};
+}
 
 /// The next character without consuming it, or the end marker.
 inline int peek_char(InputStream& s) {

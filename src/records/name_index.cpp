@@ -132,20 +132,20 @@ std::optional<NameIndex> NameIndex::build(std::span<const Museum> table) {
 
 std::string_view NameIndex::row(std::size_t record) const { return row_at(records_[record]); }
 
-std::string_view NameIndex::find(std::string_view query) const {
+std::uint64_t NameIndex::hash(std::string_view text) { return hash_of(text); }
+
+std::string_view NameIndex::find(std::string_view query, std::uint64_t hash) const {
   std::size_t probes = 0;
-  return row_at(slots_[slot_of(query, hash_of(query), probes)]);
+  return row_at(slots_[slot_of(query, hash, probes)]);
 }
 
 // The prefetch builtin of GCC and Clang: a hint that never faults.
-std::size_t NameIndex::hint_slot(std::string_view query) const {
-  std::size_t home = home_of(hash_of(query));
-  __builtin_prefetch(&slots_[home]);
-  return home;
-}
+void NameIndex::hint_slot(std::uint64_t hash) const { __builtin_prefetch(&slots_[home_of(hash)]); }
 
-void NameIndex::hint_row(std::size_t slot) const {
-  if (std::uint64_t word = slots_[slot]; word != 0) __builtin_prefetch(bytes_.get() + unpacked(word).offset);
+void NameIndex::hint_row(std::uint64_t hash) const {
+  if (std::uint64_t word = slots_[home_of(hash)]; word != 0) {
+    __builtin_prefetch(bytes_.get() + unpacked(word).offset);
+  }
 }
 
 std::size_t NameIndex::probes_for_testing(std::string_view query) const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,72 @@ TEST(AnswerQueries, StopsWhenTheReportFailsInTheMiddle) {
   EXPECT_TRUE(is_failure(report.state()));
   EXPECT_FALSE(is_eof(queries.state()));
   EXPECT_LE(report.stored().size(), sizeof room);
+}
+
+// The answers of a query file of many blocks, whose lines are looked up a
+// block ahead and read in place where the buffer holds them, are those of
+// one read_line and one lookup at a time: found names, missing ones, empty
+// lines, lines longer than a query, NULs and lone CRs, at every place
+// against the block boundaries.
+TEST(AnswerQueries, ManyBlocksAnswerAsOneReadAndOneLookupAtATime) {
+  std::vector<Museum> table(300);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    std::strcpy(table[i].name, ("Museum " + std::to_string(i)).c_str());
+    set_price(table[i], float(i));
+  }
+  std::optional<NameIndex> index = NameIndex::build(table);
+  ASSERT_TRUE(index);
+  std::mt19937 dice(20261224);
+  std::string lines;
+  for (int i = 0; i < 4000; ++i) {
+    std::string name = "Museum " + std::to_string(dice() % 400);
+    switch (dice() % 8) {
+      case 0:
+        lines += "";
+        break;
+      case 1:
+        lines += name + " and a long tail";
+        break;
+      case 2:
+        lines += name.substr(0, 3) + '\0' + name;
+        break;
+      case 3:
+        lines += name.substr(0, 4) + '\r' + name.substr(4);
+        break;
+      default:
+        lines += name;
+        break;
+    }
+    lines += dice() % 2 == 0 ? "\r\n" : "\n";
+  }
+  std::vector<char> answers(1 << 20);
+  textio::MemoryInput queries(lines);
+  textio::MemoryOutput report(answers);
+  answer_queries(queries, report, &*index);
+  flush_output(report);
+
+  std::vector<char> expected_room(1 << 20);
+  textio::MemoryInput one_at_a_time(lines);
+  textio::MemoryOutput expected(expected_room);
+  write_text(expected, "\n\n Search name\n");
+  while (!is_eof(one_at_a_time.state())) {
+    char query[20];
+    std::string_view text(query, read_line(one_at_a_time, query, sizeof query));
+    std::string_view row = index->find(text);
+    if (text.empty()) {
+      write_text(expected, "\n No data for search");
+    } else if (!row.empty()) {
+      write_text(expected, "\n");
+      write_text(expected, row);
+    } else {
+      write_text(expected, "\n name");
+      write_text(expected, text);
+      write_text(expected, "not found");
+    }
+  }
+  flush_output(expected);
+  ASSERT_FALSE(is_failure(report.state()) || is_failure(expected.state()));
+  EXPECT_EQ(report.stored(), expected.stored());
 }
 
 TEST(AnswerQueries, WithoutAnIndexTheHeadingAlone) {

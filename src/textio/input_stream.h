@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -52,6 +53,8 @@ class InputStream {
                                             std::size_t stored);
   friend inline bool has_buffered(const InputStream& s);
   friend inline std::string_view buffered_text(const InputStream& s);
+  friend inline std::size_t blocks_taken(const InputStream& s);
+  friend inline std::optional<std::string_view> read_line_in_buffer(InputStream& s, std::size_t room);
   friend inline int peek_char(InputStream& s);
   friend inline void consume_char(InputStream& s);
   friend inline void flush_tie(InputStream& s);
@@ -92,8 +95,9 @@ class InputStream {
   bool data_ended_ = false;
   // A NUL is rare: a block without one spares each of its lines the search.
   bool block_has_nul_ = false;
-  std::size_t at_ = 0;   // the next unconsumed character in buffer_
-  std::size_t end_ = 0;  // one past the last
+  std::size_t blocks_ = 0;  // taken since the stream was made
+  std::size_t at_ = 0;      // the next unconsumed character in buffer_
+  std::size_t end_ = 0;     // one past the last
   unsigned char buffer_[kInputBlock + kSearchSlack] = {};
 };
 
@@ -145,6 +149,10 @@ inline std::string_view buffered_text(const InputStream& s) {
   return {reinterpret_cast<const char*>(s.buffer_ + s.at_), s.end_ - s.at_};
 }
 
+/// How many blocks the stream has taken: the buffer's characters change
+/// only when this count does.
+inline std::size_t blocks_taken(const InputStream& s) { return s.blocks_; }
+
 /// The next character without consuming it, or the end marker.
 inline int peek_char(InputStream& s) {
   if (s.at_ == s.end_ && !detail::refill_input(s)) return kEndMarker;
@@ -184,16 +192,24 @@ namespace detail {
 /// Takes the next block of characters; false at the end of the data.
 bool refill_input(InputStream& s);
 
+/// How many characters of the line the buffer holds, up to room of them;
+/// line_ended tells whether its line break follows them there.
+inline std::size_t line_part(const unsigned char* from, std::size_t available, std::size_t room,
+                             bool& line_ended) {
+  available = std::min(available, room);
+  std::size_t taken = find_byte(from, available, '\n');
+  line_ended = taken < available;
+  return taken;
+}
+
 /// Copies what the buffer holds of the line, up to room characters, and
 /// consumes it with the line break, which is not stored; after a full
 /// room the next character stays, a line break too. Gives how many it
 /// copied; line_ended tells whether it consumed a line break.
 inline std::size_t copy_line_part(InputStream& s, char* to, std::size_t room, bool& line_ended) {
   const unsigned char* from = s.buffer_ + s.at_;
-  std::size_t available = std::min(s.end_ - s.at_, room);
-  std::size_t taken = find_byte(from, available, '\n');
+  std::size_t taken = line_part(from, s.end_ - s.at_, room, line_ended);
   std::memcpy(to, from, taken);
-  line_ended = taken < available;
   s.at_ += taken + (line_ended ? 1 : 0);
   return taken;
 }
@@ -218,6 +234,23 @@ inline std::size_t read_line(InputStream& s, char* buffer, std::int16_t capacity
   if (!line_ended && taken < room) return detail::read_line_rest(s, buffer, capacity, taken);
   buffer[taken] = '\0';
   return s.block_has_nul_ ? text_length(buffer, taken) : taken;
+}
+
+/// The bounded line read in place, for a good stream whose buffer holds
+/// the line's break within room characters, or room characters of the
+/// line: consumes what read_line with a capacity of room + 1 would, and
+/// gives the text that it would store, in the buffer, valid until the next
+/// read. Nothing, with nothing consumed, when the read needs more than the
+/// buffer holds; read_line then reads it.
+inline std::optional<std::string_view> read_line_in_buffer(InputStream& s, std::size_t room) {
+  if (s.state_ != StreamState::good || room == 0) return {};
+  const unsigned char* from = s.buffer_ + s.at_;
+  bool line_ended = false;
+  std::size_t taken = detail::line_part(from, s.end_ - s.at_, room, line_ended);
+  if (!line_ended && taken < room) return {};
+  s.at_ += taken + (line_ended ? 1 : 0);
+  const auto* text = reinterpret_cast<const char*>(from);
+  return std::string_view(text, s.block_has_nul_ ? text_length(text, taken) : taken);
 }
 
 }  // namespace textio

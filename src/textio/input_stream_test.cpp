@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,6 +55,24 @@ TEST_P(LineRead, GivesTextsAndFlags) {
 TEST_P(LineRead, FromMemoryGivesTheSame) {
   MemoryInput s(GetParam().data);
   expect_reads(s, GetParam());
+}
+
+// The read in place where the buffer holds the line, read_line where it
+// does not: the same texts and the same states, read after read.
+TEST_P(LineRead, InPlaceWhereTheBufferHoldsItGivesTheSame) {
+  const LineCase& c = GetParam();
+  MemoryInput s(c.data);
+  for (std::size_t i = 0; i < c.reads.size(); ++i) {
+    std::vector<char> buffer(std::size_t(c.capacity) + 1, '#');
+    std::string text;
+    if (std::optional<std::string_view> in_place = read_line_in_buffer(s, std::size_t(c.capacity - 1))) {
+      text = *in_place;
+    } else {
+      text.assign(buffer.data(), read_line(s, buffer.data(), c.capacity));
+    }
+    EXPECT_EQ(text, c.reads[i].text) << "read " << i;
+    EXPECT_EQ(s.state(), c.reads[i].state) << "read " << i;
+  }
 }
 
 const std::string kLong600(600, 'x');

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,17 +17,33 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(AnswerQueries, EachLineIsAnsweredAndTheEndOfTheDataToo) {
+// A table of one record of that name, priced 0.
+std::vector<Museum> table_of(const char* name) {
   std::vector<Museum> table(1);
-  std::strcpy(table[0].name, "Toy Museum");
+  std::strcpy(table[0].name, name);
   set_price(table[0], 0);
-  textio::MemoryInput queries("Toy Museum\r\n\r\nnowhere\r\n");
-  char room[1024];
-  textio::MemoryOutput report(room);
+  return table;
+}
+
+// The report's bytes that answer_queries writes for the query lines, with
+// the name index of the table.
+std::string answers_to(std::string_view lines, std::span<const Museum> table) {
   std::optional<NameIndex> index = NameIndex::build(table);
+  if (!index) {
+    ADD_FAILURE() << "no index";
+    return {};
+  }
+  std::vector<char> room(1 << 20);
+  textio::MemoryInput queries(lines);
+  textio::MemoryOutput report(room);
   answer_queries(queries, report, &*index);
   flush_output(report);
-  EXPECT_EQ(report.stored(),
+  EXPECT_FALSE(is_failure(report.state()));
+  return std::string(report.stored());
+}
+
+TEST(AnswerQueries, EachLineIsAnsweredAndTheEndOfTheDataToo) {
+  EXPECT_EQ(answers_to("Toy Museum\r\n\r\nnowhere\r\n", table_of("Toy Museum")),
             "\r\n\r\n Search name\r\n"
             "\r\n\xB3Toy Museum\xB3           \xB3       \xB3     0\xB3           \xB3"
             "\r\n No data for search\r\n namenowherenot found\r\n No data for search");
@@ -34,17 +51,7 @@ TEST(AnswerQueries, EachLineIsAnsweredAndTheEndOfTheDataToo) {
 
 // A query ends at its NUL, wherever it stands in the line.
 TEST(AnswerQueries, AQueryEndsAtItsNul) {
-  std::vector<Museum> table(1);
-  std::strcpy(table[0].name, "Toy");
-  set_price(table[0], 0);
-  const std::string lines = "Toy\0 Museum\r\n\0Toy\r\n"s;
-  textio::MemoryInput queries(lines);
-  char room[1024];
-  textio::MemoryOutput report(room);
-  std::optional<NameIndex> index = NameIndex::build(table);
-  answer_queries(queries, report, &*index);
-  flush_output(report);
-  EXPECT_EQ(report.stored(),
+  EXPECT_EQ(answers_to("Toy\0 Museum\r\n\0Toy\r\n"s, table_of("Toy")),
             "\r\n\r\n Search name\r\n"
             "\r\n\xB3       Toy\xB3           \xB3       \xB3     0\xB3           \xB3"
             "\r\n No data for search\r\n No data for search");
@@ -76,8 +83,6 @@ TEST(AnswerQueries, ManyBlocksAnswerAsOneReadAndOneLookupAtATime) {
     std::strcpy(table[i].name, ("Museum " + std::to_string(i)).c_str());
     set_price(table[i], float(i));
   }
-  std::optional<NameIndex> index = NameIndex::build(table);
-  ASSERT_TRUE(index);
   std::mt19937 dice(20261224);
   std::string lines;
   for (int i = 0; i < 4000; ++i) {
@@ -101,12 +106,8 @@ TEST(AnswerQueries, ManyBlocksAnswerAsOneReadAndOneLookupAtATime) {
     }
     lines += dice() % 2 == 0 ? "\r\n" : "\n";
   }
-  std::vector<char> answers(1 << 20);
-  textio::MemoryInput queries(lines);
-  textio::MemoryOutput report(answers);
-  answer_queries(queries, report, &*index);
-  flush_output(report);
-
+  std::optional<NameIndex> index = NameIndex::build(table);
+  ASSERT_TRUE(index);
   std::vector<char> expected_room(1 << 20);
   textio::MemoryInput one_at_a_time(lines);
   textio::MemoryOutput expected(expected_room);
@@ -127,8 +128,8 @@ TEST(AnswerQueries, ManyBlocksAnswerAsOneReadAndOneLookupAtATime) {
     }
   }
   flush_output(expected);
-  ASSERT_FALSE(is_failure(report.state()) || is_failure(expected.state()));
-  EXPECT_EQ(report.stored(), expected.stored());
+  ASSERT_FALSE(is_failure(expected.state()));
+  EXPECT_EQ(answers_to(lines, table), expected.stored());
 }
 
 TEST(AnswerQueries, WithoutAnIndexTheHeadingAlone) {

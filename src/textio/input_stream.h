@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -24,6 +25,26 @@ class InputStream;
 
 inline constexpr std::size_t kInputBlock = 512;
 inline constexpr int kEndMarker = -1;
+
+/// What read(units, count) takes from a source of Units, decoded into
+/// `into`: a decoded piece is never longer than its units and one more, for
+/// a character that an earlier piece began, so the source is asked for a
+/// unit less than the room and no more than a block; a piece that decodes
+/// to nothing is followed by the next. At the source's end or error, what
+/// an unfinished character gives, else what the read gave.
+template <typename Unit, typename UnitDecoder, typename Read>
+std::ptrdiff_t take_decoded(UnitDecoder& decoder, unsigned char* into, std::size_t room, Read read) {
+  for (;;) {
+    Unit units[kInputBlock];
+    std::ptrdiff_t got = read(units, std::min(room - 1, std::size(units)));
+    if (got <= 0) {
+      std::size_t rest = decoder.finish(into);
+      return rest > 0 ? std::ptrdiff_t(rest) : got;
+    }
+    std::size_t decoded = decoder.decode(units, std::size_t(got), into);
+    if (decoded > 0) return std::ptrdiff_t(decoded);
+  }
+}
 
 namespace detail {
 bool refill_input(InputStream& s);
@@ -68,21 +89,11 @@ class InputStream {
   /// Drops what is buffered; the state stays.
   void drop_buffered() { at_ = end_ = 0; }
   /// What raw(into, room) takes from the source, through the decoder when
-  /// there is one: a decoded piece is never longer than its bytes and one
-  /// more, so the source is asked for a byte less than the room.
+  /// there is one.
   template <class Raw>
   std::ptrdiff_t through_decoder(unsigned char* into, std::size_t room, Raw raw) {
     if (decoder_ == nullptr) return raw(into, room);
-    for (;;) {
-      unsigned char bytes[kInputBlock];
-      std::ptrdiff_t got = raw(bytes, std::min(room - 1, sizeof bytes));
-      if (got <= 0) {
-        std::size_t rest = decoder_->finish(into);
-        return rest > 0 ? std::ptrdiff_t(rest) : got;
-      }
-      std::size_t decoded = decoder_->decode(bytes, std::size_t(got), into);
-      if (decoded > 0) return std::ptrdiff_t(decoded);
-    }
+    return take_decoded<unsigned char>(*decoder_, into, room, raw);
   }
 
  private:

@@ -14,6 +14,7 @@ namespace {
 using textio::OutputStream;
 
 constexpr std::int16_t kQueryCapacity = 20;  // at most 19 characters a query
+constexpr std::size_t kLongestQuery = kQueryCapacity - 1;
 
 void answer(const NameIndex& index, std::string_view query, std::uint64_t hash, OutputStream& report) {
   if (query.empty()) {
@@ -70,10 +71,12 @@ class Lookahead {
     for (std::size_t at = 0; count_ < kAhead && at < buffered.size();) {
       std::size_t length = textio::find_byte(text + at, buffered.size() - at, '\n');
       if (at + length == buffered.size()) break;  // not whole in the buffer
-      std::string_view line = buffered.substr(at, std::min<std::size_t>(length, kQueryCapacity - 1));
-      lines_[count_] = {line, NameIndex::hash(line)};
+      // One entry for each read: a read of a full query leaves the rest of
+      // its line, the break too, to the next.
+      std::string_view query = buffered.substr(at, std::min(length, kLongestQuery));
+      lines_[count_] = {query, NameIndex::hash(query)};
       index_.hint_slot(lines_[count_++].hash);
-      at += length + 1;
+      at += query.size() < kLongestQuery ? length + 1 : kLongestQuery;
     }
   }
 
@@ -98,7 +101,7 @@ bool answer_queries(textio::InputStream& queries, OutputStream& report, const Na
   while (!is_eof(queries.state()) && !is_failure(report.state())) {
     lookahead.before_read(queries);
     // In place where the buffer holds the line, copied where it must be read.
-    std::optional<std::string_view> query = read_line_in_buffer(queries, kQueryCapacity - 1);
+    std::optional<std::string_view> query = read_line_in_buffer(queries, kLongestQuery);
     if (!query) query = std::string_view(copy, read_line(queries, copy, kQueryCapacity));
     answer(*index, *query, lookahead.hash_of(queries, *query), report);
   }

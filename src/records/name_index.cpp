@@ -1,6 +1,5 @@
 #include "records/name_index.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "records/report.h"
@@ -113,14 +112,15 @@ std::optional<NameIndex> NameIndex::build(std::span<const Museum> table) {
   index.records_ = allocate<std::uint64_t>(table.size());
   index.bytes_ = allocate<char>(room);
   if (!index.slots_ || !index.records_ || !index.bytes_) return {};
+  std::size_t bytes_used = 0;
   for (std::size_t i = 0; i < table.size(); ++i) {
     std::string_view name = table[i].name;
-    char* at = index.bytes_.get() + index.bytes_used_;
+    char* at = index.bytes_.get() + bytes_used;
     std::memcpy(at, name.data(), name.size());
     std::size_t row_length = build_row(table[i], at + name.size());
-    Slot slot{std::uint32_t(index.bytes_used_), 0, std::uint8_t(name.size()), std::uint8_t(row_length)};
+    Slot slot{std::uint32_t(bytes_used), 0, std::uint8_t(name.size()), std::uint8_t(row_length)};
     index.records_[i] = packed(slot);
-    index.bytes_used_ += name.size() + row_length;
+    bytes_used += name.size() + row_length;
     std::uint64_t hash = hash_of(name);
     std::size_t probes = 0;
     std::uint64_t& word = index.slots_[index.slot_of(name, hash, probes)];

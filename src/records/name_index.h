@@ -64,7 +64,6 @@ class NameIndex {
   std::size_t slot_count_ = 0;
   Allocated<std::uint64_t> records_;  // a slot's word for every record, in table order
   Allocated<char> bytes_;
-  std::size_t bytes_used_ = 0;
 };
 
 }  // namespace catalogue

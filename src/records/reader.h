@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <span>
 
@@ -46,6 +45,5 @@ void read_records(textio::InputStream& in, textio::OutputStream& echo, std::span
 /// Strips the blank 0x20 from both ends, in place (the old `filtr`); gives
 /// the length left.
 std::size_t trim_blanks(char* text, std::size_t length);
-inline std::size_t trim_blanks(char* text) { return trim_blanks(text, std::strlen(text)); }
 
 }  // namespace catalogue

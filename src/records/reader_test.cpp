@@ -28,8 +28,7 @@ TEST(TrimBlanks, StripsOnlyBlanksAtBothEnds) {
   for (const Case& c : cases) {
     char field[32];
     c.in.copy(field, c.in.size());
-    field[c.in.size()] = '\0';
-    trim_blanks(field);
+    trim_blanks(field, c.in.size());
     EXPECT_EQ(std::string(field), c.out) << "'" << c.in << "'";
   }
 }

@@ -1,6 +1,5 @@
 #include "records/report.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>

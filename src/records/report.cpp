@@ -27,7 +27,12 @@ constexpr char kBottomLeft = '\xD4';   // ╘
 constexpr char kBottomJoin = '\xCF';   // ╧
 constexpr char kBottomRight = '\xBE';  // ╛
 
-constexpr std::size_t kFrameLength = 51;
+// The left bar, then each column and the bar after it.
+constexpr std::size_t kFrameLength = [] {
+  std::size_t length = 1;
+  for (const FieldLayout& layout : kFieldTable) length += std::size_t(layout.width) + 1;
+  return length;
+}();
 static_assert(layout_of(Field::name).width < sizeof(Museum::name) &&
                   layout_of(Field::kind).width < sizeof(Museum::kind) &&
                   layout_of(Field::address).width < sizeof(Museum::address) &&
@@ -104,13 +109,7 @@ char* put_field(char* out, bool negative, const char* text, std::size_t length, 
   return out;
 }
 
-constexpr bool fits_widest_column() {
-  for (const FieldLayout& layout : kFieldTable) {
-    if (std::size_t(layout.width) > kWidestColumn) return false;
-  }
-  return true;
-}
-static_assert(fits_widest_column() && kFieldCount == 5, "build_row puts the five fields, none wider");
+static_assert(kFieldCount == 5, "build_row puts the five fields");
 
 template <std::size_t Size>
 char* put_text(char* out, const char (&text)[Size], std::int16_t width) {

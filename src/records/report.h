@@ -2,6 +2,7 @@
 // then the lowest and the highest price.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 
@@ -32,7 +33,11 @@ inline constexpr std::size_t kLongestRow = 6 + (sizeof(Museum::name) - 1) + (siz
                                            (sizeof(Museum::hours) - 1);
 
 /// The widest column's width: the blanks of any one column fit in it.
-inline constexpr std::size_t kWidestColumn = 11;
+inline constexpr std::size_t kWidestColumn = [] {
+  std::size_t widest = 0;
+  for (const FieldLayout& layout : kFieldTable) widest = std::max(widest, std::size_t(layout.width));
+  return widest;
+}();
 
 /// The room that build_row needs: the longest row and a column's blanks
 /// more, as each text is stored whole after its blanks, and so the last

@@ -22,7 +22,6 @@
 namespace catalogue {
 namespace {
 
-constexpr std::size_t kFixedColumns = 45;  // the name, the kind and the address
 constexpr std::size_t kQuotedLength = 20;  // enough of a line to find the place by
 constexpr char kStandardInput[] = "-";
 
@@ -348,8 +347,7 @@ class Checker {
     if (after.column > line.size() || line[after.column - 1] == ' ' || line[after.column - 1] == '\t') return;
     std::string rest(line.substr(after.column - 1, kQuotedLength));
     while (!rest.empty() && rest.back() == ' ') rest.pop_back();
-    const textio::RealText& price = record.price_text;
-    std::string read = std::string(price.negative ? "-" : "") + std::string(price.body, price.length);
+    std::string read = price_shown(record);
     bool comma = rest.size() > 1 && rest[0] == ',' && rest[1] >= '0' && rest[1] <= '9';
     if (std::string_view("OoIl").find(rest[0]) != std::string_view::npos) {
       return note(after, said(N_("the letter '%s' where a digit belongs in the price: the run reads %s and "

@@ -26,8 +26,7 @@ std::string utf8_of(std::string_view cp866) {
 // A field's text as the report shows it: the price rendered, with its sign.
 std::string text_of(const CheckedRecord& r, const FieldLayout& layout) {
   if (layout.field != catalogue::Field::price) return utf8_of(catalogue::text_of(r.record, layout));
-  const textio::RealText& price = r.record.price_text;
-  return std::string(price.negative ? "-" : "") + std::string(price.body, price.length);
+  return catalogue::price_shown(r.record);
 }
 
 std::string json_string(std::string_view text) {

@@ -23,10 +23,6 @@ using catalogue::FieldLayout;
 using catalogue::kFieldCount;
 using catalogue::kFieldTable;
 
-// The columns that the fixed fields take: the name 1 to 18, the kind 19
-// to 31, the address 32 to 45.
-constexpr std::size_t kColumns[] = {18, 13, 14};
-
 struct Decoded {
   std::string text;                      // code page 866
   std::vector<std::size_t> substituted;  // where a '?' stands for a character it lacks
@@ -103,8 +99,8 @@ std::string fault_of(const FieldLayout& layout, const std::string& text) {
     return said(faults.unreadable);
   }
   if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return said(faults.blank_at_edge);
-  if (layout.field < Field::price && text.size() > kColumns[std::size_t(layout.field)]) {
-    return said(faults.too_long, {std::to_string(kColumns[std::size_t(layout.field)])});
+  if (layout.field < Field::price && text.size() > catalogue::fixed_columns(layout.field)) {
+    return said(faults.too_long, {std::to_string(catalogue::fixed_columns(layout.field))});
   }
   if (layout.field == Field::price && text.empty()) return said(N_("the price is empty"));
   return {};
@@ -112,18 +108,15 @@ std::string fault_of(const FieldLayout& layout, const std::string& text) {
 
 std::string catalogue_line(const std::array<std::string, kFieldCount>& fields) {
   std::string line;
-  for (std::size_t f = 0; f < 3; ++f) {
-    line += fields[f];
-    line.append(kColumns[f] - fields[f].size(), ' ');
+  for (Field field : {Field::name, Field::kind, Field::address}) {
+    const std::string& text = fields[std::size_t(field)];
+    line += text;
+    line.append(catalogue::fixed_columns(field) - text.size(), ' ');
   }
   line += fields[std::size_t(Field::price)];
   const std::string& hours = fields[std::size_t(Field::hours)];
   if (!hours.empty()) line += " " + hours;
   return line + "\r\n";
-}
-
-std::string price_text(const catalogue::Museum& m) {
-  return std::string(m.price_text.negative ? "-" : "") + std::string(m.price_text.body, m.price_text.length);
 }
 
 // The one record's line read back as the run reads it: what differs, or
@@ -140,7 +133,8 @@ std::string read_back(const std::string& line, const std::array<std::string, kFi
   catalogue::read_records(again, echo, {&record, 1}, prices);
   if (next_char(again) != textio::kEndMarker) return said(N_("the hours are longer than the run reads"));
   for (const FieldLayout& layout : kFieldTable) {
-    std::string got = layout.field == Field::price ? price_text(record) : catalogue::text_of(record, layout);
+    std::string got =
+        layout.field == Field::price ? catalogue::price_shown(record) : catalogue::text_of(record, layout);
     if (got != fields[std::size_t(layout.field)]) {
       if (layout.field == Field::price)
         return said(N_("the price '%s' is read back as '%s'"), {fields[std::size_t(Field::price)], got});

@@ -7,4 +7,9 @@ void set_price(Museum& record, float price) {
   textio::render_real(price, record.price_text);
 }
 
+std::string price_shown(const Museum& record) {
+  const textio::RealText& price = record.price_text;
+  return std::string(price.negative ? "-" : "") + std::string(price.body, price.length);
+}
+
 }  // namespace catalogue

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "textio/real_render.h"
@@ -26,6 +27,9 @@ struct Museum {
 
 /// The price and its rendering, together.
 void set_price(Museum& record, float price);
+
+/// The price as the echo and the report show it, its sign included.
+std::string price_shown(const Museum& record);
 
 /// The lowest and the highest ticket price (the old `min` and `max`).
 struct PriceBounds {
@@ -62,6 +66,14 @@ static_assert(kFieldTable[0].capacity <= sizeof(Museum::name) &&
               "each read fits its field");
 
 constexpr const FieldLayout& layout_of(Field field) { return kFieldTable[std::size_t(field)]; }
+
+/// The columns of a line that a field before the price takes: as many as
+/// its read takes.
+constexpr std::size_t fixed_columns(Field field) { return std::size_t(layout_of(field).capacity - 1); }
+
+/// The columns of the name, the kind and the address, before the price.
+inline constexpr std::size_t kFixedColumns =
+    fixed_columns(Field::name) + fixed_columns(Field::kind) + fixed_columns(Field::address);
 
 /// The text of a text field (not the price).
 inline char* text_of(Museum& record, const FieldLayout& layout) {

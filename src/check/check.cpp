@@ -37,11 +37,7 @@ struct Finding {
   std::string message;
 };
 
-// A finding in the user's language: its pattern translated, in the
-// console's characters, then its parts, which are shown already.
-std::string said(const char* pattern, std::initializer_list<std::string_view> parts = {}) {
-  return platform::filled(console::shown_name(_(pattern)), parts);
-}
+using console::said;
 
 // Where a line ends in a field, or before it, the fields after it are taken
 // from the next line; a whole sentence each, since a translation declines

@@ -1,5 +1,6 @@
 #include "console/file_names.h"
 
+#include "platform/i18n.h"
 #include "platform/platform.h"
 
 namespace console {
@@ -31,6 +32,10 @@ std::string shown_name(std::string_view name) {
   length += decoder.finish(out + length);
   shown.resize(length);
   return shown;
+}
+
+std::string said(const char* pattern, std::initializer_list<std::string_view> parts) {
+  return platform::filled(shown_name(_(pattern)), parts);
 }
 
 }  // namespace console

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,10 @@ void name_for_system(const char* typed, bool typed_in_utf8, char* out, std::size
 /// with '?' for each character it lacks, never a look-alike that would
 /// show another file's name; as it is elsewhere.
 std::string shown_name(std::string_view name);
+
+/// A message in the user's language as the console shows it: its pattern
+/// translated and shown so, then its parts, which are shown already, put
+/// in for its "%s".
+std::string said(const char* pattern, std::initializer_list<std::string_view> parts = {});
 
 }  // namespace console

@@ -59,11 +59,7 @@ bool columns_of(const std::vector<std::string>& header, std::array<std::size_t, 
   return true;
 }
 
-// A refusal in the user's language: its pattern translated, in the
-// console's characters, then its parts.
-std::string said(const char* pattern, std::initializer_list<std::string_view> parts = {}) {
-  return platform::filled(console::shown_name(_(pattern)), parts);
-}
+using console::said;
 
 // What a field's text may not hold, a sentence for each field, since a
 // translation declines the field's name; the fixed fields' lengths.

@@ -16,6 +16,7 @@
 #include "platform/i18n.h"
 #include "platform/platform.h"
 #include "records/reader.h"
+#include "records/search.h"
 #include "textio/number_read.h"
 
 namespace catalogue {
@@ -449,8 +450,6 @@ bool hold_catalogue_input(std::string& into) {
 }
 
 namespace {
-
-constexpr std::int16_t kQueryCapacity = 20;  // the search reads at most 19 characters a query
 
 // What a query file holds as the search reads it: the character set, the
 // queries longer than a read, the blanks that keep a name from matching;

@@ -13,7 +13,6 @@ namespace {
 
 using textio::OutputStream;
 
-constexpr std::int16_t kQueryCapacity = 20;  // at most 19 characters a query
 constexpr std::size_t kLongestQuery = kQueryCapacity - 1;
 
 void answer(const NameIndex& index, std::string_view query, std::uint64_t hash, OutputStream& report) {

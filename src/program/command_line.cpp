@@ -143,7 +143,6 @@ class Parser {
         break;
       case Option::queries:
         result_.files.queries = std::move(argument);
-        queries_chosen_ = true;
         result_.queries_named = true;
         break;
       case Option::from_code:
@@ -196,12 +195,14 @@ class Parser {
     switch (result_.mode) {
       case Mode::check:
         if (result_.files.report_named) return UsageError{"--check writes no report"};
-        if (queries_chosen_ && operands.size() > 1) return UsageError{"extra operand " + quoted(operands[1])};
-        if (operands.empty() && !queries_chosen_) return UsageError{"missing catalogue after '--check'"};
+        if (result_.queries_named && operands.size() > 1)
+          return UsageError{"extra operand " + quoted(operands[1])};
+        if (operands.empty() && !result_.queries_named)
+          return UsageError{"missing catalogue after '--check'"};
         break;
       case Mode::export_records:
       case Mode::import_records:
-        if (queries_chosen_) return UsageError{"--export and --import read no queries"};
+        if (result_.queries_named) return UsageError{"--export and --import read no queries"};
         if (operands.empty()) {
           return UsageError{result_.mode == Mode::export_records ? "missing catalogue after '--export'"
                                                                  : "missing file after '--import'"};
@@ -213,7 +214,7 @@ class Parser {
     if (result_.mode != Mode::check && operands.size() > 1)
       return UsageError{"extra operand " + quoted(operands[1])};
     int standard_inputs = int(std::count(operands.begin(), operands.end(), kStandardStream)) +
-                          (queries_chosen_ && result_.files.queries == kStandardStream ? 1 : 0);
+                          (result_.queries_named && result_.files.queries == kStandardStream ? 1 : 0);
     if (standard_inputs > 1) return UsageError{"only one file can be '-', standard input"};
     return result_;
   }
@@ -221,7 +222,6 @@ class Parser {
   std::span<const std::string> arguments_;
   std::size_t next_ = 0;
   CommandLine result_;
-  bool queries_chosen_ = false;
   std::optional<std::string> error_;
 };
 

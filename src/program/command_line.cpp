@@ -1,7 +1,6 @@
 #include "program/command_line.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -149,8 +148,11 @@ class Parser {
         result_.read_in_named = true;
         return take_charset(argument, "--from-code", "cp866, utf-8, cp1251", result_.files.read_in);
       case Option::to_code:
-        if (argument_is(argument, {"cp866", "utf-8"})) {
-          return take_charset(argument, "--to-code", "cp866, utf-8", result_.files.written_in);
+        // Any name or alias of the two sets that a report is written in.
+        if (std::optional<charsets::Charset> named = charsets::charset_named(argument);
+            named == charsets::Charset::cp866 || named == charsets::Charset::utf8) {
+          result_.files.written_in = *named;
+          break;
         }
         return invalid(argument, "--to-code", "cp866, utf-8");
       case Option::export_records:
@@ -163,17 +165,6 @@ class Parser {
         result_.mode = Mode::import_records;
         break;
     }
-  }
-
-  // Any name or alias of the set, any case; to_code takes only the sets
-  // listed, by whichever of their names.
-  static bool argument_is(const std::string& argument, std::initializer_list<std::string_view> sets) {
-    std::optional<charsets::Charset> named = charsets::charset_named(argument);
-    if (!named) return true;  // take_charset gives the message
-    for (std::string_view set : sets) {
-      if (charsets::charset_named(set) == named) return true;
-    }
-    return false;
   }
 
   void take_charset(const std::string& argument, std::string_view option, std::string_view valid,

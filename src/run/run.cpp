@@ -166,18 +166,20 @@ Outcome open_report_and_catalogue(Run& run, const char* name) {
   bool old_order = !run.files.catalogue && !run.files.report_named;
   if (run.files.written_in == charsets::Charset::utf8) run.report_stream.emplace<console::Utf8Output>(false);
   textio::FileOutput& report = run.report();
-  if (old_order) {
-    open_output(report, run.files.report.c_str());
-  } else {
-    open_output_kept(report, run.files.report.c_str());
-  }
   const char* report_name = run.files.report.c_str();
+  if (old_order) {
+    open_output(report, report_name);
+  } else {
+    open_output_kept(report, report_name);
+  }
   if (is_failure(report.state()))
     return fail(run, Message::report_unusable, report_name, platform::last_error_text());
   if (Outcome failed = open_catalogue(run, name)) return failed;
-  if (!old_order) empty_output(report);
-  if (is_failure(report.state()))
-    return fail(run, Message::report_unusable, report_name, platform::last_error_text());
+  if (!old_order) {
+    empty_output(report);
+    if (is_failure(report.state()))
+      return fail(run, Message::report_unusable, report_name, platform::last_error_text());
+  }
   return {};
 }
 

@@ -17,12 +17,6 @@
 namespace catalogue {
 namespace {
 
-ExitStatus written_or_failed(bool written) {
-  if (written) return kDone;
-  complain(_("write error"));
-  return kFailed;
-}
-
 ExitStatus run(const CommandLine& line, bool utf8) {
   console::StandardConsole console(utf8, line.files.written_in == charsets::Charset::utf8);
   RunFiles files = line.files;

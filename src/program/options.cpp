@@ -117,6 +117,12 @@ void complain(std::string_view message) {
   console::write_plain("museums: " + console::shown_name(message) + "\n", platform::standard_error());
 }
 
+ExitStatus written_or_failed(bool written) {
+  if (written) return kDone;
+  complain(_("write error"));
+  return kFailed;
+}
+
 bool answer_option(Mode mode) {
   return console::write_plain(mode == Mode::help ? console::shown_name(help_text()) : kVersion);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "program/command_line.h"
+#include "program/exit_status.h"
 
 namespace catalogue {
 
@@ -19,5 +20,8 @@ void answer_usage_error(const UsageError& error);
 
 /// "museums: " and the message on standard error, as GNU programs do.
 void complain(std::string_view message);
+
+/// Done when an answer was written; else "write error" said, and failed.
+ExitStatus written_or_failed(bool written);
 
 }  // namespace catalogue

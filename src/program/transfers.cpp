@@ -31,9 +31,7 @@ bool read_operand(const std::string& name, std::string& bytes) {
 ExitStatus write_result(const CommandLine& line, std::string_view text) {
   const RunFiles& files = line.files;
   if (!files.report_named || files.report == kStandardStream) {
-    if (console::write_plain(text)) return kDone;
-    complain(_("write error"));
-    return kFailed;
+    return written_or_failed(console::write_plain(text));
   }
   const std::string& input = line.catalogues.front();
   if (input != kStandardStream && console::same_file(input.c_str(), files.report.c_str())) {

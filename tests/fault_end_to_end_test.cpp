@@ -162,6 +162,18 @@ TEST(Memory, TooLittleEndsWithAMessageAfterTheCleanUp) {
   EXPECT_EQ(run.report, "");
 }
 
+// Memory gone for good once the command line's texts have failed: the
+// message is still said, with no memory for its text.
+TEST(Memory, GoneForGoodStillGivesTheMessage) {
+  auto faulty = fault_environment("MUSEUMS_FAULT_ALLOC_ABOVE=100000:then-all");
+  if (!faulty) GTEST_SKIP() << kNoShim;
+  TempDir dir;
+  RunResult run =
+      run_museums(dir, "", {.environment = *faulty, .arguments = {"--check", std::string(120000, 'k')}});
+  EXPECT_EQ(run.errors, "museums: memory exhausted\n");
+  EXPECT_EQ(run.status, 1);
+}
+
 // From the least address space the program starts in upward: each limit
 // gives the message and status 1, or a complete run; never an abort.
 TEST(Memory, EveryAddressSpaceLimitEndsWithTheMessageOrACompleteRun) {

@@ -88,9 +88,15 @@ int open_with(const char* symbol, const char* path, int flags, va_list rest) {
   return fd;
 }
 
+// With ":then-all" after the bytes, every allocation after the first that
+// fails fails too, as when the memory is really gone.
 bool allocation_fails(std::size_t size) {
   static const char* limit = std::getenv("MUSEUMS_FAULT_ALLOC_ABOVE");
-  if (limit == nullptr || size <= std::size_t(std::atol(limit))) return false;
+  static bool failed = false;
+  if (limit == nullptr) return false;
+  bool gone = failed && std::strstr(limit, ":then-all") != nullptr;
+  if (!gone && size <= std::size_t(std::atol(limit))) return false;
+  failed = true;
   errno = ENOMEM;
   return true;
 }
@@ -135,7 +141,7 @@ int close(int fd) {
   return result;
 }
 
-// MUSEUMS_FAULT_ALLOC_ABOVE=bytes
+// MUSEUMS_FAULT_ALLOC_ABOVE=bytes[:then-all]
 void* malloc(std::size_t size) {
   if (allocation_fails(size)) return nullptr;
   return __libc_malloc(size);

@@ -70,7 +70,8 @@ bool windows_program();
 // sanitizers' allocator). The faults:
 // MUSEUMS_FAULT_READ=name:n (the n-th open of a file of that name gets EIO
 // on its first read), MUSEUMS_FAULT_CLOSE=name (closing it reports EINTR),
-// MUSEUMS_FAULT_ALLOC_ABOVE=bytes (larger allocations fail),
+// MUSEUMS_FAULT_ALLOC_ABOVE=bytes (larger allocations fail; with
+// ":then-all", every one after the first that failed),
 // MUSEUMS_FAULT_REPLACE=name:n:other (other is renamed over name just
 // before its n-th open), MUSEUMS_FAULT_SLOW_OPEN=name:n:ms (its n-th open
 // waits that long first).

@@ -1,5 +1,6 @@
 #include "program/options.h"
 
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,9 +113,17 @@ std::string translated_usage(const std::string& message) {
 }  // namespace
 
 // A message may quote an argument, which is in the system's name form,
-// as a translation is.
+// as a translation is. When even the memory for its line is gone (after
+// one allocation failed, the next may too), it is said as it is, in pieces.
 void complain(std::string_view message) {
-  console::write_plain("museums: " + console::shown_name(message) + "\n", platform::standard_error());
+  platform::Handle errors = platform::standard_error();
+  try {
+    console::write_plain("museums: " + console::shown_name(message) + "\n", errors);
+  } catch (const std::bad_alloc&) {
+    if (console::write_plain("museums: ", errors) && console::write_plain(message, errors)) {
+      console::write_plain("\n", errors);
+    }
+  }
 }
 
 ExitStatus written_or_failed(bool written) {

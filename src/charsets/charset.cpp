@@ -33,11 +33,7 @@ class Utf8Decoder final : public CharsetDecoder {
   std::size_t finish(unsigned char* out) override;
 
  private:
-  unsigned char* take(unsigned char byte, unsigned char* out);
-  char32_t code_ = 0;
-  char32_t lowest_ = 0;  // below it the sequence was longer than needed
-  int needed_ = 0;       // continuation bytes still to come
-  unsigned char lead_ = 0;
+  console::Utf8Sequence sequence_;
   int mark_seen_ = 0;  // bytes of a byte-order mark met at the start; -1 once past it
 };
 
@@ -46,53 +42,29 @@ constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 std::size_t Utf8Decoder::decode(const unsigned char* bytes, std::size_t length, unsigned char* out) {
   piece_ = out;
   unsigned char* at = out;
+  auto emit = [this, &at](char32_t character, bool malformed) { at = put(character, malformed, at); };
   for (std::size_t i = 0; i < length; ++i) {
     if (mark_seen_ >= 0 && mark_seen_ < 3 && bytes[i] == kByteOrderMark[mark_seen_]) {
       if (++mark_seen_ == 3) {  // the whole mark: dropped, with the sequence it began
         mark_seen_ = -1;
-        needed_ = 0;
+        sequence_.drop();
         continue;
       }
     } else {
       mark_seen_ = -1;
     }
-    at = take(bytes[i], at);
+    sequence_.take(bytes[i], emit);
   }
   std::size_t n = std::size_t(at - out);
   written_ += n;
   return n;
 }
 
-unsigned char* Utf8Decoder::take(unsigned char byte, unsigned char* out) {
-  if (needed_ > 0) {
-    if ((byte & 0xC0) == 0x80) {
-      code_ = code_ << 6 | (byte & 0x3F);
-      if (--needed_ > 0) return out;
-      bool shortest = code_ >= lowest_ && code_ <= 0x10FFFF && !(code_ >= 0xD800 && code_ <= 0xDFFF);
-      return shortest ? put(code_, false, out) : put(lead_, true, out);
-    }
-    needed_ = 0;
-    out = put(lead_, true, out);  // the sequence broke off: its lead stands for it
-  }
-  if (byte < 0x80) return put(byte, false, out);
-  lead_ = byte;
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    code_ = byte & 0x1F, lowest_ = 0x80, needed_ = 1;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    code_ = byte & 0x0F, lowest_ = 0x800, needed_ = 2;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    code_ = byte & 0x07, lowest_ = 0x10000, needed_ = 3;
-  } else {
-    return put(byte, true, out);
-  }
-  return out;
-}
-
 std::size_t Utf8Decoder::finish(unsigned char* out) {
-  if (needed_ == 0) return 0;
   piece_ = out;
-  needed_ = 0;
-  std::size_t n = std::size_t(put(lead_, true, out) - out);
+  unsigned char* at = out;
+  sequence_.finish([this, &at](char32_t lead, bool malformed) { at = put(lead, malformed, at); });
+  std::size_t n = std::size_t(at - out);
   written_ += n;
   return n;
 }

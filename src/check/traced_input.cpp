@@ -2,19 +2,12 @@
 
 #include <algorithm>
 
+#include "console/cp866.h"
+
 namespace catalogue {
 namespace {
 
 constexpr unsigned char kEndMark = 0x1a;  // Ctrl-Z
-
-// The count of continuation bytes that a UTF-8 lead byte announces; -1
-// for a byte that cannot lead.
-int continuations_after(unsigned char lead) {
-  if (lead >= 0xc2 && lead <= 0xdf) return 1;
-  if (lead >= 0xe0 && lead <= 0xef) return 2;
-  if (lead >= 0xf0 && lead <= 0xf4) return 3;
-  return -1;
-}
 
 }  // namespace
 
@@ -109,7 +102,7 @@ void TracedInput::follow_utf8(unsigned char byte) {
     return;
   }
   if (byte < 0x80) return;
-  continuations_due_ = continuations_after(byte);
+  continuations_due_ = console::utf8_continuations(byte);
   if (continuations_due_ < 0) {
     utf8_broken_ = true;
     continuations_due_ = 0;

@@ -25,8 +25,6 @@ constexpr char16_t kControlPictures[32] = {
 };
 constexpr char16_t kDeletePicture = u'⌂';
 
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
 unsigned char byte_of(char32_t c) {
   int byte = cp866_of(c);
   return byte < 0 ? kUnknown : static_cast<unsigned char>(byte);
@@ -74,48 +72,24 @@ unsigned char* put_utf8_shown(unsigned char byte, unsigned char* out) {
   return put_utf8(byte, out);
 }
 
-void Utf8Decoder::begin(char32_t bits, char32_t lowest, int needed) {
-  code_ = bits;
-  lowest_ = lowest;
-  needed_ = needed;
+int utf8_continuations(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 1;
+  if (lead >= 0xE0 && lead <= 0xEF) return 2;
+  if (lead >= 0xF0 && lead <= 0xF4) return 3;
+  return -1;
 }
 
 std::size_t Utf8Decoder::decode(const unsigned char* bytes, std::size_t length, unsigned char* out) {
-  unsigned char* start = out;
-  for (std::size_t i = 0; i < length; ++i) {
-    unsigned char b = bytes[i];
-    if (needed_ > 0) {
-      if (is_continuation(b)) {
-        code_ = code_ << 6 | (b & 0x3F);
-        if (--needed_ == 0) {
-          bool valid = code_ >= lowest_ && code_ <= 0x10FFFF && (code_ < 0xD800 || code_ > 0xDFFF);
-          *out++ = valid ? byte_of(code_) : kUnknown;
-        }
-        continue;
-      }
-      *out++ = kUnknown;  // the sequence broke off; b begins anew
-      needed_ = 0;
-    }
-    if (b < 0x80) {
-      *out++ = b;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      begin(b & 0x1F, 0x80, 1);
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      begin(b & 0x0F, 0x800, 2);
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      begin(b & 0x07, 0x10000, 3);
-    } else {
-      *out++ = kUnknown;
-    }
-  }
-  return static_cast<std::size_t>(out - start);
+  unsigned char* at = out;
+  auto emit = [&at](char32_t c, bool malformed) { *at++ = malformed ? kUnknown : byte_of(c); };
+  for (std::size_t i = 0; i < length; ++i) sequence_.take(bytes[i], emit);
+  return static_cast<std::size_t>(at - out);
 }
 
 std::size_t Utf8Decoder::finish(unsigned char* out) {
-  if (needed_ == 0) return 0;
-  needed_ = 0;
-  *out = kUnknown;
-  return 1;
+  unsigned char* at = out;
+  sequence_.finish([&at](char32_t, bool) { *at++ = kUnknown; });
+  return static_cast<std::size_t>(at - out);
 }
 
 std::size_t Utf16Decoder::decode(const char16_t* units, std::size_t length, unsigned char* out) {

@@ -96,8 +96,8 @@ class Cp1251Decoder final : public CharsetDecoder {
     unsigned char* at = out;
     for (std::size_t i = 0; i < length; ++i) {
       unsigned char byte = bytes[i];
-      char32_t character = byte < 0x80 ? byte : kCp1251High[byte - 0x80];
-      at = character == kNoCharacter ? put(byte, true, at) : put(character, false, at);
+      char32_t character = cp1251_character(byte);
+      at = character == kNotACharacter ? put(byte, true, at) : put(character, false, at);
     }
     std::size_t n = std::size_t(at - out);
     written_ += n;

@@ -1,5 +1,9 @@
 #include "console/cp866.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 namespace console {
 namespace {
 
@@ -17,6 +21,37 @@ constexpr char16_t kHigh[128] = {
     u'р', u'с', u'т', u'у', u'ф', u'х', u'ц', u'ч', u'ш', u'щ', u'ъ', u'ы', u'ь', u'э', u'ю', u'я',
     u'Ё', u'ё', u'Є', u'є', u'Ї', u'ї', u'Ў', u'ў', u'°', u'∙', u'·', u'√', u'№', u'¤', u'■', u'\u00A0',
 };
+
+// The way back from a character to its byte, which a decoder asks of
+// every letter it reads: the letters of a catalogue, in Unicode's Cyrillic
+// block, straight from a table of that block (0 where the code page lacks
+// one); the rest of the high half by character, searched by halves.
+constexpr char32_t kFirstCyrillic = 0x400;
+constexpr auto kCyrillic = [] {
+  std::array<unsigned char, 0x100> table{};
+  for (std::size_t i = 0; i < std::size(kHigh); ++i) {
+    if (kHigh[i] - kFirstCyrillic < table.size())
+      table[kHigh[i] - kFirstCyrillic] = static_cast<unsigned char>(kFirstHigh + i);
+  }
+  return table;
+}();
+
+struct ByCharacter {
+  char16_t character;
+  unsigned char byte;
+};
+constexpr auto kByCharacter = [] {
+  std::array<ByCharacter, std::size(kHigh)> table{};
+  for (std::size_t i = 0; i < table.size(); ++i)
+    table[i] = {kHigh[i], static_cast<unsigned char>(kFirstHigh + i)};
+  std::sort(table.begin(), table.end(),
+            [](ByCharacter a, ByCharacter b) { return a.character < b.character; });
+  return table;
+}();
+static_assert(std::adjacent_find(kByCharacter.begin(), kByCharacter.end(),
+                                 [](ByCharacter a, ByCharacter b) { return a.character == b.character; }) ==
+                  kByCharacter.end(),
+              "each character has one byte");
 
 // Bytes 0x00 to 0x1F as the code page's screen shows them; a NUL as a blank.
 constexpr char16_t kControlPictures[32] = {
@@ -55,10 +90,14 @@ char32_t unicode_of(unsigned char byte) { return byte < kFirstHigh ? byte : kHig
 
 int cp866_of(char32_t c) {
   if (c < kFirstHigh) return static_cast<int>(c);
-  for (int i = 0; i < 128; ++i) {
-    if (kHigh[i] == c) return kFirstHigh + i;
+  if (c - kFirstCyrillic < kCyrillic.size()) {
+    unsigned char byte = kCyrillic[c - kFirstCyrillic];
+    return byte != 0 ? byte : -1;
   }
-  return -1;
+  const ByCharacter* end = std::end(kByCharacter);
+  const ByCharacter* found = std::lower_bound(
+      std::begin(kByCharacter), end, c, [](const ByCharacter& e, char32_t key) { return e.character < key; });
+  return found != end && found->character == c ? found->byte : -1;
 }
 
 unsigned char* put_utf8(unsigned char byte, unsigned char* out) {

@@ -94,6 +94,16 @@ std::string printable(std::string_view name) {
   return shown;
 }
 
+// Where a finding stands, as GNU tools write it: "FILE:LINE:COL: ", the
+// file as printable shows it; no line for one of the whole file (line 0),
+// no column for one of a whole line.
+std::string place(std::string_view file, Position at, bool with_column) {
+  std::string text = printable(file);
+  if (at.line > 0) text.append(":").append(std::to_string(at.line));
+  if (with_column) text.append(":").append(std::to_string(at.column));
+  return text.append(": ");
+}
+
 // Catalogue text as the user's terminal shows it, controls as '?'.
 std::string shown_text(std::string_view text, bool utf8) {
   std::string result;
@@ -126,13 +136,8 @@ class Checker {
       return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
     });
     std::string text;
-    std::string name = printable(name_);
-    for (const Finding& f : findings_) {
-      text += name;
-      if (f.at.line > 0) text.append(":").append(std::to_string(f.at.line));
-      if (f.with_column) text.append(":").append(std::to_string(f.at.column));
-      text.append(": ").append(f.message).append("\n");
-    }
+    for (const Finding& f : findings_)
+      text.append(place(name_, f.at, f.with_column)).append(f.message).append("\n");
     return text;
   }
 
@@ -486,7 +491,7 @@ class QueryChecker {
                                                          : N_("blank at the end of the query; a name with it "
                                                               "never matches, since names are trimmed")));
       } else if (records != nullptr && !text.empty() && !matches(text, *records)) {
-        information_.push_back(where({at.line, 0}, false) +
+        information_.push_back(place(name_, {at.line, 0}, false) +
                                said(N_("'%s' matches no museum"), {shown(text)}) + "\n");
       }
     }
@@ -520,14 +525,7 @@ class QueryChecker {
     return false;
   }
 
-  std::string where(Position at, bool with_column) const {
-    std::string text = printable(name_);
-    text.append(":").append(std::to_string(at.line));
-    if (with_column) text.append(":").append(std::to_string(at.column));
-    return text.append(": ");
-  }
-
-  void note(Position at, const std::string& message) { findings_ += where(at, true) + message + "\n"; }
+  void note(Position at, const std::string& message) { findings_ += place(name_, at, true) + message + "\n"; }
 
   std::string shown(std::string_view text) const { return shown_text(text, utf8_); }
 

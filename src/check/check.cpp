@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <unordered_set>
 
 #include "check/traced_input.h"
 #include "console/console.h"
@@ -473,6 +474,10 @@ class QueryChecker {
     in.decode_with(decoder_.get());
     open_input(in, name_.c_str());
     if (is_failure(in.state())) return false;
+    std::unordered_set<std::string_view> names;  // the records', to tell a query that matches none
+    if (records != nullptr) {
+      for (const CheckedRecord& r : *records) names.insert(r.record.name);
+    }
     char query[kQueryCapacity];
     while (!is_eof(in.state())) {
       Position at = in.position();
@@ -490,7 +495,7 @@ class QueryChecker {
                                                               "it never matches, since names are trimmed")
                                                          : N_("blank at the end of the query; a name with it "
                                                               "never matches, since names are trimmed")));
-      } else if (records != nullptr && !text.empty() && !matches(text, *records)) {
+      } else if (records != nullptr && !text.empty() && !names.contains(text)) {
         information_.push_back(place(name_, {at.line, 0}, false) +
                                said(N_("'%s' matches no museum"), {shown(text)}) + "\n");
       }
@@ -518,13 +523,6 @@ class QueryChecker {
   }
 
  private:
-  static bool matches(std::string_view query, const std::vector<CheckedRecord>& records) {
-    for (const CheckedRecord& r : records) {
-      if (query == r.record.name) return true;
-    }
-    return false;
-  }
-
   void note(Position at, const std::string& message) { findings_ += place(name_, at, true) + message + "\n"; }
 
   std::string shown(std::string_view text) const { return shown_text(text, utf8_); }

@@ -24,8 +24,8 @@ using catalogue::kFieldCount;
 using catalogue::kFieldTable;
 
 struct Decoded {
-  std::string text;                      // code page 866
-  std::vector<std::size_t> substituted;  // where a '?' stands for a character it lacks
+  std::string text;                        // code page 866
+  std::optional<std::size_t> substituted;  // where the first '?' stands for a character it lacks
 };
 
 Decoded decoded(std::string_view bytes, charsets::Charset charset) {
@@ -40,7 +40,7 @@ Decoded decoded(std::string_view bytes, charsets::Charset charset) {
   n += decoder->finish(to + n);
   text.resize(n);
   out.text = std::move(text);
-  for (const charsets::Substitution& s : substitutions) out.substituted.push_back(s.at);
+  if (!substitutions.empty()) out.substituted = substitutions.front().at;
   return out;
 }
 
@@ -180,10 +180,10 @@ Imported import_csv(std::string_view name, std::string_view bytes, charsets::Cha
   }
   // A '?' that stands for a character code page 866 lacks is no '?' of the
   // CSV's own.
-  if (!text.substituted.empty()) {
+  if (text.substituted) {
     std::size_t line =
         1 + std::size_t(
-                std::count(text.text.begin(), text.text.begin() + std::ptrdiff_t(text.substituted[0]), '\n'));
+                std::count(text.text.begin(), text.text.begin() + std::ptrdiff_t(*text.substituted), '\n'));
     error(line, said(N_("a character that code page 866 lacks, or a byte not valid in the character set")));
   }
   if (result.errors.empty()) result.catalogue = std::move(catalogue);

@@ -75,7 +75,7 @@ class Lookahead {
       std::string_view query = buffered.substr(at, std::min(length, kLongestQuery));
       lines_[count_] = {query, NameIndex::hash(query)};
       index_.hint_slot(lines_[count_++].hash);
-      at += query.size() < kLongestQuery ? length + 1 : kLongestQuery;
+      at += std::min(length + 1, kLongestQuery);
     }
   }
 

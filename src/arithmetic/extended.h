@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -32,7 +33,18 @@ static_assert(kLongDoubleIsX87, "long double on x86-64 should be the x87 format"
 
 // The x87 long double, where the hardware has it.
 inline float to_float(long double x) { return static_cast<float>(x); }
-inline int binary_exponent(long double x) { return std::ilogb(x); }
+// For a normal x87 value (every float widened is one) the exponent is its
+// biased field less 16383, read from the bits where ilogb is a library call.
+inline int binary_exponent(long double x) {
+  if constexpr (kLongDoubleIsX87) {
+    unsigned char bytes[sizeof x];
+    std::memcpy(bytes, &x, sizeof x);
+    constexpr int kBias = 16383;  // of the 15-bit exponent field, bytes 8 and 9
+    return (((bytes[9] & 0x7F) << 8) | bytes[8]) - kBias;
+  } else {
+    return std::ilogb(x);
+  }
+}
 
 // The integer part of 0 <= m < 2^31. Truncating a long double switches the
 // x87 control word; the rounded double is at most one too large.

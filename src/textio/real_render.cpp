@@ -71,25 +71,29 @@ void round_at(Work<Real>& w, int i) {
 }
 
 template <class Real>
-char next_digit(Work<Real>& w) {
-  int d = integer_part(w.m);
-  w.m = (w.m - d) * 10;
+char next_digit(Real& m) {
+  int d = integer_part(m);
+  m = (m - d) * 10;
   return static_cast<char>('0' + d);
 }
 
 // The digits, the point and p decimals, trailing zeros and point removed.
+// The digits are taken from a local copy of the mantissa, which the
+// compiler keeps in a register: through the record it is stored and
+// loaded again for every digit, each step waiting on the last.
 template <class Real>
-char* write_digits(Work<Real>& w, char* out) {
+char* write_digits(const Work<Real>& w, char* out) {
+  Real m = w.m;
   int n = w.e + 1;
   if (n <= 0) *out++ = '0';
-  for (; n > 0; --n) *out++ = next_digit(w);
+  for (; n > 0; --n) *out++ = next_digit(m);
   *out++ = '.';
   for (int i = 0; i < kPrecision; ++i) {
     if (n < 0) {
       *out++ = '0';
       ++n;
     } else {
-      *out++ = next_digit(w);
+      *out++ = next_digit(m);
     }
   }
   while (out[-1] == '0') --out;

@@ -162,6 +162,48 @@ TEST(Memory, TooLittleEndsWithAMessageAfterTheCleanUp) {
   EXPECT_EQ(run.report, "");
 }
 
+// A run with too little memory for the rows and names that the search
+// needs, though enough for the table: every row is still written, from the
+// table, and only the search says that memory ran out. Limits from below
+// the table's size to above what the whole run asks for give each of the
+// three outcomes, each a piece of the whole run's report.
+TEST(Memory, RoomForTheTableButNotTheSearchStillWritesEveryRow) {
+  if (!fault_environment("MUSEUMS_FAULT_ALLOC_ABOVE=0")) GTEST_SKIP() << kNoShim;
+  TempDir dir;
+  std::string catalogue;
+  for (int i = 0; i < 5000; ++i) {
+    catalogue +=
+        catalogue_line("Museum " + std::to_string(i), "toys", "Elm 12", std::to_string(i % 977), "10-18");
+  }
+  dir.write("k.txt", catalogue);
+  dir.write("poisk.dat", "Museum 4999\r\nNowhere\r\n");
+  RunResult whole = run_museums(dir, "k.txt\n");
+  ASSERT_EQ(whole.status, 0);
+  const std::string searched = " Search name\r\n";
+  std::size_t table_end = whole.report->find(searched);
+  ASSERT_NE(table_end, std::string::npos);
+  const std::string table_only = whole.report->substr(0, table_end + searched.size());
+  bool table_without_search = false;
+  for (long limit = 900'000; limit <= 1'500'000; limit += 10'000) {
+    SCOPED_TRACE(limit);
+    RunResult run = run_museums(
+        dir, "k.txt\n",
+        {.environment = *fault_environment("MUSEUMS_FAULT_ALLOC_ABOVE=" + std::to_string(limit))});
+    if (run.status == 0) {
+      EXPECT_EQ(run.console, whole.console);
+      EXPECT_EQ(run.report, whole.report);
+    } else if (run.report == "") {
+      EXPECT_EQ(run.console, kPrompt + "k.txt5000\r\nNot enough memory");
+    } else {
+      table_without_search = true;
+      EXPECT_EQ(run.report, table_only);
+      EXPECT_EQ(run.console, whole.console + "Not enough memory");
+      EXPECT_EQ(run.status, 1);
+    }
+  }
+  EXPECT_TRUE(table_without_search);
+}
+
 // Memory gone for good once the command line's texts have failed: the
 // message is still said, with no memory for its text.
 TEST(Memory, GoneForGoodStillGivesTheMessage) {

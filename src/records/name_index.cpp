@@ -102,30 +102,38 @@ std::string_view NameIndex::row_at(std::uint64_t word) const {
   return {bytes_.get() + slot.offset + slot.name_length, slot.row_length};
 }
 
-std::optional<NameIndex> NameIndex::build(std::span<const Museum> table) {
+std::optional<NameIndex> NameIndex::with_room_for(std::size_t records) {
   NameIndex index;
-  index.slot_count_ = kSmallestTable + 4 * table.size();
+  index.slot_count_ = kSmallestTable + 4 * records;
   // Room for the longest of every row: what is not written of it is never
   // touched, and costs no memory that the system has to give.
-  std::size_t room = table.size() * (sizeof(Museum::name) + kLongestRow) + (kRowRoom - kLongestRow);
+  std::size_t room = records * (sizeof(Museum::name) + kLongestRow) + (kRowRoom - kLongestRow);
   index.slots_ = allocate<std::uint64_t>(index.slot_count_);
-  index.records_ = allocate<std::uint64_t>(table.size());
+  index.records_ = allocate<std::uint64_t>(records);
   index.bytes_ = allocate<char>(room);
   if (!index.slots_ || !index.records_ || !index.bytes_) return {};
-  std::size_t bytes_used = 0;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    std::string_view name = table[i].name;
-    char* at = index.bytes_.get() + bytes_used;
-    std::memcpy(at, name.data(), name.size());
-    std::size_t row_length = build_row(table[i], at + name.size());
-    Slot slot{std::uint32_t(bytes_used), 0, std::uint8_t(name.size()), std::uint8_t(row_length)};
-    index.records_[i] = packed(slot);
-    bytes_used += name.size() + row_length;
-    std::uint64_t hash = hash_of(name);
-    std::size_t probes = 0;
-    std::uint64_t& word = index.slots_[index.slot_of(name, hash, probes)];
-    slot.tag = tag_of(hash);
-    if (word == 0) word = packed(slot);
+  return index;
+}
+
+void NameIndex::add(const Museum& record) {
+  std::string_view name = record.name;
+  char* at = bytes_.get() + bytes_used_;
+  std::memcpy(at, name.data(), name.size());
+  std::size_t row_length = build_row(record, at + name.size());
+  Slot slot{std::uint32_t(bytes_used_), 0, std::uint8_t(name.size()), std::uint8_t(row_length)};
+  records_[added_++] = packed(slot);
+  bytes_used_ += name.size() + row_length;
+  std::uint64_t hash = hash_of(name);
+  std::size_t probes = 0;
+  std::uint64_t& word = slots_[slot_of(name, hash, probes)];
+  slot.tag = tag_of(hash);
+  if (word == 0) word = packed(slot);
+}
+
+std::optional<NameIndex> NameIndex::build(std::span<const Museum> table) {
+  std::optional<NameIndex> index = with_room_for(table.size());
+  if (index) {
+    for (const Museum& record : table) index->add(record);
   }
   return index;
 }

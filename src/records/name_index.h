@@ -28,6 +28,14 @@ class NameIndex {
   /// the first record's row. Nothing when the memory for it cannot be had.
   static std::optional<NameIndex> build(std::span<const Museum> table);
 
+  /// Room for the rows and names of that many records, given in table
+  /// order by add, so that a reader can hand each over as it reads it.
+  /// Nothing when the memory for it cannot be had.
+  static std::optional<NameIndex> with_room_for(std::size_t records);
+
+  /// The next record's row and name; at most as many as there is room for.
+  void add(const Museum& record);
+
   /// The table row of a record, as build_row builds it.
   std::string_view row(std::size_t record) const;
 
@@ -64,6 +72,8 @@ class NameIndex {
   std::size_t slot_count_ = 0;
   Allocated<std::uint64_t> records_;  // a slot's word for every record, in table order
   Allocated<char> bytes_;
+  std::size_t added_ = 0;
+  std::size_t bytes_used_ = 0;
 };
 
 }  // namespace catalogue

@@ -28,24 +28,50 @@ std::size_t read_field(textio::InputStream& in, Museum& record, Field field) {
   return trim_blanks(text, read_line(in, text, layout.capacity));
 }
 
-void read_records(textio::InputStream& in, textio::OutputStream& echo, std::span<Museum> table,
-                  PriceBounds& prices) {
-  for (Museum& r : table) {
-    for (const FieldLayout& layout : kFieldTable) {
-      std::size_t length = read_field(in, r, layout.field);
-      // Every echoed record begins on a line of its own; the line end's
-      // flush comes after the name is read, as the old program's did.
-      if (layout.field == Field::name) line_end(echo);
-      if (layout.field == Field::price) {
-        write_real_text(echo, r.price_text);
-      } else {
-        write_bytes(echo, text_of(r, layout), length);
-      }
+namespace {
+
+void read_record(textio::InputStream& in, textio::OutputStream& echo, Museum& r) {
+  for (const FieldLayout& layout : kFieldTable) {
+    std::size_t length = read_field(in, r, layout.field);
+    // Every echoed record begins on a line of its own; the line end's
+    // flush comes after the name is read, as the old program's did.
+    if (layout.field == Field::name) line_end(echo);
+    if (layout.field == Field::price) {
+      write_real_text(echo, r.price_text);
+    } else {
+      write_bytes(echo, text_of(r, layout), length);
     }
-    if (&r == table.data()) prices.lowest = prices.highest = r.price;
+  }
+}
+
+class TableSink final : public RecordSink {
+ public:
+  explicit TableSink(std::span<Museum> table) : table_(table) {}
+  void keep(const Museum& record) override { table_[kept_++] = record; }
+
+ private:
+  std::span<Museum> table_;
+  std::size_t kept_ = 0;
+};
+
+}  // namespace
+
+void read_records(textio::InputStream& in, textio::OutputStream& echo, std::size_t count, PriceBounds& prices,
+                  RecordSink& sink) {
+  for (std::size_t i = 0; i < count; ++i) {
+    Museum r{};
+    read_record(in, echo, r);
+    if (i == 0) prices.lowest = prices.highest = r.price;
     if (r.price < prices.lowest) prices.lowest = r.price;
     if (r.price > prices.highest) prices.highest = r.price;
+    sink.keep(r);
   }
+}
+
+void read_records(textio::InputStream& in, textio::OutputStream& echo, std::span<Museum> table,
+                  PriceBounds& prices) {
+  TableSink sink(table);
+  read_records(in, echo, table.size(), prices, sink);
 }
 
 std::size_t trim_blanks(char* text, std::size_t length) {

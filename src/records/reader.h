@@ -36,9 +36,24 @@ std::optional<std::int16_t> count_lines(textio::InputStream& in);
 /// or of the price's rendering without its sign.
 std::size_t read_field(textio::InputStream& in, Museum& record, Field field);
 
-/// The second pass (the old `vvod`): one record per line of an open
-/// catalogue, each echoed as it is read, its fields run together after a
-/// line end, and its price folded into prices.
+/// Where the second pass puts each record once it is read.
+class RecordSink {
+ public:
+  virtual void keep(const Museum& record) = 0;
+
+ protected:
+  ~RecordSink() = default;
+};
+
+/// The second pass (the old `vvod`): count records, one per line of an
+/// open catalogue, each echoed as it is read, its fields run together
+/// after a line end, its price folded into prices, and then kept. Each is
+/// read into zeroed fields, as a fresh table's are, since a field whose
+/// read fails keeps what it held.
+void read_records(textio::InputStream& in, textio::OutputStream& echo, std::size_t count, PriceBounds& prices,
+                  RecordSink& sink);
+
+/// The same, each record kept in its element of the table.
 void read_records(textio::InputStream& in, textio::OutputStream& echo, std::span<Museum> table,
                   PriceBounds& prices);
 

@@ -42,7 +42,7 @@ struct Run {
 
   const console::Console& console;
   const RunFiles& files;
-  Allocated<Museum> records;  // one per counted line
+  Allocated<Museum> records;  // one per counted line; filled only where there is no index
   std::size_t record_count = 0;
   std::span<Museum> table() const { return {records.get(), record_count}; }
   PriceBounds prices;
@@ -182,6 +182,16 @@ Outcome open_report_and_catalogue(Run& run, const char* name) {
   return {};
 }
 
+// Each record's row and name into the index as it is read.
+class IndexSink final : public RecordSink {
+ public:
+  explicit IndexSink(NameIndex& index) : index_(index) {}
+  void keep(const Museum& record) override { index_.add(record); }
+
+ private:
+  NameIndex& index_;
+};
+
 // The first pass, on the catalogue just opened; the count is shown as a
 // plain line break, which unlike a line end flushes nothing.
 Outcome count_catalogue(Run& run, const char* name) {
@@ -193,8 +203,13 @@ Outcome count_catalogue(Run& run, const char* name) {
   write_int(run.console.out, *count);
   write_char(run.console.out, '\n');
   run.record_count = std::size_t(*count);
+  // The table is asked for as the old program asked for it, so that a run
+  // fails for want of memory where it did; while the index takes the
+  // records as they are read, none of its pages is touched, and the system
+  // gives it no memory.
   run.records = allocate<Museum>(run.record_count);
   if (!run.records) return fail(run, Message::out_of_memory, name, _("memory exhausted"));
+  run.index = NameIndex::with_room_for(run.record_count);
   return {};
 }
 
@@ -206,7 +221,12 @@ Outcome read_catalogue(Run& run, const char* name) {
   }
   write_int(run.console.out, std::int16_t(run.record_count));
   line_end(run.console.out);
-  read_records(run.catalogue_pass(), run.console.out, run.table(), run.prices);
+  if (run.index) {
+    IndexSink sink(*run.index);
+    read_records(run.catalogue_pass(), run.console.out, run.record_count, run.prices, sink);
+  } else {  // the rows are built from the table, and the search reports the memory
+    read_records(run.catalogue_pass(), run.console.out, run.table(), run.prices);
+  }
   close_catalogue(run, name);
   return {};
 }
@@ -259,7 +279,6 @@ Outcome run_stages(Run& run) {
   if (Outcome failed = count_catalogue(run, name)) return failed;
   if (Outcome failed = read_catalogue(run, name)) return failed;
   write_heading(run.report());
-  run.index = NameIndex::build(run.table());
   write_table(run.report(), run.table(), run.prices, run.index ? &*run.index : nullptr);
   return search(run);
 }

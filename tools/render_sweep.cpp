@@ -53,11 +53,11 @@ int main(int argc, char** argv) {
     std::printf("no x87 here to compare the portable arithmetic with\n");
     return 1;
   }
-  Rendering program = testing_support::rendered<>;
+  Rendering program = testing_support::rendered;
   Rendering reference = model::render;
   if (portable) {
-    program = testing_support::rendered<long double>;
-    reference = testing_support::rendered<arithmetic::PortableExtended>;
+    program = testing_support::rendered_in<long double>;
+    reference = testing_support::rendered_in<arithmetic::PortableExtended>;
   }
   std::printf("%s\n", portable ? "x87 against the portable arithmetic" : "program against the model");
   auto start = std::chrono::steady_clock::now();

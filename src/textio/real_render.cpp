@@ -1,5 +1,8 @@
 #include "textio/real_render.h"
 
+#include <cstring>
+#include <optional>
+
 #include "arithmetic/extended.h"
 
 namespace textio {
@@ -146,6 +149,68 @@ void render_real_in(float x, RealText& text) {
 template void render_real_in<long double>(float x, RealText& text);
 template void render_real_in<arithmetic::PortableExtended>(float x, RealText& text);
 
-void render_real(float x, RealText& text) { render_real_in<arithmetic::Extended>(x, text); }
+namespace {
+
+// The fixed form of 10^-4 <= |x| < 2^24 (the magnitudes that the steps
+// above write in it: the exponent guess below 2^24 is at most 6) is
+// |x| * 10^6 + 1/2, cut to a whole number and written with six decimals.
+// The steps compute that in 64 bits, a few units in the last place off at
+// most, so where the exact value lies farther than a 1024th from a whole
+// number they cut it to the same number, and this takes it in integers,
+// exactly, instead of digit after dependent digit. Nearer, it leaves the
+// value to the steps.
+constexpr std::uint64_t kMillion = 1000000;  // 10^kPrecision
+constexpr std::uint64_t kFive6 = 15625;      // 10^6 = 5^6 * 2^6: the 2^6 goes into the shift
+static_assert(kFive6 << 6 == kMillion);
+constexpr int kSafeBits = 10;         // the margin, 2^-10, against an error below 2^-40
+constexpr int kFloatBias = 127 + 23;  // the exponent's bias, and the significand's bits after its point
+
+// |x| * 10^6 + 1/2 cut to a whole number, where the steps give the same.
+std::optional<std::uint64_t> millionths(float magnitude) {
+  if (!(double(magnitude) >= 1e-4 && magnitude < 0x1p24f)) return {};
+  std::uint32_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  std::uint64_t significand = (bits & 0x7FFFFFu) | 0x800000u;  // no subnormal is this large
+  int shift = int(bits >> 23) - kFloatBias + 6;                // magnitude * 10^6 = scaled * 2^shift
+  std::uint64_t scaled = significand * kFive6;
+  if (shift >= 0) return scaled << shift;  // the half is all of the fraction: far from a whole number
+  int cut = -shift;                        // at most 31, as magnitude >= 10^-4 > 2^-14
+  std::uint64_t one = std::uint64_t(1) << cut;
+  std::uint64_t sum = scaled + one / 2;
+  std::uint64_t fraction = sum & (one - 1);
+  std::uint64_t distance = fraction < one - fraction ? fraction : one - fraction;
+  if ((distance << kSafeBits) < one) return {};
+  return sum >> cut;
+}
+
+// The whole number of millionths with its point, trailing zeros and point
+// removed, as write_digits leaves them.
+void write_millionths(std::uint64_t whole, RealText& text) {
+  char digits[24];
+  char* start = digits + sizeof digits;
+  std::uint64_t units = whole / kMillion;
+  std::uint64_t decimals = whole % kMillion;
+  int places = kPrecision;
+  for (; places > 0 && decimals % 10 == 0; --places) decimals /= 10;
+  for (int i = 0; i < places; ++i, decimals /= 10) *--start = char('0' + decimals % 10);
+  if (places > 0) *--start = '.';
+  do {
+    *--start = char('0' + units % 10);
+    units /= 10;
+  } while (units != 0);
+  text.length = static_cast<std::uint8_t>(digits + sizeof digits - start);
+  std::memcpy(text.body, start, text.length);
+}
+
+}  // namespace
+
+void render_real(float x, RealText& text) {
+  if (std::optional<std::uint64_t> whole = millionths(x < 0 ? -x : x)) {
+    text.negative = x < 0;
+    write_millionths(*whole, text);
+  } else {
+    render_real_in<arithmetic::Extended>(x, text);
+  }
+}
 
 }  // namespace textio

@@ -83,10 +83,21 @@ bool MemoryOutput::pass_on(const unsigned char* bytes, std::size_t length) {
 
 bool flush_output(OutputStream& s) {
   if (s.count_ == 0) return true;
+  std::size_t last = s.count_ - 1;
+  const unsigned char* bytes = s.buffer_;
+  std::size_t length = s.count_ + 1;
   unsigned char converted[kConvertedBlock];
-  std::size_t length = convert_line_breaks(s.buffer_, s.buffer_ + s.count_, converted);
+  if (s.buffer_[last] == '\n' && find_byte(s.buffer_, last, '\n') == last) {
+    // A line end's flush: one line, its break last. The CR takes the
+    // break's place and the break moves into the slack, with no copy.
+    s.buffer_[last] = '\r';
+    s.buffer_[last + 1] = '\n';
+  } else {
+    length = convert_line_breaks(s.buffer_, s.buffer_ + s.count_, converted);
+    bytes = converted;
+  }
   s.count_ = 0;
-  if (s.pass_on(converted, length)) return true;
+  if (s.pass_on(bytes, length)) return true;
   s.state_ |= StreamState::bad;
   return false;
 }

@@ -77,7 +77,10 @@ class OutputStream {
   std::int16_t width_ = 0;
   bool unit_flush_ = false;  // flushed after every value: a screen
   std::size_t count_ = 0;
+  // The slack past the block is for the search for line breaks, and for
+  // the one byte that a line's CR adds when it is flushed in place.
   unsigned char buffer_[kOutputBlock + kSearchSlack] = {};
+  static_assert(kSearchSlack >= 1);
 };
 
 /// A file, opened by name or attached when already open. Subclasses may

@@ -72,6 +72,27 @@ inline std::uint64_t hash_of(std::string_view text) {
   return hash ^ (hash >> 32) * kMultiplier;
 }
 
+static_assert(sizeof(Museum::name) - 1 <= 24, "three 8-byte loads take in any name");
+
+// Equal names of length n, by the loads that the hash takes, inline: most
+// lookups compare once, and the library's call costs more than the compare.
+inline bool same_name(const char* a, const char* b, std::size_t n) {
+  if (n >= 8) {
+    std::uint64_t differ = load<std::uint64_t>(a) ^ load<std::uint64_t>(b);
+    differ |= load<std::uint64_t>(a + n - 8) ^ load<std::uint64_t>(b + n - 8);
+    if (n > 16) differ |= load<std::uint64_t>(a + 8) ^ load<std::uint64_t>(b + 8);
+    return differ == 0;
+  }
+  if (n >= 4) {
+    return ((load<std::uint32_t>(a) ^ load<std::uint32_t>(b)) |
+            (load<std::uint32_t>(a + n - 4) ^ load<std::uint32_t>(b + n - 4))) == 0;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 std::uint16_t tag_of(std::uint64_t hash) { return std::uint16_t(hash >> 48); }
 
 }  // namespace
@@ -91,7 +112,7 @@ std::size_t NameIndex::slot_of(std::string_view name, std::uint64_t hash, std::s
     if (word == 0) return at;
     Slot slot = unpacked(word);
     if (slot.tag == tag && slot.name_length == name.size() &&
-        std::memcmp(bytes_.get() + slot.offset, name.data(), name.size()) == 0) {
+        same_name(bytes_.get() + slot.offset, name.data(), name.size())) {
       return at;
     }
   }

@@ -37,11 +37,18 @@ TEST(NameIndex, AnswersAsASearchInTableOrder) {
     set_price(r, float(i) / 4);
   }
   std::strcpy(table.back().name, "\xFF\x80 18 characters.");
+  // A name of every length, for each way of comparing them.
+  const std::string every_length = "abcdefghijklmnopqrs";
+  for (std::size_t n = 1; n <= every_length.size(); ++n) {
+    char* name = table[7 * n + 1].name;
+    name[every_length.copy(name, n)] = '\0';
+  }
   std::optional<NameIndex> built = NameIndex::build(table);
   ASSERT_TRUE(built);
   const NameIndex& index = *built;
   std::vector<std::string> queries = {"", "Museum", "Museum 1 ", "museum 1", "\xFF\x80 18 characters."};
   for (int i = 0; i < 21000; i += 3) queries.push_back("Museum " + std::to_string(i));
+  for (std::size_t n = 1; n <= every_length.size(); ++n) queries.push_back(every_length.substr(0, n));
   for (const std::string& query : queries) {
     if (query.empty()) continue;
     EXPECT_EQ(std::string(index.find(query)), linear_answer(table, query)) << query;

@@ -161,20 +161,9 @@ std::optional<NameIndex> NameIndex::build(std::span<const Museum> table) {
 
 std::string_view NameIndex::row(std::size_t record) const { return row_at(records_[record]); }
 
-std::uint64_t NameIndex::hash(std::string_view text) { return hash_of(text); }
-
-std::string_view NameIndex::find(std::string_view query, std::uint64_t hash) const {
+std::string_view NameIndex::find(std::string_view query) const {
   std::size_t probes = 0;
-  return row_at(slots_[slot_of(query, hash, probes)]);
-}
-
-// The prefetch builtin of GCC and Clang: a hint that never faults.
-void NameIndex::hint_slot(std::uint64_t hash) const { __builtin_prefetch(&slots_[home_of(hash)]); }
-
-void NameIndex::hint_row(std::uint64_t hash) const {
-  if (std::uint64_t word = slots_[home_of(hash)]; word != 0) {
-    __builtin_prefetch(bytes_.get() + unpacked(word).offset);
-  }
+  return row_at(slots_[slot_of(query, hash_of(query), probes)]);
 }
 
 std::size_t NameIndex::probes_for_testing(std::string_view query) const {

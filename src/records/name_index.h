@@ -41,21 +41,7 @@ class NameIndex {
 
   /// The table row of the first record whose name equals the query,
   /// without its line end; empty when there is none.
-  std::string_view find(std::string_view query) const { return find(query, hash(query)); }
-
-  /// The same, for a query whose hash is known.
-  std::string_view find(std::string_view query, std::uint64_t hash) const;
-
-  /// The hash of a name or a query, as find takes it.
-  static std::uint64_t hash(std::string_view text);
-
-  /// Asks the memory for the slot where the lookup of a hash starts, a
-  /// while before the lookup, so that the lookup finds it near.
-  void hint_slot(std::uint64_t hash) const;
-
-  /// Asks the memory for the name and row of that slot, if it holds one;
-  /// after hint_slot, so that the slot has come by then.
-  void hint_row(std::uint64_t hash) const;
+  std::string_view find(std::string_view query) const;
 
   /// For tests: how many slots a lookup of the query looks at, what keeps
   /// the search fast, counted so that it can be held to a bound without a

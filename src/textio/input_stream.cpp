@@ -95,7 +95,6 @@ bool refill_input(InputStream& s) {
       break;
     }
     s.at_ = 0;
-    ++s.blocks_;
     s.end_ = apply_text_mode(s.buffer_, std::size_t(got), s.data_ended_);
     s.block_has_nul_ = std::memchr(s.buffer_, '\0', s.end_) != nullptr;
     if (s.end_ > 0) return true;

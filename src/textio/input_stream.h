@@ -73,8 +73,6 @@ class InputStream {
   friend std::size_t detail::read_line_rest(InputStream& s, char* buffer, std::int16_t capacity,
                                             std::size_t stored);
   friend inline bool has_buffered(const InputStream& s);
-  friend inline std::string_view buffered_text(const InputStream& s);
-  friend inline std::size_t blocks_taken(const InputStream& s);
   friend inline std::optional<std::string_view> read_line_in_buffer(InputStream& s, std::size_t room);
   friend inline int peek_char(InputStream& s);
   friend inline void consume_char(InputStream& s);
@@ -106,9 +104,8 @@ class InputStream {
   bool data_ended_ = false;
   // A NUL is rare: a block without one spares each of its lines the search.
   bool block_has_nul_ = false;
-  std::size_t blocks_ = 0;  // taken since the stream was made
-  std::size_t at_ = 0;      // the next unconsumed character in buffer_
-  std::size_t end_ = 0;     // one past the last
+  std::size_t at_ = 0;   // the next unconsumed character in buffer_
+  std::size_t end_ = 0;  // one past the last
   unsigned char buffer_[kInputBlock + kSearchSlack] = {};
 };
 
@@ -152,17 +149,6 @@ class MemoryInput final : public InputStream {
 };
 
 inline bool has_buffered(const InputStream& s) { return s.at_ != s.end_; }
-
-/// The characters taken from the source and not yet read, as the reads
-/// will see them: a look ahead that reads and changes nothing, valid until
-/// the next read.
-inline std::string_view buffered_text(const InputStream& s) {
-  return {reinterpret_cast<const char*>(s.buffer_ + s.at_), s.end_ - s.at_};
-}
-
-/// How many blocks the stream has taken: the buffer's characters change
-/// only when this count does.
-inline std::size_t blocks_taken(const InputStream& s) { return s.blocks_; }
 
 /// The next character without consuming it, or the end marker.
 inline int peek_char(InputStream& s) {

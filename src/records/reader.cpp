@@ -1,5 +1,7 @@
 #include "records/reader.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "textio/number_read.h"
@@ -74,11 +76,31 @@ void read_records(textio::InputStream& in, textio::OutputStream& echo, std::span
   read_records(in, echo, table.size(), prices, sink);
 }
 
+namespace {
+
+// Where the text before last ends once its trailing blanks go, down to
+// first. Eight bytes at a time while they are all blanks: a fixed column
+// ends in as many blanks as its text is short of the column.
+std::size_t last_kept(const char* text, std::size_t first, std::size_t last) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+  static_assert(std::endian::native == std::endian::little, "the last byte of a word is its highest");
+  while (last - first >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + last - 8, sizeof word);
+    std::uint64_t differ = word ^ kBlanks;
+    if (differ != 0) return last - std::size_t(std::countl_zero(differ) / 8);
+    last -= 8;
+  }
+  while (last > first && text[last - 1] == ' ') --last;
+  return last;
+}
+
+}  // namespace
+
 std::size_t trim_blanks(char* text, std::size_t length) {
   std::size_t first = 0;
   while (first < length && text[first] == ' ') ++first;
-  std::size_t last = length;
-  while (last > first && text[last - 1] == ' ') --last;
+  std::size_t last = last_kept(text, first, length);
   if (first > 0) std::memmove(text, text + first, last - first);
   text[last - first] = '\0';
   return last - first;

@@ -24,6 +24,13 @@ TEST(TrimBlanks, StripsOnlyBlanksAtBothEnds) {
       {"\tkind ", "\tkind"},
       {" addr\t", "addr\t"},
       {"\xA0x\xA0", "\xA0x\xA0"},
+      // Runs of blanks longer than a word, and words with blanks inside.
+      {"Museum 1          ", "Museum 1"},
+      {std::string(19, ' '), ""},
+      {"  a" + std::string(12, ' '), "a"},
+      {"abcdefgh" + std::string(8, ' '), "abcdefgh"},
+      {"a b c d e f g h i j ", "a b c d e f g h i j"},
+      {std::string(9, ' ') + "abcdefghijklmnopq", "abcdefghijklmnopq"},
   };
   for (const Case& c : cases) {
     char field[32];

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "textio/short_copy.h"
+
 namespace textio {
 namespace {
 
@@ -24,7 +26,7 @@ std::size_t apply_text_mode(unsigned char* block, std::size_t length, bool& ctrl
   std::size_t kept = cr;
   for (std::size_t from = cr + 1; from < length;) {
     std::size_t next = from + find_byte(block + from, length - from, kCarriageReturn);
-    std::memmove(block + kept, block + from, next - from);
+    copy_short(block + kept, block + from, next - from);
     kept += next - from;
     from = next + 1;
   }

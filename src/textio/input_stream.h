@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "textio/byte_search.h"
 #include "textio/decoder.h"
+#include "textio/short_copy.h"
 #include "textio/stream_state.h"
 
 namespace textio {

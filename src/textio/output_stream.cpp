@@ -18,7 +18,7 @@ std::size_t convert_line_breaks(const unsigned char* at, const unsigned char* en
   unsigned char* start = out;
   while (at < end) {
     std::size_t run = find_byte(at, std::size_t(end - at), '\n');
-    std::memcpy(out, at, run);
+    copy_short(out, at, run);
     out += run;
     at += run;
     if (at < end) {

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "textio/byte_search.h"
 #include "textio/real_render.h"
+#include "textio/short_copy.h"
 #include "textio/stream_state.h"
 
 namespace textio {
@@ -156,7 +157,7 @@ void write_value(OutputStream& s, const char* sign, std::size_t sign_length, con
 /// A text of known length, written as the text write writes it.
 inline void write_bytes(OutputStream& s, const char* bytes, std::size_t length) {
   if (!s.fits_plain(length)) return write_value(s, "", 0, bytes, length);
-  std::memcpy(s.buffer_ + s.count_, bytes, length);
+  copy_short(s.buffer_ + s.count_, bytes, length);
   s.count_ += length;
 }
 

@@ -1,0 +1,58 @@
+// The copy of the short runs that the streams move within their own
+// blocks: a field or a row into the output block, a line between two CRs
+// of an input block. They are a few dozen bytes, and the library's call
+// costs more than its copy there; this one copies up to 32 bytes with a
+// pair of loads that cover the run from both ends, inline, and leaves
+// longer runs to the library. Every load comes before its stores, so that
+// the source and the destination may overlap, as the CR removal's do.
+// Not for a caller's small array: where the compiler cannot see that its
+// runs are short, GCC warns that the wider paths may overrun it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace textio {
+
+namespace detail {
+
+// Length bytes from `from` to `to`, for Size <= length <= 2 * Size: the
+// first and the last Size bytes, loaded both before either is stored.
+template <std::size_t Size>
+inline void copy_two_ends(unsigned char* to, const unsigned char* from, std::size_t length) {
+  unsigned char head[Size];
+  unsigned char tail[Size];
+  std::memcpy(head, from, Size);
+  std::memcpy(tail, from + length - Size, Size);
+  std::memcpy(to, head, Size);
+  std::memcpy(to + length - Size, tail, Size);
+}
+
+}  // namespace detail
+
+/// Moves length bytes from `from` to `to`, as memmove does.
+inline void copy_short(void* to, const void* from, std::size_t length) {
+  auto* out = static_cast<unsigned char*>(to);
+  const auto* in = static_cast<const unsigned char*>(from);
+  if (length >= 16) {
+    if (length > 32) {
+      std::memmove(out, in, length);
+    } else {
+      detail::copy_two_ends<16>(out, in, length);
+    }
+  } else if (length >= 8) {
+    detail::copy_two_ends<8>(out, in, length);
+  } else if (length >= 4) {
+    detail::copy_two_ends<4>(out, in, length);
+  } else if (length > 0) {
+    unsigned char first = in[0];
+    unsigned char middle = in[length / 2];
+    unsigned char last = in[length - 1];
+    out[0] = first;
+    out[length / 2] = middle;
+    out[length - 1] = last;
+  }
+}
+
+}  // namespace textio

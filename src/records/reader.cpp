@@ -13,7 +13,8 @@ std::optional<std::int16_t> count_lines(textio::InputStream& in) {
   std::int16_t count = 0;
   while (next_char(in) != textio::kEndMarker) {
     if (count == kMostLines) return {};
-    read_line(in, line, std::int16_t(sizeof line));
+    // In place where the buffer holds the piece: the count keeps no text.
+    if (!read_line_in_buffer(in, kCountPiece)) read_line(in, line, std::int16_t(sizeof line));
     ++count;
   }
   return count;

@@ -68,6 +68,14 @@ std::string cp866(const std::string& utf8) {
 // has no LANGUAGE, by the locale that wine takes the interface language from.
 std::vector<std::string> russian() { return windows_program() ? locale_russian() : kLanguageRussian; }
 
+// The translations and the environment that russian() gives.
+#define NEED_RUSSIAN()                                                                        \
+  do {                                                                                        \
+    NEED(catalogues_built(), "no museums.mo was built: msgfmt (Debian: gettext) is missing"); \
+    NEED(!russian().empty(),                                                                  \
+         "no ru_RU.UTF-8 locale was made for the tests: localedef or locales is missing");    \
+  } while (false)
+
 // A Russian message as the program under test writes it: UTF-8, or on
 // Windows in code page 866, whose console lacks the quotes and dashes of
 // Russian print and shows the typewriter's.
@@ -153,8 +161,7 @@ class RussianUsage : public ::testing::TestWithParam<UsageCase> {};
 
 // The parser's patterns translated, with what they quote as given.
 TEST_P(RussianUsage, SaysWhatIsWrongInRussian) {
-  NEED(catalogues_built(), "no museums.mo was built: msgfmt (Debian: gettext) is missing");
-  NEED(!russian().empty(), "no ru_RU.UTF-8 locale was made for the tests: localedef or locales is missing");
+  NEED_RUSSIAN();
   const UsageCase& c = GetParam();
   TempDir dir;
   RunResult run = run_museums(dir, "", {.environment = russian(), .arguments = c.arguments});
@@ -197,8 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
     case_name<UsageCase>);
 
 TEST(Translation, WriteErrorInRussian) {
-  NEED(catalogues_built(), "no museums.mo was built: msgfmt (Debian: gettext) is missing");
-  NEED(!russian().empty(), "no ru_RU.UTF-8 locale was made for the tests: localedef or locales is missing");
+  NEED_RUSSIAN();
   TempDir dir;
   RunResult run =
       run_museums(dir, "", {.console_path = "/dev/full", .environment = russian(), .arguments = {"--help"}});
@@ -223,8 +229,7 @@ class RussianFindings : public ::testing::TestWithParam<FindingsCase> {};
 // column; the file, line and column as they are, the catalogue's text and
 // the old program's console texts quoted as they stand.
 TEST_P(RussianFindings, SayWhatTheRunMisreadsInRussian) {
-  NEED(catalogues_built(), "no museums.mo was built: msgfmt (Debian: gettext) is missing");
-  NEED(!russian().empty(), "no ru_RU.UTF-8 locale was made for the tests: localedef or locales is missing");
+  NEED_RUSSIAN();
   const FindingsCase& c = GetParam();
   TempDir dir;
   for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
@@ -328,8 +333,7 @@ class RussianTransfers : public ::testing::TestWithParam<TransferCase> {};
 // --export and --import say in Russian what keeps them from their file;
 // "museums: ", the file and its line are as they are.
 TEST_P(RussianTransfers, SayWhatIsRefusedInRussian) {
-  NEED(catalogues_built(), "no museums.mo was built: msgfmt (Debian: gettext) is missing");
-  NEED(!russian().empty(), "no ru_RU.UTF-8 locale was made for the tests: localedef or locales is missing");
+  NEED_RUSSIAN();
   const TransferCase& c = GetParam();
   TempDir dir;
   for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
@@ -406,8 +410,7 @@ std::string many_lines() {
 // A run of a named catalogue says on standard error, after "museums: " and
 // the file, why it failed, in Russian; the console keeps the old texts.
 TEST_P(RussianReasons, SayWhyTheRunFailedInRussian) {
-  NEED(catalogues_built(), "no museums.mo was built: msgfmt (Debian: gettext) is missing");
-  NEED(!russian().empty(), "no ru_RU.UTF-8 locale was made for the tests: localedef or locales is missing");
+  NEED_RUSSIAN();
   const ReasonCase& c = GetParam();
   if (c.posix && windows_program()) GTEST_SKIP() << "Windows opens no directory as a file";
   TempDir dir;

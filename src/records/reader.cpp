@@ -33,6 +33,23 @@ std::size_t read_field(textio::InputStream& in, Museum& record, Field field) {
 
 namespace {
 
+// Where the text before last ends once its trailing blanks go, down to
+// first. Eight bytes at a time while they are all blanks: a fixed column
+// ends in as many blanks as its text is short of the column.
+std::size_t last_kept(const char* text, std::size_t first, std::size_t last) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+  static_assert(std::endian::native == std::endian::little, "the last byte of a word is its highest");
+  while (last - first >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + last - 8, sizeof word);
+    std::uint64_t differ = word ^ kBlanks;
+    if (differ != 0) return last - std::size_t(std::countl_zero(differ) / 8);
+    last -= 8;
+  }
+  while (last > first && text[last - 1] == ' ') --last;
+  return last;
+}
+
 void read_record(textio::InputStream& in, textio::OutputStream& echo, Museum& r) {
   for (const FieldLayout& layout : kFieldTable) {
     std::size_t length = read_field(in, r, layout.field);
@@ -76,27 +93,6 @@ void read_records(textio::InputStream& in, textio::OutputStream& echo, std::span
   TableSink sink(table);
   read_records(in, echo, table.size(), prices, sink);
 }
-
-namespace {
-
-// Where the text before last ends once its trailing blanks go, down to
-// first. Eight bytes at a time while they are all blanks: a fixed column
-// ends in as many blanks as its text is short of the column.
-std::size_t last_kept(const char* text, std::size_t first, std::size_t last) {
-  constexpr std::uint64_t kBlanks = 0x2020202020202020u;
-  static_assert(std::endian::native == std::endian::little, "the last byte of a word is its highest");
-  while (last - first >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text + last - 8, sizeof word);
-    std::uint64_t differ = word ^ kBlanks;
-    if (differ != 0) return last - std::size_t(std::countl_zero(differ) / 8);
-    last -= 8;
-  }
-  while (last > first && text[last - 1] == ' ') --last;
-  return last;
-}
-
-}  // namespace
 
 std::size_t trim_blanks(char* text, std::size_t length) {
   std::size_t first = 0;

@@ -1,5 +1,6 @@
 #include "textio/real_render.h"
 
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -168,8 +169,7 @@ constexpr int kFloatBias = 127 + 23;  // the exponent's bias, and the significan
 // |x| * 10^6 + 1/2 cut to a whole number, where the steps give the same.
 std::optional<std::uint64_t> millionths(float magnitude) {
   if (!(double(magnitude) >= 1e-4 && magnitude < 0x1p24f)) return {};
-  std::uint32_t bits;
-  std::memcpy(&bits, &magnitude, sizeof bits);
+  auto bits = std::bit_cast<std::uint32_t>(magnitude);
   std::uint64_t significand = (bits & 0x7FFFFFu) | 0x800000u;  // no subnormal is this large
   int shift = int(bits >> 23) - kFloatBias + 6;                // magnitude * 10^6 = scaled * 2^shift
   std::uint64_t scaled = significand * kFive6;

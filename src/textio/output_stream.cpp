@@ -1,6 +1,9 @@
 #include "textio/output_stream.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "textio/real_render.h"
 
@@ -12,22 +15,28 @@ constexpr std::size_t kIntDigits = 11;  // room for any 32-bit magnitude
 // Every byte handed on may double when it is a line break.
 constexpr std::size_t kConvertedBlock = 2 * kOutputBlock;
 
-// Copies the buffer with a CR before every LF; gives the length. The
-// buffer has kSearchSlack bytes past its end.
-std::size_t convert_line_breaks(const unsigned char* at, const unsigned char* end, unsigned char* out) {
-  unsigned char* start = out;
-  while (at < end) {
-    std::size_t run = find_byte(at, std::size_t(end - at), '\n');
-    copy_short(out, at, run);
-    out += run;
-    at += run;
-    if (at < end) {
-      *out++ = '\r';
-      *out++ = '\n';
-      ++at;
+// Copies the buffer with a CR before every LF; gives the length. A span
+// of 32 bytes at a time is stored whole, and after each of its line
+// breaks its rest is stored again one place on, behind the CR: a block
+// holds a few dozen short lines, and this spares each line its own search
+// and copy. The span past the length must be zero; the copy writes up to
+// a span past what it gives.
+constexpr std::size_t kSpan = kConversionSpan;
+static_assert(kSpan == 2 * detail::kPiece, "a span is two pieces' masks");
+std::size_t convert_line_breaks(const unsigned char* in, std::size_t length, unsigned char* out) {
+  std::size_t done = 0;
+  unsigned char* to = out;  // where in[done] goes, with the CRs added so far before it
+  for (; done < length; done += kSpan, in += kSpan, to += kSpan) {
+    std::memcpy(to, in, kSpan);
+    std::uint32_t breaks = detail::matches_in_piece(in, '\n') |
+                           detail::matches_in_piece(in + detail::kPiece, '\n') << detail::kPiece;
+    for (; breaks != 0; breaks &= breaks - 1) {
+      std::size_t at = std::size_t(std::countr_zero(breaks));
+      *(to++ + at) = '\r';
+      std::memcpy(to + at, in + at, kSpan);
     }
   }
-  return std::size_t(out - start);
+  return length + std::size_t(to - out) - done;
 }
 
 }  // namespace
@@ -86,14 +95,15 @@ bool flush_output(OutputStream& s) {
   std::size_t last = s.count_ - 1;
   const unsigned char* bytes = s.buffer_;
   std::size_t length = s.count_ + 1;
-  unsigned char converted[kConvertedBlock];
+  unsigned char converted[kConvertedBlock + kSpan];
   if (s.buffer_[last] == '\n' && find_byte(s.buffer_, last, '\n') == last) {
     // A line end's flush: one line, its break last. The CR takes the
     // break's place and the break moves into the slack, with no copy.
     s.buffer_[last] = '\r';
     s.buffer_[last + 1] = '\n';
   } else {
-    length = convert_line_breaks(s.buffer_, s.buffer_ + s.count_, converted);
+    std::memset(s.buffer_ + s.count_, 0, kSpan);  // no line break past the end
+    length = convert_line_breaks(s.buffer_, s.count_, converted);
     bytes = converted;
   }
   s.count_ = 0;

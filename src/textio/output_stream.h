@@ -20,6 +20,9 @@
 namespace textio {
 
 inline constexpr std::size_t kOutputBlock = 512;
+/// The bytes that a flush's line-break conversion reads at a time: two
+/// search pieces. The buffer holds as many past its block.
+inline constexpr std::size_t kConversionSpan = 2 * kSearchSlack;
 
 class OutputStream;
 
@@ -78,10 +81,9 @@ class OutputStream {
   std::int16_t width_ = 0;
   bool unit_flush_ = false;  // flushed after every value: a screen
   std::size_t count_ = 0;
-  // The slack past the block is for the search for line breaks, and for
+  // The slack past the block is for the conversion's last span, and for
   // the one byte that a line's CR adds when it is flushed in place.
-  unsigned char buffer_[kOutputBlock + kSearchSlack] = {};
-  static_assert(kSearchSlack >= 1);
+  unsigned char buffer_[kOutputBlock + kConversionSpan] = {};
 };
 
 /// A file, opened by name or attached when already open. Subclasses may

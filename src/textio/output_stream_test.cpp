@@ -123,6 +123,27 @@ TEST(Buffer, FullBufferIsPassedOnBeforeTheNextByte) {
   EXPECT_EQ(dir.read("out").size(), kOutputBlock + 2);
 }
 
+// Each flush's bytes with a CR before every LF, whatever the mix: every
+// length of a block, line breaks at each place of the conversion's spans,
+// runs of them, and every other byte value beside them.
+TEST(Buffer, EveryFlushHasACrBeforeEachLineBreakAndNothingElseChanges) {
+  std::uint32_t seed = 1;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  for (std::size_t length = 1; length <= kOutputBlock; ++length) {
+    for (unsigned density : {0u, 1u, 8u, 64u, 100u}) {  // in hundredths
+      std::string text(length, '\0');
+      for (char& c : text) c = next() % 100 < density ? '\n' : char(next() % 256);
+      std::string expected;
+      for (char c : text) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+      std::string room(2 * kOutputBlock, '\0');
+      MemoryOutput s(room);
+      write_bytes(s, text.data(), text.size());
+      flush_output(s);
+      ASSERT_EQ(s.stored(), expected) << "length " << length << ", density " << density;
+    }
+  }
+}
+
 TEST(OpenWrite, TruncatesAndCreatesAnOrdinaryFile) {
   TempDir dir;
   dir.write("out", "older content");

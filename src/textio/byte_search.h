@@ -5,6 +5,7 @@
 // bytes at a time with the vector compare that every target has (SSE2 on
 // x86-64, NEON on ARM64), inline. It reads whole 16-byte pieces, so that
 // the array searched must have kSearchSlack bytes after the span's end.
+// The masks of 32 bytes serve the conversions that go through a block.
 #pragma once
 
 #include <bit>
@@ -44,7 +45,19 @@ inline std::uint32_t matches_in_piece(const unsigned char* at, unsigned char c) 
 #endif
 }
 
+// Two pieces, what the conversions of a whole block take at a time.
+inline constexpr std::size_t kSpan = 2 * kPiece;
+
+// One bit for each of the 32 bytes at `at` that equals c.
+inline std::uint32_t matches_in_span(const unsigned char* at, unsigned char c) {
+  return matches_in_piece(at, c) | matches_in_piece(at + kPiece, c) << kPiece;
+}
+
 }  // namespace detail
+
+/// The bytes a block must hold past its data for the conversions that
+/// take a span at a time.
+inline constexpr std::size_t kSpanSlack = detail::kSpan;
 
 /// Where the first byte equal to c stands among the length bytes at `at`;
 /// length when none does. Reads up to kSearchSlack bytes past them.

@@ -21,15 +21,13 @@ constexpr std::size_t kConvertedBlock = 2 * kOutputBlock;
 // holds a few dozen short lines, and this spares each line its own search
 // and copy. The span past the length must be zero; the copy writes up to
 // a span past what it gives.
-constexpr std::size_t kSpan = kConversionSpan;
-static_assert(kSpan == 2 * detail::kPiece, "a span is two pieces' masks");
+using detail::kSpan;
 std::size_t convert_line_breaks(const unsigned char* in, std::size_t length, unsigned char* out) {
   std::size_t done = 0;
   unsigned char* to = out;  // where in[done] goes, with the CRs added so far before it
   for (; done < length; done += kSpan, in += kSpan, to += kSpan) {
     std::memcpy(to, in, kSpan);
-    std::uint32_t breaks = detail::matches_in_piece(in, '\n') |
-                           detail::matches_in_piece(in + detail::kPiece, '\n') << detail::kPiece;
+    std::uint32_t breaks = detail::matches_in_span(in, '\n');
     for (; breaks != 0; breaks &= breaks - 1) {
       std::size_t at = std::size_t(std::countr_zero(breaks));
       *(to++ + at) = '\r';

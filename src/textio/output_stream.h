@@ -20,9 +20,6 @@
 namespace textio {
 
 inline constexpr std::size_t kOutputBlock = 512;
-/// The bytes that a flush's line-break conversion reads at a time: two
-/// search pieces. The buffer holds as many past its block.
-inline constexpr std::size_t kConversionSpan = 2 * kSearchSlack;
 
 class OutputStream;
 
@@ -83,7 +80,7 @@ class OutputStream {
   std::size_t count_ = 0;
   // The slack past the block is for the conversion's last span, and for
   // the one byte that a line's CR adds when it is flushed in place.
-  unsigned char buffer_[kOutputBlock + kConversionSpan] = {};
+  unsigned char buffer_[kOutputBlock + kSpanSlack] = {};
 };
 
 /// A file, opened by name or attached when already open. Subclasses may

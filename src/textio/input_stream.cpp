@@ -1,9 +1,9 @@
 #include "textio/input_stream.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
-
-#include "textio/short_copy.h"
 
 namespace textio {
 namespace {
@@ -11,26 +11,30 @@ namespace {
 constexpr unsigned char kCarriageReturn = 0x0D;
 constexpr unsigned char kCtrlZ = 0x1A;
 
-// Cuts the block at the first Ctrl-Z and drops every CR, in place; gives
-// the length kept. ctrl_z tells whether the block held one. The block has
-// kSearchSlack bytes past its room.
-std::size_t apply_text_mode(unsigned char* block, std::size_t length, bool& ctrl_z) {
-  if (auto* found = std::memchr(block, kCtrlZ, length)) {
-    length = std::size_t(static_cast<unsigned char*>(found) - block);
+// Copies the block up to its first Ctrl-Z, without its CRs, from `raw`
+// into `out`; gives the length kept. ctrl_z tells whether the block held
+// one. A span of 32 bytes at a time is stored whole, and after each of
+// its CRs its rest is stored again one place back, over the CR: a block
+// holds dozens of lines, each with a CR, and this spares each line its
+// own search and copy. Both arrays have kSpanSlack bytes past the block;
+// raw's are overwritten.
+std::size_t apply_text_mode(unsigned char* raw, std::size_t length, bool& ctrl_z, unsigned char* out) {
+  using detail::kSpan;
+  if (auto* found = std::memchr(raw, kCtrlZ, length)) {
+    length = std::size_t(static_cast<unsigned char*>(found) - raw);
     ctrl_z = true;
   }
-  // Whole runs between CRs move at once: a CR comes once a line, and the
-  // search from one to the next is a line's.
-  std::size_t cr = find_byte(block, length, kCarriageReturn);
-  if (cr == length) return length;
-  std::size_t kept = cr;
-  for (std::size_t from = cr + 1; from < length;) {
-    std::size_t next = from + find_byte(block + from, length - from, kCarriageReturn);
-    copy_short(block + kept, block + from, next - from);
-    kept += next - from;
-    from = next + 1;
+  std::memset(raw + length, 0, kSpan);  // no CR past the end
+  std::size_t done = 0;
+  unsigned char* to = out;  // where raw[done] goes, with the CRs so far dropped before it
+  for (const unsigned char* in = raw; done < length; done += kSpan, in += kSpan, to += kSpan) {
+    std::memcpy(to, in, kSpan);
+    for (std::uint32_t crs = detail::matches_in_span(in, kCarriageReturn); crs != 0; crs &= crs - 1) {
+      std::size_t at = std::size_t(std::countr_zero(crs));
+      std::memcpy(to-- + at, in + at + 1, kSpan);
+    }
   }
-  return kept;
+  return length - (done - std::size_t(to - out));
 }
 
 using platform::FileKind;
@@ -91,13 +95,13 @@ namespace detail {
 
 bool refill_input(InputStream& s) {
   while (!s.data_ended_) {
-    std::ptrdiff_t got = s.take(s.buffer_, kInputBlock);
+    std::ptrdiff_t got = s.take(s.raw_, kInputBlock);
     if (got <= 0) {  // a read error counts as the end of the data
       s.data_ended_ = true;
       break;
     }
     s.at_ = 0;
-    s.end_ = apply_text_mode(s.buffer_, std::size_t(got), s.data_ended_);
+    s.end_ = apply_text_mode(s.raw_, std::size_t(got), s.data_ended_, s.buffer_);
     s.block_has_nul_ = std::memchr(s.buffer_, '\0', s.end_) != nullptr;
     if (s.end_ > 0) return true;
   }

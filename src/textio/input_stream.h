@@ -15,7 +15,6 @@
 #include "platform/platform.h"
 #include "textio/byte_search.h"
 #include "textio/decoder.h"
-#include "textio/short_copy.h"
 #include "textio/stream_state.h"
 
 namespace textio {
@@ -107,7 +106,10 @@ class InputStream {
   bool block_has_nul_ = false;
   std::size_t at_ = 0;   // the next unconsumed character in buffer_
   std::size_t end_ = 0;  // one past the last
-  unsigned char buffer_[kInputBlock + kSearchSlack] = {};
+  // What the source gave, and the characters taken of it: the text-mode
+  // rules copy one into the other.
+  unsigned char raw_[kInputBlock + kSpanSlack] = {};
+  unsigned char buffer_[kInputBlock + kSpanSlack] = {};
 };
 
 /// A file, opened by name or attached when already open. Subclasses may

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -158,6 +159,32 @@ INSTANTIATE_TEST_SUITE_P(
                  1000,
                  {{kLong600, StreamState::eof}, {"", StreamState::eof | StreamState::failed}}}),
     testing_support::case_name<LineCase>);
+
+// Every length over the first blocks, CRs at each place of the spans that
+// drop them, runs of them, and every other byte value beside them; in half
+// the cases a Ctrl-Z somewhere.
+TEST(TextMode, TheCharactersAreAllButTheCrsBeforeTheFirstCtrlZ) {
+  std::uint32_t seed = 1;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  auto not_ctrl_z = [&next] {
+    std::uint32_t byte = next() % 255;
+    return char(byte + (byte >= 0x1a ? 1 : 0));
+  };
+  for (std::size_t length = 1; length <= 2 * kInputBlock + 40; ++length) {
+    for (unsigned density : {0u, 1u, 8u, 64u, 100u}) {  // in hundredths
+      std::string data(length, '\0');
+      for (char& c : data) c = next() % 100 < density ? '\r' : not_ctrl_z();
+      if (next() % 2 == 0) data[next() % length] = '\x1a';
+      std::string expected;
+      for (char c : data) {
+        if (c == '\x1a') break;
+        if (c != '\r') expected += c;
+      }
+      MemoryInput s(data);
+      ASSERT_EQ(rest_of(s), expected) << "length " << length << ", density " << density;
+    }
+  }
+}
 
 TEST(NextChar, PeeksWithoutConsumingOrSettingFlags) {
   MemoryInput s("\xff\n");

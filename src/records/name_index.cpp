@@ -40,24 +40,20 @@ std::uint64_t load(const char* at) {
   return word;
 }
 
-std::uint64_t mixed(std::uint64_t hash, std::uint64_t word) {
-  hash = (hash ^ word) * kMultiplier;
-  return hash ^ hash >> 29;
-}
-
 // Names are at most 19 bytes: two or three loads, overlapping where the
-// length is no multiple of theirs, take in every byte. Inline, as every
-// query is hashed once and the call would cost a fifth of the hash.
+// length is no multiple of theirs, take in every byte, and a product for
+// each carries its bits up into the high half. The high half, folded into
+// the low one, spreads every byte over both the home slot, taken from the
+// low half, and the tag, from the top. Inline, as every query is hashed
+// once and the call would cost a fifth of the hash.
 inline std::uint64_t hash_of(std::string_view text) {
   const char* at = text.data();
   std::size_t n = text.size();
   std::uint64_t first = 0;
   std::uint64_t last = 0;
-  std::uint64_t middle = 0;
   if (n >= 8) {
     first = load<std::uint64_t>(at);
     last = load<std::uint64_t>(at + n - 8);
-    if (n > 16) middle = load<std::uint64_t>(at + 8);
   } else if (n >= 4) {
     first = load<std::uint32_t>(at);
     last = load<std::uint32_t>(at + n - 4);
@@ -65,11 +61,10 @@ inline std::uint64_t hash_of(std::string_view text) {
     first = std::uint64_t(std::uint8_t(at[0])) | std::uint64_t(std::uint8_t(at[n / 2])) << 8 |
             std::uint64_t(std::uint8_t(at[n - 1])) << 16;
   }
-  std::uint64_t hash = mixed(mixed(mixed(n * kMultiplier, first), last), middle);
-  // A product's low bits depend on the input's low bits alone: fold the
-  // high half in, so that the home slot, taken from the low half, depends
-  // on every byte of the name.
-  return hash ^ (hash >> 32) * kMultiplier;
+  std::uint64_t hash = (first + n) * kMultiplier;
+  if (n > 16) hash = (hash ^ load<std::uint64_t>(at + 8)) * kMultiplier;
+  hash = (hash ^ last) * kMultiplier;
+  return hash ^ hash >> 32;
 }
 
 static_assert(sizeof(Museum::name) - 1 <= 24, "three 8-byte loads take in any name");

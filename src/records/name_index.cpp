@@ -98,8 +98,9 @@ std::size_t NameIndex::home_of(std::uint64_t hash) const {
 }
 
 // The slot that holds the name, or the empty slot where it would go;
-// probes counts the slots looked at.
-std::size_t NameIndex::slot_of(std::string_view name, std::uint64_t hash, std::size_t& probes) const {
+// probes counts the slots looked at. Inline, so that a lookup spares the
+// call and the count.
+inline std::size_t NameIndex::slot_of(std::string_view name, std::uint64_t hash, std::size_t& probes) const {
   std::uint16_t tag = tag_of(hash);
   for (std::size_t at = home_of(hash);; at = at + 1 == slot_count_ ? 0 : at + 1) {
     ++probes;

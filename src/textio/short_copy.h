@@ -1,8 +1,8 @@
 // The copy of the short runs that the output stream moves into its block:
 // a field, a row. They are a few dozen bytes, and the library's call costs
-// more than its copy there; this one copies up to 32 bytes with a pair of
-// loads that cover the run from both ends, inline, and leaves longer runs
-// to the library. Every load comes before its stores, so that the source
+// more than its copy there; this one copies up to 64 bytes, most rows,
+// with a pair of loads that cover the run from both ends, inline, and
+// leaves longer runs to the library. Every load comes before its stores, so that the source
 // and the destination may overlap, as memmove's may.
 // Not for a caller's small array: where the compiler cannot see that its
 // runs are short, GCC warns that the wider paths may overrun it.
@@ -34,12 +34,14 @@ inline void copy_two_ends(unsigned char* to, const unsigned char* from, std::siz
 inline void copy_short(void* to, const void* from, std::size_t length) {
   auto* out = static_cast<unsigned char*>(to);
   const auto* in = static_cast<const unsigned char*>(from);
-  if (length >= 16) {
-    if (length > 32) {
+  if (length > 32) {
+    if (length > 64) {
       std::memmove(out, in, length);
     } else {
-      detail::copy_two_ends<16>(out, in, length);
+      detail::copy_two_ends<32>(out, in, length);
     }
+  } else if (length >= 16) {
+    detail::copy_two_ends<16>(out, in, length);
   } else if (length >= 8) {
     detail::copy_two_ends<8>(out, in, length);
   } else if (length >= 4) {

@@ -195,10 +195,6 @@ void write_real(OutputStream& s, float x) {
   write_real_text(s, text);
 }
 
-void write_real_text(OutputStream& s, const RealText& text) {
-  write_value(s, "-", text.negative ? 1 : 0, text.body, text.length);
-}
-
 void line_end(OutputStream& s) {
   write_char(s, '\n');
   flush_output(s);

@@ -5,6 +5,7 @@
 // MemoryOutput into memory that the caller provides.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -53,6 +54,7 @@ class OutputStream {
                           std::size_t body_length);
   friend inline void write_bytes(OutputStream& s, const char* bytes, std::size_t length);
   friend inline void write_char(OutputStream& s, char c);
+  friend inline void write_real_text(OutputStream& s, const RealText& text);
   friend inline void set_width(OutputStream& s, std::int16_t width);
   template <class Place>
   friend bool detail::put_run(OutputStream& s, std::size_t length, Place place);
@@ -172,8 +174,19 @@ void write_int(OutputStream& s, std::int16_t value);
 /// The real write: the float's rendering by the value-writing steps.
 void write_real(OutputStream& s, float x);
 
-/// The real write of a rendering already made.
-void write_real_text(OutputStream& s, const RealText& text);
+/// The real write of a rendering already made; inline for the echo of
+/// every price.
+inline void write_real_text(OutputStream& s, const RealText& text) {
+  // Never more than the body holds, said so that the compiler sees the
+  // copy's longest path unused.
+  std::size_t length = std::min<std::size_t>(text.length, sizeof text.body);
+  std::size_t sign = text.negative ? 1 : 0;
+  if (!s.fits_plain(sign + length)) return write_value(s, "-", sign, text.body, length);
+  s.buffer_[s.count_] = '-';  // stored either way, kept only when the price is negative
+  s.count_ += sign;
+  copy_short(s.buffer_ + s.count_, text.body, length);
+  s.count_ += length;
+}
 
 /// The field width serves the next value only, whatever its kind.
 inline void set_width(OutputStream& s, std::int16_t width) { s.width_ = width; }

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "textio/byte_search.h"
 #include "textio/decoder.h"
+#include "textio/short_copy.h"
 #include "textio/stream_state.h"
 
 namespace textio {
@@ -209,7 +210,7 @@ inline std::size_t line_part(const unsigned char* from, std::size_t available, s
 inline std::size_t copy_line_part(InputStream& s, char* to, std::size_t room, bool& line_ended) {
   const unsigned char* from = s.buffer_ + s.at_;
   std::size_t taken = line_part(from, s.end_ - s.at_, room, line_ended);
-  std::memcpy(to, from, taken);
+  copy_short(to, from, taken);
   s.at_ += taken + (line_ended ? 1 : 0);
   return taken;
 }

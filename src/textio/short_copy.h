@@ -1,11 +1,10 @@
-// The copy of the short runs that the output stream moves into its block:
-// a field, a row. They are a few dozen bytes, and the library's call costs
-// more than its copy there; this one copies up to 64 bytes, most rows,
-// with a pair of loads that cover the run from both ends, inline, and
-// leaves longer runs to the library. Every load comes before its stores, so that the source
+// The copy of the short runs that the streams move: a field or a row into
+// the output block, a line of the input block into the reader's buffer.
+// They are a few dozen bytes, and the library's call costs more than its
+// copy there; this one copies up to 64 bytes, most rows, with a pair of
+// loads that cover the run from both ends, inline, and leaves longer runs
+// to the library. Every load comes before its stores, so that the source
 // and the destination may overlap, as memmove's may.
-// Not for a caller's small array: where the compiler cannot see that its
-// runs are short, GCC warns that the wider paths may overrun it.
 #pragma once
 
 #include <cstddef>

@@ -51,6 +51,8 @@ std::size_t last_kept(const char* text, std::size_t first, std::size_t last) {
 }
 
 void read_record(textio::InputStream& in, textio::OutputStream& echo, Museum& r) {
+  // Unrolled, so that each field's read is made for its own layout.
+#pragma GCC unroll 5
   for (const FieldLayout& layout : kFieldTable) {
     std::size_t length = read_field(in, r, layout.field);
     // Every echoed record begins on a line of its own; the line end's

@@ -76,6 +76,16 @@ bool write_all(Handle file, const unsigned char* bytes, std::size_t length);
 /// An interruption is no error: the file is closed all the same.
 bool close(Handle file);
 
+/// The huge page's size on the systems that have them, which a table's
+/// block may be aligned to.
+inline constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+/// Asks that the whole huge pages within the range be backed as such: a
+/// table of a few MiB read at random then costs a page fault and a TLB
+/// entry for every 2 MiB rather than for every 4 KiB. A hint; nothing where
+/// the system has no such pages.
+void advise_huge_pages(void* at, std::size_t length);
+
 /// Why the last call that failed here failed, in the system's words
 /// ("No such file or directory"); a file that another writer holds is "is
 /// being written by another run", in the user's language. Allocates

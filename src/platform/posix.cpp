@@ -2,6 +2,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -236,6 +237,18 @@ bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
     length -= static_cast<std::size_t>(taken);
   }
   return true;
+}
+
+void advise_huge_pages(void* at, std::size_t length) {
+#ifdef MADV_HUGEPAGE
+  std::size_t skipped = (kHugePage - reinterpret_cast<std::uintptr_t>(at) % kHugePage) % kHugePage;
+  std::size_t whole = length > skipped ? (length - skipped) / kHugePage * kHugePage : 0;
+  // A refusal leaves the pages as they were: the hint is all there is.
+  if (whole > 0) madvise(static_cast<unsigned char*>(at) + skipped, whole, MADV_HUGEPAGE);
+#else
+  (void)at;
+  (void)length;
+#endif
 }
 
 // Linux has closed the descriptor when close reports EINTR; retrying could

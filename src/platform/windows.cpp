@@ -236,6 +236,10 @@ bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
 
 bool close(Handle file) { return CloseHandle(native(file)) != 0; }
 
+// Windows gives large pages only to an allocation of its own that asks for
+// them, and only with a privilege that users do not hold: no hint to give.
+void advise_huge_pages(void*, std::size_t) {}
+
 std::optional<FileKind> kind_of(Handle file) {
   switch (GetFileType(native(file))) {
     case FILE_TYPE_DISK: {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
 #include "records/report.h"
 
 namespace catalogue {
@@ -108,7 +109,7 @@ inline std::size_t NameIndex::slot_of(std::string_view name, std::uint64_t hash,
     if (word == 0) return at;
     Slot slot = unpacked(word);
     if (slot.tag == tag && slot.name_length == name.size() &&
-        same_name(bytes_.get() + slot.offset, name.data(), name.size())) {
+        same_name(bytes_ + slot.offset, name.data(), name.size())) {
       return at;
     }
   }
@@ -116,25 +117,34 @@ inline std::size_t NameIndex::slot_of(std::string_view name, std::uint64_t hash,
 
 std::string_view NameIndex::row_at(std::uint64_t word) const {
   Slot slot = unpacked(word);
-  return {bytes_.get() + slot.offset + slot.name_length, slot.row_length};
+  return {bytes_ + slot.offset + slot.name_length, slot.row_length};
 }
 
 std::optional<NameIndex> NameIndex::with_room_for(std::size_t records) {
   NameIndex index;
   index.slot_count_ = kSmallestTable + 4 * records;
   // Room for the longest of every row: what is not written of it is never
-  // touched, and costs no memory that the system has to give.
+  // touched, and costs no memory that the system has to give beyond the
+  // rest of the last huge page used.
   std::size_t room = records * (sizeof(Museum::name) + kLongestRow) + (kRowRoom - kLongestRow);
-  index.slots_ = allocate<std::uint64_t>(index.slot_count_);
-  index.records_ = allocate<std::uint64_t>(records);
-  index.bytes_ = allocate<char>(room);
-  if (!index.slots_ || !index.records_ || !index.bytes_) return {};
+  std::size_t slots_size = index.slot_count_ * sizeof(std::uint64_t);
+  std::size_t records_size = records * sizeof(std::uint64_t);
+  std::size_t used = slots_size + records_size + room;
+  index.block_ = allocate<unsigned char>(platform::kHugePage + used);
+  if (!index.block_) return {};
+  auto start = reinterpret_cast<std::uintptr_t>(index.block_.get());
+  unsigned char* first =
+      index.block_.get() + ((platform::kHugePage - start % platform::kHugePage) % platform::kHugePage);
+  index.slots_ = reinterpret_cast<std::uint64_t*>(first);
+  index.records_ = index.slots_ + index.slot_count_;
+  index.bytes_ = reinterpret_cast<char*>(index.records_ + records);
+  platform::advise_huge_pages(first, used);
   return index;
 }
 
 void NameIndex::add(const Museum& record) {
   std::string_view name = record.name;
-  char* at = bytes_.get() + bytes_used_;
+  char* at = bytes_ + bytes_used_;
   std::memcpy(at, name.data(), name.size());
   std::size_t row_length = build_row(record, at + name.size());
   Slot slot{std::uint32_t(bytes_used_), 0, std::uint8_t(name.size()), std::uint8_t(row_length)};

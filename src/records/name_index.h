@@ -54,10 +54,14 @@ class NameIndex {
   std::size_t home_of(std::uint64_t hash) const;
   std::string_view row_at(std::uint64_t word) const;
 
-  Allocated<std::uint64_t> slots_;
+  // The slots, the records' words and the bytes, in one block from its
+  // first huge page boundary on, so that what is read at random lies in
+  // whole huge pages.
+  Allocated<unsigned char> block_;
+  std::uint64_t* slots_ = nullptr;
   std::size_t slot_count_ = 0;
-  Allocated<std::uint64_t> records_;  // a slot's word for every record, in table order
-  Allocated<char> bytes_;
+  std::uint64_t* records_ = nullptr;  // a slot's word for every record, in table order
+  char* bytes_ = nullptr;
   std::size_t added_ = 0;
   std::size_t bytes_used_ = 0;
 };

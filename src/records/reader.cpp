@@ -20,17 +20,6 @@ std::optional<std::int16_t> count_lines(textio::InputStream& in) {
   return count;
 }
 
-std::size_t read_field(textio::InputStream& in, Museum& record, Field field) {
-  const FieldLayout& layout = layout_of(field);
-  if (field == Field::price) {  // what follows the number, up to 79 characters, is the hours
-    read_number(in, record.price);
-    set_price(record, record.price);
-    return record.price_text.length;
-  }
-  char* text = text_of(record, layout);
-  return trim_blanks(text, read_line(in, text, layout.capacity));
-}
-
 namespace {
 
 // Where the text before last ends once its trailing blanks go, down to
@@ -48,6 +37,16 @@ std::size_t last_kept(const char* text, std::size_t first, std::size_t last) {
   }
   while (last > first && text[last - 1] == ' ') --last;
   return last;
+}
+
+// What trim_blanks does, inline where each field is read.
+inline std::size_t trimmed(char* text, std::size_t length) {
+  std::size_t first = 0;
+  while (first < length && text[first] == ' ') ++first;
+  std::size_t last = last_kept(text, first, length);
+  if (first > 0) std::memmove(text, text + first, last - first);
+  text[last - first] = '\0';
+  return last - first;
 }
 
 void read_record(textio::InputStream& in, textio::OutputStream& echo, Museum& r) {
@@ -78,6 +77,17 @@ class TableSink final : public RecordSink {
 
 }  // namespace
 
+std::size_t read_field(textio::InputStream& in, Museum& record, Field field) {
+  const FieldLayout& layout = layout_of(field);
+  if (field == Field::price) {  // what follows the number, up to 79 characters, is the hours
+    read_number(in, record.price);
+    set_price(record, record.price);
+    return record.price_text.length;
+  }
+  char* text = text_of(record, layout);
+  return trimmed(text, read_line(in, text, layout.capacity));
+}
+
 void read_records(textio::InputStream& in, textio::OutputStream& echo, std::size_t count, PriceBounds& prices,
                   RecordSink& sink) {
   for (std::size_t i = 0; i < count; ++i) {
@@ -96,13 +106,6 @@ void read_records(textio::InputStream& in, textio::OutputStream& echo, std::span
   read_records(in, echo, table.size(), prices, sink);
 }
 
-std::size_t trim_blanks(char* text, std::size_t length) {
-  std::size_t first = 0;
-  while (first < length && text[first] == ' ') ++first;
-  std::size_t last = last_kept(text, first, length);
-  if (first > 0) std::memmove(text, text + first, last - first);
-  text[last - first] = '\0';
-  return last - first;
-}
+std::size_t trim_blanks(char* text, std::size_t length) { return trimmed(text, length); }
 
 }  // namespace catalogue

@@ -1,8 +1,6 @@
 #include "records/reader.h"
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "textio/number_read.h"
 
@@ -22,38 +20,24 @@ std::optional<std::int16_t> count_lines(textio::InputStream& in) {
 
 namespace {
 
-// Where the text before last ends once its trailing blanks go, down to
-// first. Eight bytes at a time while they are all blanks: a fixed column
-// ends in as many blanks as its text is short of the column.
-std::size_t last_kept(const char* text, std::size_t first, std::size_t last) {
-  constexpr std::uint64_t kBlanks = 0x2020202020202020u;
-  static_assert(std::endian::native == std::endian::little, "the last byte of a word is its highest");
-  while (last - first >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text + last - 8, sizeof word);
-    std::uint64_t differ = word ^ kBlanks;
-    if (differ != 0) return last - std::size_t(std::countl_zero(differ) / 8);
-    last -= 8;
+// The field read, inline so that the unrolled record read makes it for
+// each field's own layout.
+inline std::size_t read_into(textio::InputStream& in, Museum& record, Field field) {
+  const FieldLayout& layout = layout_of(field);
+  if (field == Field::price) {  // what follows the number, up to 79 characters, is the hours
+    read_number(in, record.price);
+    set_price(record, record.price);
+    return record.price_text.length;
   }
-  while (last > first && text[last - 1] == ' ') --last;
-  return last;
-}
-
-// What trim_blanks does, inline where each field is read.
-inline std::size_t trimmed(char* text, std::size_t length) {
-  std::size_t first = 0;
-  while (first < length && text[first] == ' ') ++first;
-  std::size_t last = last_kept(text, first, length);
-  if (first > 0) std::memmove(text, text + first, last - first);
-  text[last - first] = '\0';
-  return last - first;
+  char* text = text_of(record, layout);
+  return trim_blanks(text, read_line(in, text, layout.capacity));
 }
 
 void read_record(textio::InputStream& in, textio::OutputStream& echo, Museum& r) {
   // Unrolled, so that each field's read is made for its own layout.
 #pragma GCC unroll 5
   for (const FieldLayout& layout : kFieldTable) {
-    std::size_t length = read_field(in, r, layout.field);
+    std::size_t length = read_into(in, r, layout.field);
     // Every echoed record begins on a line of its own; the line end's
     // flush comes after the name is read, as the old program's did.
     if (layout.field == Field::name) line_end(echo);
@@ -78,14 +62,7 @@ class TableSink final : public RecordSink {
 }  // namespace
 
 std::size_t read_field(textio::InputStream& in, Museum& record, Field field) {
-  const FieldLayout& layout = layout_of(field);
-  if (field == Field::price) {  // what follows the number, up to 79 characters, is the hours
-    read_number(in, record.price);
-    set_price(record, record.price);
-    return record.price_text.length;
-  }
-  char* text = text_of(record, layout);
-  return trimmed(text, read_line(in, text, layout.capacity));
+  return read_into(in, record, field);
 }
 
 void read_records(textio::InputStream& in, textio::OutputStream& echo, std::size_t count, PriceBounds& prices,
@@ -105,7 +82,5 @@ void read_records(textio::InputStream& in, textio::OutputStream& echo, std::span
   TableSink sink(table);
   read_records(in, echo, table.size(), prices, sink);
 }
-
-std::size_t trim_blanks(char* text, std::size_t length) { return trimmed(text, length); }
 
 }  // namespace catalogue

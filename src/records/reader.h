@@ -3,7 +3,10 @@
 // bounds. Works on open streams; the files are the run's.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -57,8 +60,37 @@ void read_records(textio::InputStream& in, textio::OutputStream& echo, std::size
 void read_records(textio::InputStream& in, textio::OutputStream& echo, std::span<Museum> table,
                   PriceBounds& prices);
 
+namespace detail {
+
+// Where the text before last ends once its trailing blanks go, down to
+// first. Eight bytes at a time while they are all blanks: a fixed column
+// ends in as many blanks as its text is short of the column.
+inline std::size_t last_kept(const char* text, std::size_t first, std::size_t last) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+  static_assert(std::endian::native == std::endian::little, "the last byte of a word is its highest");
+  while (last - first >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + last - 8, sizeof word);
+    std::uint64_t differ = word ^ kBlanks;
+    if (differ != 0) return last - std::size_t(std::countl_zero(differ) / 8);
+    last -= 8;
+  }
+  while (last > first && text[last - 1] == ' ') --last;
+  return last;
+}
+
+}  // namespace detail
+
 /// Strips the blank 0x20 from both ends, in place (the old `filtr`); gives
-/// the length left.
-std::size_t trim_blanks(char* text, std::size_t length);
+/// the length left. Inline, so that each field's read, unrolled, trims as
+/// its own layout allows.
+inline std::size_t trim_blanks(char* text, std::size_t length) {
+  std::size_t first = 0;
+  while (first < length && text[first] == ' ') ++first;
+  std::size_t last = detail::last_kept(text, first, length);
+  if (first > 0) std::memmove(text, text + first, last - first);
+  text[last - first] = '\0';
+  return last - first;
+}
 
 }  // namespace catalogue

@@ -4,7 +4,10 @@
 // copy there; this one copies up to 64 bytes, most rows, with a pair of
 // loads that cover the run from both ends, inline, and leaves longer runs
 // to the library. Every load comes before its stores, so that the source
-// and the destination may overlap, as memmove's may.
+// and the destination may overlap, as memmove's may. Where a caller's
+// small array is one end and the compiler cannot see that the run is
+// shorter, GCC may warn that the wider paths overrun it: bound the length
+// there, as the real write does.
 #pragma once
 
 #include <cstddef>

@@ -44,7 +44,7 @@ void read_record(textio::InputStream& in, textio::OutputStream& echo, Museum& r)
     if (layout.field == Field::price) {
       write_real_text(echo, r.price_text);
     } else {
-      write_bytes(echo, text_of(r, layout), length);
+      write_in_line(echo, text_of(r, layout), length);
     }
   }
 }

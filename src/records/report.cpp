@@ -136,10 +136,10 @@ void write_table(OutputStream& report, std::span<const Museum> table, PriceBound
   for (std::size_t i = 0; i < table.size(); ++i) {
     if (rendered != nullptr) {
       std::string_view row = rendered->row(i);
-      write_bytes(report, row.data(), row.size());
+      write_in_line(report, row.data(), row.size());
     } else {
       char row[kRowRoom];
-      write_bytes(report, row, build_row(table[i], row));
+      write_in_line(report, row, build_row(table[i], row));
     }
     line_end(report);
   }

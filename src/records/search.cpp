@@ -16,10 +16,10 @@ void answer(const NameIndex& index, std::string_view query, OutputStream& report
     write_text(report, "\n No data for search");
   } else if (std::string_view row = index.find(query); !row.empty()) {
     write_char(report, '\n');  // the row as the table writes it, put out in one piece
-    write_bytes(report, row.data(), row.size());
+    write_in_line(report, row.data(), row.size());
   } else {  // the query stands between the two texts with no blank of its own
     write_text(report, "\n name");
-    write_text(report, query);
+    write_in_line(report, query.data(), query.size());
     write_text(report, "not found");
   }
 }

@@ -115,11 +115,11 @@ void ask_for_name(Run& run, char* name, std::size_t room) {
   textio::OutputStream& out = run.console.out;
   write_text(out, kPrompt);
   char typed[kTypedNameCapacity];
-  read_line(run.console.in, typed, kTypedNameCapacity);
+  std::size_t length = read_line(run.console.in, typed, kTypedNameCapacity);
   // The rest of an overlong name must not reach the shell as a command;
   // what is typed later, during the run, does, as with any program.
   console::discard_unread_input(run.console);
-  write_text(out, typed);
+  write_in_line(out, typed, std::min(length, sizeof typed - 1));  // bounded for the copy's sake
   console::name_for_system(typed, run.console.typed_in_utf8, name, room);
 }
 

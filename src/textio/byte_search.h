@@ -5,7 +5,8 @@
 // bytes at a time with the vector compare that every target has (SSE2 on
 // x86-64, NEON on ARM64), inline. It reads whole 16-byte pieces, so that
 // the array searched must have kSearchSlack bytes after the span's end.
-// The masks of 32 bytes serve the conversions that go through a block.
+// The masks of 32 bytes serve the input's conversion, which goes through
+// a whole block.
 #pragma once
 
 #include <bit>
@@ -45,7 +46,7 @@ inline std::uint32_t matches_in_piece(const unsigned char* at, unsigned char c) 
 #endif
 }
 
-// Two pieces, what the conversions of a whole block take at a time.
+// Two pieces, what the conversion of a whole block takes at a time.
 inline constexpr std::size_t kSpan = 2 * kPiece;
 
 // One bit for each of the 32 bytes at `at` that equals c.
@@ -55,8 +56,8 @@ inline std::uint32_t matches_in_span(const unsigned char* at, unsigned char c) {
 
 }  // namespace detail
 
-/// The bytes a block must hold past its data for the conversions that
-/// take a span at a time.
+/// The bytes a block must hold past its data for the conversion that
+/// takes a span at a time.
 inline constexpr std::size_t kSpanSlack = detail::kSpan;
 
 /// Where the first byte equal to c stands among the length bytes at `at`;

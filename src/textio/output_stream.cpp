@@ -1,7 +1,6 @@
 #include "textio/output_stream.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -12,42 +11,35 @@ namespace {
 
 constexpr char kFill = ' ';
 constexpr std::size_t kIntDigits = 11;  // room for any 32-bit magnitude
-// Every byte handed on may double when it is a line break.
-constexpr std::size_t kConvertedBlock = 2 * kOutputBlock;
 
-// Copies the buffer with a CR before every LF; gives the length. A span
-// of 32 bytes at a time is stored whole, and after each of its line
-// breaks its rest is stored again one place on, behind the CR: a block
-// holds a few dozen short lines, and this spares each line its own search
-// and copy. The span past the length must be zero; the copy writes up to
-// a span past what it gives.
-using detail::kSpan;
-std::size_t convert_line_breaks(const unsigned char* in, std::size_t length, unsigned char* out) {
-  std::size_t done = 0;
-  unsigned char* to = out;  // where in[done] goes, with the CRs added so far before it
-  for (; done < length; done += kSpan, in += kSpan, to += kSpan) {
-    std::memcpy(to, in, kSpan);
-    std::uint32_t breaks = detail::matches_in_span(in, '\n');
-    for (; breaks != 0; breaks &= breaks - 1) {
-      std::size_t at = std::size_t(std::countr_zero(breaks));
-      *(to++ + at) = '\r';
-      std::memcpy(to + at, in + at, kSpan);
-    }
+// Stores the bytes with a CR before every LF; gives where they end.
+unsigned char* store_with_crs(unsigned char* to, const char* from, std::size_t length) {
+  while (length > 0) {
+    const auto* found = static_cast<const char*>(std::memchr(from, '\n', length));
+    std::size_t run = found != nullptr ? std::size_t(found - from) : length;
+    std::memcpy(to, from, run);
+    to += run;
+    if (found == nullptr) break;
+    *to++ = '\r';
+    *to++ = '\n';
+    from += run + 1;
+    length -= run + 1;
   }
-  return length + std::size_t(to - out) - done;
+  return to;
 }
 
 }  // namespace
 
 namespace detail {
 
-// Fills the buffer part by part; place(at, done, part) stores one part.
+// Fills the buffer part by part; place(at, done, part) stores one part
+// and gives where it ends.
 template <class Place>
 bool put_run(OutputStream& s, std::size_t length, Place place) {
   for (std::size_t done = 0; done < length;) {
     if (s.count_ == kOutputBlock && !flush_output(s)) return false;
     std::size_t part = std::min(length - done, kOutputBlock - s.count_);
-    place(s.buffer_ + s.count_, done, part);
+    s.end_ = std::size_t(place(s.buffer_ + s.end_, done, part) - s.buffer_);
     s.count_ += part;
     done += part;
   }
@@ -56,15 +48,17 @@ bool put_run(OutputStream& s, std::size_t length, Place place) {
 
 // Store bytes, or count copies of one byte, passing each full buffer on
 // first. False when that failed; the rest is then dropped.
-bool put_bytes(OutputStream& s, const char* bytes, std::size_t length) {
-  return put_run(s, length, [bytes](unsigned char* at, std::size_t done, std::size_t part) {
-    std::memcpy(at, bytes + done, part);
+bool put_bytes(OutputStream& s, const char* bytes, std::size_t length, bool in_line) {
+  return put_run(s, length, [bytes, in_line](unsigned char* at, std::size_t done, std::size_t part) {
+    if (in_line) return static_cast<unsigned char*>(std::memcpy(at, bytes + done, part)) + part;
+    return store_with_crs(at, bytes + done, part);
   });
 }
 
 bool put_fill(OutputStream& s, unsigned char fill, std::size_t count) {
-  return put_run(s, count,
-                 [fill](unsigned char* at, std::size_t, std::size_t part) { std::memset(at, fill, part); });
+  return put_run(s, count, [fill](unsigned char* at, std::size_t, std::size_t part) {
+    return static_cast<unsigned char*>(std::memset(at, fill, part)) + part;
+  });
 }
 
 }  // namespace detail
@@ -74,6 +68,7 @@ void OutputStream::reset(bool unit_flush) {
   width_ = 0;
   unit_flush_ = unit_flush;
   count_ = 0;
+  end_ = 0;
 }
 
 bool FileOutput::pass_on(const unsigned char* bytes, std::size_t length) {
@@ -89,23 +84,11 @@ bool MemoryOutput::pass_on(const unsigned char* bytes, std::size_t length) {
 }
 
 bool flush_output(OutputStream& s) {
-  if (s.count_ == 0) return true;
-  std::size_t last = s.count_ - 1;
-  const unsigned char* bytes = s.buffer_;
-  std::size_t length = s.count_ + 1;
-  unsigned char converted[kConvertedBlock + kSpan];
-  if (s.buffer_[last] == '\n' && find_byte(s.buffer_, last, '\n') == last) {
-    // A line end's flush: one line, its break last. The CR takes the
-    // break's place and the break moves into the slack, with no copy.
-    s.buffer_[last] = '\r';
-    s.buffer_[last + 1] = '\n';
-  } else {
-    std::memset(s.buffer_ + s.count_, 0, kSpan);  // no line break past the end
-    length = convert_line_breaks(s.buffer_, s.count_, converted);
-    bytes = converted;
-  }
+  if (s.end_ == 0) return true;
+  std::size_t length = s.end_;
   s.count_ = 0;
-  if (s.pass_on(bytes, length)) return true;
+  s.end_ = 0;
+  if (s.pass_on(s.buffer_, length)) return true;
   s.state_ |= StreamState::bad;
   return false;
 }
@@ -157,22 +140,24 @@ void close_output(FileOutput& s) {
 }
 
 void write_value(OutputStream& s, const char* sign, std::size_t sign_length, const char* body,
-                 std::size_t body_length) {
+                 std::size_t body_length, bool body_in_line) {
   if (is_failure(s.state_)) return;
   std::int16_t width = s.width_;
   s.width_ = 0;
   std::size_t length = sign_length + body_length;
   std::size_t fill = width > 0 && std::size_t(width) > length ? std::size_t(width) - length : 0;
   if (s.state_ == StreamState::good && !s.unit_flush_ && fill + length <= kOutputBlock - s.count_) {
-    unsigned char* at = s.buffer_ + s.count_;  // all of it fits: the common case, in one piece
+    unsigned char* at = s.buffer_ + s.end_;  // all of it fits: the common case, in one piece
     s.count_ += fill + length;
     if (fill > 0) at = static_cast<unsigned char*>(std::memset(at, kFill, fill)) + fill;
     if (sign_length > 0) at = static_cast<unsigned char*>(std::memcpy(at, sign, sign_length)) + sign_length;
-    std::memcpy(at, body, body_length);
+    at = body_in_line ? static_cast<unsigned char*>(std::memcpy(at, body, body_length)) + body_length
+                      : store_with_crs(at, body, body_length);
+    s.end_ = std::size_t(at - s.buffer_);
     return;
   }
-  bool ok = detail::put_fill(s, kFill, fill) && detail::put_bytes(s, sign, sign_length) &&
-            detail::put_bytes(s, body, body_length);
+  bool ok = detail::put_fill(s, kFill, fill) && detail::put_bytes(s, sign, sign_length, true) &&
+            detail::put_bytes(s, body, body_length, body_in_line);
   if (ok && s.unit_flush_) flush_output(s);
 }
 
@@ -185,7 +170,7 @@ void write_int(OutputStream& s, std::int16_t value) {
     *--start = char('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  write_value(s, "-", wide < 0 ? 1 : 0, start, std::size_t(digits + kIntDigits - start));
+  write_value(s, "-", wide < 0 ? 1 : 0, start, std::size_t(digits + kIntDigits - start), true);
 }
 
 void write_real(OutputStream& s, float x) {

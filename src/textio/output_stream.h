@@ -1,6 +1,6 @@
 // A text-mode output stream: values collected in a 512-byte buffer that is
 // passed on in one piece per flush or per full buffer, each LF stored as
-// CR LF on the way out. The common writes are inline; flush_output is the
+// CR LF as it is written. The common writes are inline; flush_output is the
 // one way out of the buffer. A FileOutput passes its bytes to a file, a
 // MemoryOutput into memory that the caller provides.
 #pragma once
@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "textio/byte_search.h"
 #include "textio/real_render.h"
 #include "textio/short_copy.h"
 #include "textio/stream_state.h"
@@ -25,7 +24,7 @@ inline constexpr std::size_t kOutputBlock = 512;
 class OutputStream;
 
 namespace detail {
-bool put_bytes(OutputStream& s, const char* bytes, std::size_t length);
+bool put_bytes(OutputStream& s, const char* bytes, std::size_t length, bool in_line);
 bool put_fill(OutputStream& s, unsigned char fill, std::size_t count);
 template <class Place>
 bool put_run(OutputStream& s, std::size_t length, Place place);
@@ -48,11 +47,12 @@ class OutputStream {
   std::size_t buffered() const { return count_; }
 
   friend bool flush_output(OutputStream& s);
-  friend bool detail::put_bytes(OutputStream& s, const char* bytes, std::size_t length);
+  friend bool detail::put_bytes(OutputStream& s, const char* bytes, std::size_t length, bool in_line);
   friend bool detail::put_fill(OutputStream& s, unsigned char fill, std::size_t count);
   friend void write_value(OutputStream& s, const char* sign, std::size_t sign_length, const char* body,
-                          std::size_t body_length);
+                          std::size_t body_length, bool body_in_line);
   friend inline void write_bytes(OutputStream& s, const char* bytes, std::size_t length);
+  friend inline void write_in_line(OutputStream& s, const char* bytes, std::size_t length);
   friend inline void write_char(OutputStream& s, char c);
   friend inline void write_real_text(OutputStream& s, const RealText& text);
   friend inline void set_width(OutputStream& s, std::int16_t width);
@@ -68,8 +68,15 @@ class OutputStream {
   void set_state(StreamState state) { state_ = state; }
 
  private:
-  // Takes the converted bytes of one flush; false when not all were taken.
+  // Takes the bytes of one flush, each line break's CR added; false when
+  // not all were taken.
   virtual bool pass_on(const unsigned char* bytes, std::size_t length) = 0;
+  // Stores a text that holds no line break and fits.
+  void store_plain(const char* bytes, std::size_t length) {
+    copy_short(buffer_ + end_, bytes, length);
+    count_ += length;
+    end_ += length;
+  }
   // The common case: a good stream, no pending width, no unit flush, and
   // room in the buffer. It gives the same bytes as write_value.
   bool fits_plain(std::size_t length) const {
@@ -79,10 +86,10 @@ class OutputStream {
   StreamState state_ = StreamState::good;
   std::int16_t width_ = 0;
   bool unit_flush_ = false;  // flushed after every value: a screen
-  std::size_t count_ = 0;
-  // The slack past the block is for the conversion's last span, and for
-  // the one byte that a line's CR adds when it is flushed in place.
-  unsigned char buffer_[kOutputBlock + kSpanSlack] = {};
+  std::size_t count_ = 0;    // bytes written: what fills a block
+  std::size_t end_ = 0;      // where they end in the buffer, with a CR before each line break
+  // Each byte of a block may be a line break, stored as two.
+  unsigned char buffer_[2 * kOutputBlock] = {};
 };
 
 /// A file, opened by name or attached when already open. Subclasses may
@@ -151,22 +158,44 @@ void close_output(FileOutput& s);
 
 /// The steps every value write shares: nothing on a failed stream, the
 /// pending width taken and reset, blank fill before the sign, then the
-/// unit flush.
+/// unit flush. A body in line holds no line break, and is copied without
+/// the search for one.
 void write_value(OutputStream& s, const char* sign, std::size_t sign_length, const char* body,
-                 std::size_t body_length);
+                 std::size_t body_length, bool body_in_line = false);
 
 /// A text of known length, written as the text write writes it.
 inline void write_bytes(OutputStream& s, const char* bytes, std::size_t length) {
-  if (!s.fits_plain(length)) return write_value(s, "", 0, bytes, length);
-  copy_short(s.buffer_ + s.count_, bytes, length);
-  s.count_ += length;
+  // The report's texts often begin with their line break: on a constant
+  // text, this test and the search after it are made when it is compiled.
+  if (s.fits_plain(length) && length > 0 && bytes[0] == '\n') {
+    s.buffer_[s.end_++] = '\r';
+    s.buffer_[s.end_++] = '\n';
+    s.count_ += 1;
+    ++bytes;
+    --length;
+  }
+  if (!s.fits_plain(length) || (length > 0 && std::memchr(bytes, '\n', length) != nullptr)) {
+    return write_value(s, "", 0, bytes, length);
+  }
+  s.store_plain(bytes, length);
+}
+
+/// A text with no line break in it, as every text that a line read gives:
+/// written as write_bytes writes it, without the search for one.
+inline void write_in_line(OutputStream& s, const char* bytes, std::size_t length) {
+  if (!s.fits_plain(length)) return write_value(s, "", 0, bytes, length, true);
+  s.store_plain(bytes, length);
 }
 
 inline void write_text(OutputStream& s, std::string_view text) { write_bytes(s, text.data(), text.size()); }
 
 inline void write_char(OutputStream& s, char c) {
   if (!s.fits_plain(1)) return write_value(s, "", 0, &c, 1);
-  s.buffer_[s.count_++] = static_cast<unsigned char>(c);
+  std::size_t line_break = c == '\n' ? 1 : 0;
+  s.buffer_[s.end_] = '\r';  // stored either way, kept only before a line break
+  s.buffer_[s.end_ + line_break] = static_cast<unsigned char>(c);
+  s.end_ += 1 + line_break;
+  s.count_ += 1;
 }
 
 void write_int(OutputStream& s, std::int16_t value);
@@ -181,11 +210,11 @@ inline void write_real_text(OutputStream& s, const RealText& text) {
   // copy's longest path unused.
   std::size_t length = std::min<std::size_t>(text.length, sizeof text.body);
   std::size_t sign = text.negative ? 1 : 0;
-  if (!s.fits_plain(sign + length)) return write_value(s, "-", sign, text.body, length);
-  s.buffer_[s.count_] = '-';  // stored either way, kept only when the price is negative
+  if (!s.fits_plain(sign + length)) return write_value(s, "-", sign, text.body, length, true);
+  s.buffer_[s.end_] = '-';  // stored either way, kept only when the price is negative
+  s.end_ += sign;
   s.count_ += sign;
-  copy_short(s.buffer_ + s.count_, text.body, length);
-  s.count_ += length;
+  s.store_plain(text.body, length);
 }
 
 /// The field width serves the next value only, whatever its kind.

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/labelled_case.h"
 #include "tests/temp_dir.h"
@@ -142,6 +144,75 @@ TEST(Buffer, EveryFlushHasACrBeforeEachLineBreakAndNothingElseChanges) {
       ASSERT_EQ(s.stored(), expected) << "length " << length << ", density " << density;
     }
   }
+}
+
+// Keeps each flush apart, to see where the blocks end.
+class FlushLog final : public OutputStream {
+ public:
+  FlushLog() { reset(false); }
+  std::vector<std::string> flushes;
+
+ private:
+  bool pass_on(const unsigned char* bytes, std::size_t length) override {
+    flushes.emplace_back(reinterpret_cast<const char*>(bytes), length);
+    return true;
+  }
+};
+
+// The CRs are stored as the writes go, but a block still ends after 512
+// written bytes: texts with and without line breaks, line breaks alone and
+// widths, mixed so that every kind of write meets the block's end.
+TEST(Buffer, EveryBlockHoldsItsBytesWrittenWhateverTheWritesThatFillIt) {
+  std::uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  FlushLog s;
+  std::string expected;  // as written, before the CRs
+  for (int write = 0; write < 3000; ++write) {
+    std::string text(next() % 90, '\0');
+    for (char& c : text) c = char(next() % 256);
+    switch (next() % 4) {
+      case 0:
+        std::erase(text, '\n');
+        write_in_line(s, text.data(), text.size());
+        break;
+      case 1:
+        write_char(s, '\n');
+        text.assign(1, '\n');
+        break;
+      case 2:
+        if (!text.empty()) text[0] = '\n';
+        write_bytes(s, text.data(), text.size());
+        break;
+      default: {
+        std::size_t width = next() % 40;
+        set_width(s, std::int16_t(width));
+        std::erase(text, '\n');
+        text.resize(std::min<std::size_t>(text.size(), 20));
+        write_text(s, text);
+        if (text.size() < width) text = std::string(width - text.size(), ' ') + text;
+        break;
+      }
+    }
+    expected += text;
+  }
+  flush_output(s);
+  std::string all;
+  for (std::size_t i = 0; i < s.flushes.size(); ++i) {
+    std::string block = s.flushes[i];
+    std::string plain;
+    for (std::size_t at = 0; at < block.size(); ++at) {
+      if (block[at] == '\n') {
+        ASSERT_TRUE(at > 0 && block[at - 1] == '\r') << "flush " << i;
+      }
+      if (block[at] == '\r' && at + 1 < block.size() && block[at + 1] == '\n') continue;
+      plain += block[at];
+    }
+    if (i + 1 < s.flushes.size()) {
+      EXPECT_EQ(plain.size(), kOutputBlock) << "flush " << i;
+    }
+    all += plain;
+  }
+  EXPECT_EQ(all, expected);
 }
 
 TEST(OpenWrite, TruncatesAndCreatesAnOrdinaryFile) {

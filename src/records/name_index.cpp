@@ -12,27 +12,19 @@ constexpr std::size_t kSmallestTable = 16;
 constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;  // 2^64 / golden ratio
 
 // Text fields, six bars and a price's work area: a row's length fits a
-// byte, so a slot can hold it.
+// byte, so an entry can say it in one.
 static_assert(kLongestRow <= UINT8_MAX);
 
-// One slot word: the offset of the name in the bytes (its row follows it),
-// the high bits of the name's hash, the name's length and the row's. A row
-// is never empty, so a zero word is an empty slot.
-struct Slot {
-  std::uint32_t offset;
-  std::uint16_t tag;
-  std::uint8_t name_length;
-  std::uint8_t row_length;
-};
+// A record's entry in the bytes: the name's length and the row's, a byte
+// each, then the name and its row. A slot's word is the entry's offset in
+// the bytes above the high byte of the name's hash, its tag; no entry
+// starts at the first byte, so a zero word is an empty slot.
+constexpr std::size_t kEntryHead = 2;
+constexpr std::size_t kFirstEntry = 1;
+constexpr std::size_t kMostOffset = (std::size_t(1) << 24) - 1;  // what a slot's 24 bits hold
 
-std::uint64_t packed(Slot s) {
-  return std::uint64_t(s.offset) << 32 | std::uint64_t(s.tag) << 16 | std::uint64_t(s.name_length) << 8 |
-         s.row_length;
-}
-
-Slot unpacked(std::uint64_t word) {
-  return {std::uint32_t(word >> 32), std::uint16_t(word >> 16), std::uint8_t(word >> 8), std::uint8_t(word)};
-}
+std::uint32_t slot_word(std::size_t offset, std::uint8_t tag) { return std::uint32_t(offset) << 8 | tag; }
+std::uint32_t offset_of(std::uint32_t word) { return word >> 8; }
 
 template <class Word>
 std::uint64_t load(const char* at) {
@@ -89,7 +81,7 @@ inline bool same_name(const char* a, const char* b, std::size_t n) {
   return true;
 }
 
-std::uint16_t tag_of(std::uint64_t hash) { return std::uint16_t(hash >> 48); }
+std::uint8_t tag_of(std::uint64_t hash) { return std::uint8_t(hash >> 56); }
 
 }  // namespace
 
@@ -102,59 +94,62 @@ std::size_t NameIndex::home_of(std::uint64_t hash) const {
 // probes counts the slots looked at. Inline, so that a lookup spares the
 // call and the count.
 inline std::size_t NameIndex::slot_of(std::string_view name, std::uint64_t hash, std::size_t& probes) const {
-  std::uint16_t tag = tag_of(hash);
+  std::uint8_t tag = tag_of(hash);
   for (std::size_t at = home_of(hash);; at = at + 1 == slot_count_ ? 0 : at + 1) {
     ++probes;
-    std::uint64_t word = slots_[at];
+    std::uint32_t word = slots_[at];
     if (word == 0) return at;
-    Slot slot = unpacked(word);
-    if (slot.tag == tag && slot.name_length == name.size() &&
-        same_name(bytes_ + slot.offset, name.data(), name.size())) {
+    if (std::uint8_t(word) != tag) continue;
+    const char* entry = bytes_ + offset_of(word);
+    if (std::uint8_t(entry[0]) == name.size() && same_name(entry + kEntryHead, name.data(), name.size())) {
       return at;
     }
   }
 }
 
-std::string_view NameIndex::row_at(std::uint64_t word) const {
-  Slot slot = unpacked(word);
-  return {bytes_ + slot.offset + slot.name_length, slot.row_length};
+std::string_view NameIndex::row_at(std::uint32_t offset) const {
+  const char* entry = bytes_ + offset;
+  return {entry + kEntryHead + std::uint8_t(entry[0]), std::uint8_t(entry[1])};
 }
 
 std::optional<NameIndex> NameIndex::with_room_for(std::size_t records) {
   NameIndex index;
   index.slot_count_ = kSmallestTable + 4 * records;
-  // Room for the longest of every row: what is not written of it is never
-  // touched, and costs no memory that the system has to give beyond the
-  // rest of the last huge page used.
-  std::size_t room = records * (sizeof(Museum::name) + kLongestRow) + (kRowRoom - kLongestRow);
-  std::size_t slots_size = index.slot_count_ * sizeof(std::uint64_t);
-  std::size_t records_size = records * sizeof(std::uint64_t);
+  // Room for the longest of every entry: what is not written of it is
+  // never touched, and costs no memory that the system has to give beyond
+  // the rest of the last huge page used.
+  std::size_t room =
+      kFirstEntry + records * (kEntryHead + sizeof(Museum::name) + kLongestRow) + (kRowRoom - kLongestRow);
+  if (room > kMostOffset) return {};  // more records than a catalogue's count holds
+  std::size_t slots_size = index.slot_count_ * sizeof(std::uint32_t);
+  std::size_t records_size = records * sizeof(std::uint32_t);
   std::size_t used = slots_size + records_size + room;
   index.block_ = allocate<unsigned char>(platform::kHugePage + used);
   if (!index.block_) return {};
   auto start = reinterpret_cast<std::uintptr_t>(index.block_.get());
   unsigned char* first =
       index.block_.get() + ((platform::kHugePage - start % platform::kHugePage) % platform::kHugePage);
-  index.slots_ = reinterpret_cast<std::uint64_t*>(first);
+  index.slots_ = reinterpret_cast<std::uint32_t*>(first);
   index.records_ = index.slots_ + index.slot_count_;
   index.bytes_ = reinterpret_cast<char*>(index.records_ + records);
+  index.bytes_used_ = kFirstEntry;
   platform::advise_huge_pages(first, used);
   return index;
 }
 
 void NameIndex::add(const Museum& record) {
   std::string_view name = record.name;
-  char* at = bytes_ + bytes_used_;
-  std::memcpy(at, name.data(), name.size());
-  std::size_t row_length = build_row(record, at + name.size());
-  Slot slot{std::uint32_t(bytes_used_), 0, std::uint8_t(name.size()), std::uint8_t(row_length)};
-  records_[added_++] = packed(slot);
-  bytes_used_ += name.size() + row_length;
+  char* entry = bytes_ + bytes_used_;
+  std::memcpy(entry + kEntryHead, name.data(), name.size());
+  std::size_t row_length = build_row(record, entry + kEntryHead + name.size());
+  entry[0] = char(name.size());
+  entry[1] = char(row_length);
+  records_[added_++] = std::uint32_t(bytes_used_);
   std::uint64_t hash = hash_of(name);
   std::size_t probes = 0;
-  std::uint64_t& word = slots_[slot_of(name, hash, probes)];
-  slot.tag = tag_of(hash);
-  if (word == 0) word = packed(slot);
+  std::uint32_t& word = slots_[slot_of(name, hash, probes)];
+  if (word == 0) word = slot_word(bytes_used_, tag_of(hash));
+  bytes_used_ += kEntryHead + name.size() + row_length;
 }
 
 std::optional<NameIndex> NameIndex::build(std::span<const Museum> table) {
@@ -169,7 +164,8 @@ std::string_view NameIndex::row(std::size_t record) const { return row_at(record
 
 std::string_view NameIndex::find(std::string_view query) const {
   std::size_t probes = 0;
-  return row_at(slots_[slot_of(query, hash_of(query), probes)]);
+  std::uint32_t word = slots_[slot_of(query, hash_of(query), probes)];
+  return word != 0 ? row_at(offset_of(word)) : std::string_view();
 }
 
 std::size_t NameIndex::probes_for_testing(std::string_view query) const {

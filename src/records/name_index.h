@@ -19,9 +19,9 @@ namespace catalogue {
 
 /// Open addressing with linear probing, at most a quarter full, so that a
 /// name that no record has (a quarter of what clerks look up) is told
-/// after a slot or two. A slot is one 64-bit word, so that the slots of a
-/// full table (1 MiB) stay in a core's cache; the names and rows are in one
-/// block of bytes.
+/// after a slot or two. A slot is one 32-bit word, so that the slots of a
+/// full table (512 KiB) stay in a core's cache beside what the streams
+/// move; the names and rows are in one block of bytes.
 class NameIndex {
  public:
   /// Every record's row and the index of the table's names; of equal names
@@ -52,15 +52,15 @@ class NameIndex {
   NameIndex() = default;
   std::size_t slot_of(std::string_view name, std::uint64_t hash, std::size_t& probes) const;
   std::size_t home_of(std::uint64_t hash) const;
-  std::string_view row_at(std::uint64_t word) const;
+  std::string_view row_at(std::uint32_t offset) const;
 
-  // The slots, the records' words and the bytes, in one block from its
+  // The slots, the records' offsets and the bytes, in one block from its
   // first huge page boundary on, so that what is read at random lies in
   // whole huge pages.
   Allocated<unsigned char> block_;
-  std::uint64_t* slots_ = nullptr;
+  std::uint32_t* slots_ = nullptr;
   std::size_t slot_count_ = 0;
-  std::uint64_t* records_ = nullptr;  // a slot's word for every record, in table order
+  std::uint32_t* records_ = nullptr;  // the offset of every record's entry, in table order
   char* bytes_ = nullptr;
   std::size_t added_ = 0;
   std::size_t bytes_used_ = 0;

@@ -21,6 +21,7 @@ static_assert(kLongestRow <= UINT8_MAX);
 // starts at the first byte, so a zero word is an empty slot.
 constexpr std::size_t kEntryHead = 2;
 constexpr std::size_t kFirstEntry = 1;
+constexpr std::size_t kCacheLine = 64;                           // on every target
 constexpr std::size_t kMostOffset = (std::size_t(1) << 24) - 1;  // what a slot's 24 bits hold
 
 std::uint32_t slot_word(std::size_t offset, std::uint8_t tag) { return std::uint32_t(offset) << 8 | tag; }
@@ -162,9 +163,20 @@ std::optional<NameIndex> NameIndex::build(std::span<const Museum> table) {
 
 std::string_view NameIndex::row(std::size_t record) const { return row_at(records_[record]); }
 
-std::string_view NameIndex::find(std::string_view query) const {
+std::uint64_t NameIndex::prepare(std::string_view query) const {
+  std::uint64_t hash = hash_of(query);
+  const std::uint32_t* home = slots_ + home_of(hash);
+  // The entry's first two cache lines, which hold most of it; an empty
+  // slot's offset 0 asks for the block's first, which costs nothing.
+  const char* entry = bytes_ + offset_of(*home);
+  __builtin_prefetch(entry);
+  __builtin_prefetch(entry + kCacheLine);
+  return hash;
+}
+
+std::string_view NameIndex::find(std::string_view query, std::uint64_t hash) const {
   std::size_t probes = 0;
-  std::uint32_t word = slots_[slot_of(query, hash_of(query), probes)];
+  std::uint32_t word = slots_[slot_of(query, hash, probes)];
   return word != 0 ? row_at(offset_of(word)) : std::string_view();
 }
 

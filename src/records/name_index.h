@@ -39,9 +39,16 @@ class NameIndex {
   /// The table row of a record, as build_row builds it.
   std::string_view row(std::size_t record) const;
 
+  /// The query's hash, which find takes, with what its lookup will read
+  /// asked of memory: the home slot and the entry it holds, so that they
+  /// can arrive while other work goes on.
+  std::uint64_t prepare(std::string_view query) const;
+
   /// The table row of the first record whose name equals the query,
-  /// without its line end; empty when there is none.
-  std::string_view find(std::string_view query) const;
+  /// without its line end; empty when there is none. The hash is what
+  /// prepare gave for the query.
+  std::string_view find(std::string_view query, std::uint64_t hash) const;
+  std::string_view find(std::string_view query) const { return find(query, prepare(query)); }
 
   /// For tests: how many slots a lookup of the query looks at, what keeps
   /// the search fast, counted so that it can be held to a bound without a

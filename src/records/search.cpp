@@ -11,10 +11,17 @@ using textio::OutputStream;
 
 constexpr std::size_t kLongestQuery = kQueryCapacity - 1;
 
-void answer(const NameIndex& index, std::string_view query, OutputStream& report) {
+// A query read, with its hash as the index prepared it.
+struct Query {
+  std::string_view text;
+  std::uint64_t hash = 0;
+};
+
+void answer(const NameIndex& index, const Query& prepared, OutputStream& report) {
+  std::string_view query = prepared.text;
   if (query.empty()) {
     write_text(report, "\n No data for search");
-  } else if (std::string_view row = index.find(query); !row.empty()) {
+  } else if (std::string_view row = index.find(query, prepared.hash); !row.empty()) {
     write_char(report, '\n');  // the row as the table writes it, put out in one piece
     write_in_line(report, row.data(), row.size());
   } else {  // the query stands between the two texts with no blank of its own
@@ -30,15 +37,23 @@ bool answer_queries(textio::InputStream& queries, OutputStream& report, const Na
   write_text(report, "\n\n Search name\n");
   if (index == nullptr) return false;
   char copy[kQueryCapacity];
-  // Only the end of the data stops the answers, so the read that meets it
-  // is answered too: a last line with a break gives one more "No data".
-  // Once the report is bad no answer can reach it, and an endless query
-  // file must not keep the run going.
+  // Each query is read and prepared before the one before it is answered,
+  // in place, where the buffer holds it, so that its slot and entry come
+  // from memory while that answer is written. A read that needs the buffer
+  // filled waits for the answer, so that the query answered stays where it
+  // is, and copies the line.
+  Query next;
+  bool read_ahead = false;
   while (!is_eof(queries.state()) && !is_failure(report.state())) {
-    // In place where the buffer holds the line, copied where it must be read.
-    std::optional<std::string_view> query = read_line_in_buffer(queries, kLongestQuery);
-    if (!query) query = std::string_view(copy, read_line(queries, copy, kQueryCapacity));
-    answer(*index, *query, report);
+    if (!read_ahead) {
+      next.text = std::string_view(copy, read_line(queries, copy, kQueryCapacity));
+      next.hash = index->prepare(next.text);
+    }
+    Query query = next;
+    std::optional<std::string_view> line = read_line_in_buffer(queries, kLongestQuery);
+    read_ahead = line.has_value();
+    if (read_ahead) next = {*line, index->prepare(*line)};
+    answer(*index, query, report);
   }
   return true;
 }

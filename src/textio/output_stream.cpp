@@ -50,7 +50,10 @@ bool put_run(OutputStream& s, std::size_t length, Place place) {
 // first. False when that failed; the rest is then dropped.
 bool put_bytes(OutputStream& s, const char* bytes, std::size_t length, bool in_line) {
   return put_run(s, length, [bytes, in_line](unsigned char* at, std::size_t done, std::size_t part) {
-    if (in_line) return static_cast<unsigned char*>(std::memcpy(at, bytes + done, part)) + part;
+    if (in_line) {
+      copy_short(at, bytes + done, part);
+      return at + part;
+    }
     return store_with_crs(at, bytes + done, part);
   });
 }
@@ -156,7 +159,10 @@ void write_value(OutputStream& s, const char* sign, std::size_t sign_length, con
     s.end_ = std::size_t(at - s.buffer_);
     return;
   }
-  bool ok = detail::put_fill(s, kFill, fill) && detail::put_bytes(s, sign, sign_length, true) &&
+  // Most values that reach here are texts across the end of a block,
+  // with neither fill nor sign.
+  bool ok = (fill == 0 || detail::put_fill(s, kFill, fill)) &&
+            (sign_length == 0 || detail::put_bytes(s, sign, sign_length, true)) &&
             detail::put_bytes(s, body, body_length, body_in_line);
   if (ok && s.unit_flush_) flush_output(s);
 }

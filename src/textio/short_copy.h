@@ -22,12 +22,28 @@ namespace detail {
 // first and the last Size bytes, loaded both before either is stored.
 template <std::size_t Size>
 inline void copy_two_ends(unsigned char* to, const unsigned char* from, std::size_t length) {
-  unsigned char head[Size];
-  unsigned char tail[Size];
-  std::memcpy(head, from, Size);
-  std::memcpy(tail, from + length - Size, Size);
-  std::memcpy(to, head, Size);
-  std::memcpy(to + length - Size, tail, Size);
+  if constexpr (Size > 16) {
+    // In halves: the compiler keeps a 16-byte array in a register, but
+    // stores a 32-byte one on the stack as well.
+    constexpr std::size_t kHalf = Size / 2;
+    unsigned char head[2][kHalf];
+    unsigned char tail[2][kHalf];
+    std::memcpy(head[0], from, kHalf);
+    std::memcpy(head[1], from + kHalf, kHalf);
+    std::memcpy(tail[0], from + length - Size, kHalf);
+    std::memcpy(tail[1], from + length - kHalf, kHalf);
+    std::memcpy(to, head[0], kHalf);
+    std::memcpy(to + kHalf, head[1], kHalf);
+    std::memcpy(to + length - Size, tail[0], kHalf);
+    std::memcpy(to + length - kHalf, tail[1], kHalf);
+  } else {
+    unsigned char head[Size];
+    unsigned char tail[Size];
+    std::memcpy(head, from, Size);
+    std::memcpy(tail, from + length - Size, Size);
+    std::memcpy(to, head, Size);
+    std::memcpy(to + length - Size, tail, Size);
+  }
 }
 
 }  // namespace detail

@@ -22,8 +22,8 @@ void answer(const NameIndex& index, const Query& prepared, OutputStream& report)
   if (query.empty()) {
     write_text(report, "\n No data for search");
   } else if (std::string_view row = index.find(query, prepared.hash); !row.empty()) {
-    write_char(report, '\n');  // the row as the table writes it, put out in one piece
-    write_in_line(report, row.data(), row.size());
+    // The row as the table writes it, put out in one piece.
+    write_on_new_line(report, row.data(), row.size());
   } else {  // the query stands between the two texts with no blank of its own
     write_text(report, "\n name");
     write_in_line(report, query.data(), query.size());

@@ -53,6 +53,7 @@ class OutputStream {
                           std::size_t body_length, bool body_in_line);
   friend inline void write_bytes(OutputStream& s, const char* bytes, std::size_t length);
   friend inline void write_in_line(OutputStream& s, const char* bytes, std::size_t length);
+  friend inline void write_on_new_line(OutputStream& s, const char* bytes, std::size_t length);
   friend inline void write_char(OutputStream& s, char c);
   friend inline void write_real_text(OutputStream& s, const RealText& text);
   friend inline void set_width(OutputStream& s, std::int16_t width);
@@ -196,6 +197,21 @@ inline void write_char(OutputStream& s, char c) {
   s.buffer_[s.end_ + line_break] = static_cast<unsigned char>(c);
   s.end_ += 1 + line_break;
   s.count_ += 1;
+}
+
+/// A line break, then a text with no line break in it: the two writes,
+/// with one test where both fit, as most do.
+inline void write_on_new_line(OutputStream& s, const char* bytes, std::size_t length) {
+  if (!s.fits_plain(1 + length)) {
+    write_char(s, '\n');
+    return write_in_line(s, bytes, length);
+  }
+  unsigned char* at = s.buffer_ + s.end_;
+  at[0] = '\r';
+  at[1] = '\n';
+  s.end_ += 2;
+  s.count_ += 1;
+  s.store_plain(bytes, length);
 }
 
 void write_int(OutputStream& s, std::int16_t value);

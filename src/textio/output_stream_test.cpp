@@ -160,8 +160,9 @@ class FlushLog final : public OutputStream {
 };
 
 // The CRs are stored as the writes go, but a block still ends after 512
-// written bytes: texts with and without line breaks, line breaks alone and
-// widths, mixed so that every kind of write meets the block's end.
+// written bytes: texts with and without line breaks, line breaks alone or
+// before a text, and widths, mixed so that every kind of write meets the
+// block's end.
 TEST(Buffer, EveryBlockHoldsItsBytesWrittenWhateverTheWritesThatFillIt) {
   std::uint32_t seed = 7;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
@@ -170,10 +171,15 @@ TEST(Buffer, EveryBlockHoldsItsBytesWrittenWhateverTheWritesThatFillIt) {
   for (int write = 0; write < 3000; ++write) {
     std::string text(next() % 90, '\0');
     for (char& c : text) c = char(next() % 256);
-    switch (next() % 4) {
+    switch (next() % 5) {
       case 0:
         std::erase(text, '\n');
         write_in_line(s, text.data(), text.size());
+        break;
+      case 4:
+        std::erase(text, '\n');
+        write_on_new_line(s, text.data(), text.size());
+        text.insert(text.begin(), '\n');
         break;
       case 1:
         write_char(s, '\n');

@@ -72,6 +72,13 @@ class OutputStream {
   // Takes the bytes of one flush, each line break's CR added; false when
   // not all were taken.
   virtual bool pass_on(const unsigned char* bytes, std::size_t length) = 0;
+  // Stores a line break, after its CR, where it fits.
+  void store_line_break() {
+    buffer_[end_] = '\r';
+    buffer_[end_ + 1] = '\n';
+    end_ += 2;
+    count_ += 1;
+  }
   // Stores a text that holds no line break and fits.
   void store_plain(const char* bytes, std::size_t length) {
     copy_short(buffer_ + end_, bytes, length);
@@ -169,9 +176,7 @@ inline void write_bytes(OutputStream& s, const char* bytes, std::size_t length) 
   // The report's texts often begin with their line break: on a constant
   // text, this test and the search after it are made when it is compiled.
   if (s.fits_plain(length) && length > 0 && bytes[0] == '\n') {
-    s.buffer_[s.end_++] = '\r';
-    s.buffer_[s.end_++] = '\n';
-    s.count_ += 1;
+    s.store_line_break();
     ++bytes;
     --length;
   }
@@ -206,11 +211,7 @@ inline void write_on_new_line(OutputStream& s, const char* bytes, std::size_t le
     write_char(s, '\n');
     return write_in_line(s, bytes, length);
   }
-  unsigned char* at = s.buffer_ + s.end_;
-  at[0] = '\r';
-  at[1] = '\n';
-  s.end_ += 2;
-  s.count_ += 1;
+  s.store_line_break();
   s.store_plain(bytes, length);
 }
 

@@ -119,6 +119,95 @@ TEST(ConsoleOutput, AppendedToAnInputFileIsNotReadAsData) {
   }
 }
 
+// "-" is the file that the shell opened for it: a guard that compared only
+// names let `-o k.txt - < k.txt` write the report over the catalogue. Each
+// form is refused as the same files named are, before anything is emptied;
+// output that is an input read by name is the console output, as in a run.
+TEST(StandardStreams, ThatAreAFileReadOrWrittenAreRefusedAsByName) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> arguments;
+    const char* input;                 // standard input, a file of the folder, or none
+    const char* console;               // standard output appended to this file, or none
+    std::vector<std::string> by_name;  // the same files named; none: the errors below
+    const char* errors;                // none: the named form's
+  } cases[] = {
+      {"-o k.txt - < k.txt", {"-o", "k.txt", "-"}, "k.txt", nullptr, {"-o", "k.txt", "k.txt"}, nullptr},
+      {"-o q.dat -q - k.txt < q.dat",
+       {"-o", "q.dat", "-q", "-", "k.txt"},
+       "q.dat",
+       nullptr,
+       {"-o", "q.dat", "-q", "q.dat", "k.txt"},
+       nullptr},
+      {"- < k.txt >> k.txt", {"-"}, "k.txt", "k.txt", {"k.txt"}, "museums: -: is the console output\n"},
+      {"--export=csv -o k.txt - < k.txt",
+       {"--export=csv", "-o", "k.txt", "-"},
+       "k.txt",
+       nullptr,
+       {"--export=csv", "-o", "k.txt", "k.txt"},
+       nullptr},
+      {"--import=csv -o k.csv - < k.csv",
+       {"--import=csv", "-o", "k.csv", "-"},
+       "k.csv",
+       nullptr,
+       {"--import=csv", "-o", "k.csv", "k.csv"},
+       nullptr},
+      {"--export=csv k.txt >> k.txt",
+       {"--export=csv", "k.txt"},
+       nullptr,
+       "k.txt",
+       {},
+       "museums: k.txt: is the console output\n"},
+      {"--import=csv k.csv >> k.csv",
+       {"--import=csv", "k.csv"},
+       nullptr,
+       "k.csv",
+       {},
+       "museums: k.csv: is the console output\n"},
+      {"--export=csv -o - - < k.txt >> k.txt",
+       {"--export=csv", "-o", "-", "-"},
+       "k.txt",
+       "k.txt",
+       {},
+       "museums: -: is the console output\n"},
+  };
+  auto run_in = [](const TempDir& dir, const Case& c, const std::vector<std::string>& arguments) {
+    dir.write("k.txt", kToy);
+    dir.write("q.dat", "Toy Museum\r\n");
+    dir.write("k.csv", "name,kind,address,price,hours\r\nToy Museum,toys,Elm 12,250,10-18\r\n");
+    RunOptions options{.arguments = arguments};
+    if (c.input) options.input_path = dir.file(c.input);
+    if (c.console) options.console_path = dir.file(c.console);
+    options.append_console = c.console != nullptr;
+    return run_museums(dir, "", options);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    RunResult run = run_in(dir, c, c.arguments);
+    EXPECT_EQ(run.status, 1);
+    if (c.errors) {
+      EXPECT_EQ(run.errors, c.errors);
+    }
+    if (c.by_name.empty()) {
+      EXPECT_EQ(dir.read("k.txt"), kToy);
+      EXPECT_THAT(dir.read("k.csv"), ::testing::StartsWith("name,kind"));
+      EXPECT_EQ(dir.read("k.csv").find("Toy Museum", 40), std::string::npos);
+      continue;
+    }
+    TempDir named_dir;
+    RunResult named = run_in(named_dir, c, c.by_name);
+    EXPECT_EQ(run.console, named.console);
+    if (!c.errors) {
+      EXPECT_EQ(run.errors, named.errors);
+    }
+    EXPECT_EQ(run.status, named.status);
+    for (const char* file : {"k.txt", "q.dat", "k.csv"})
+      EXPECT_EQ(dir.read(file), named_dir.read(file)) << file;
+    EXPECT_EQ(dir.read("q.dat"), "Toy Museum\r\n");
+  }
+}
+
 // The second pass must read the catalogue that the first pass counted.
 // A device is no file that opening empties or that is read back: the
 // report, the query file and the console may all be /dev/null.

@@ -98,7 +98,8 @@ void pipe_typed_input(const std::string& typed_path) {
   int tty = c.terminal != nullptr ? open(c.terminal, O_RDWR) : -1;
   if (c.terminal != nullptr && tty < 0) _exit(127);
   set_environment(o);
-  int in = o.type_on_terminal ? tty : open(c.typed_path.c_str(), O_RDONLY);
+  const std::string& typed = o.input_path.empty() ? c.typed_path : o.input_path;
+  int in = o.type_on_terminal ? tty : open(typed.c_str(), O_RDONLY);
   int mode = o.append_console ? O_APPEND : O_TRUNC;
   int out = o.console_on_terminal ? tty : open(c.console_path.c_str(), O_WRONLY | O_CREAT | mode, 0600);
   int errors = open(c.errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -112,6 +113,7 @@ void pipe_typed_input(const std::string& typed_path) {
   }
   if (o.typed_through_pipe) pipe_typed_input(c.typed_path);
   if (o.close_console) close(1);
+  if (o.close_input) close(0);
   if (o.nonblocking_input) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
   if (o.file_size_limit > 0) {
     rlimit limit{rlim_t(o.file_size_limit), rlim_t(o.file_size_limit)};

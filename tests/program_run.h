@@ -33,6 +33,8 @@ struct RunOptions {
   bool console_to_closed_pipe = false;  // standard output a pipe that nobody reads
   bool terminal = false;                // a pseudo-terminal as the controlling terminal
   const char* term = "xterm";
+  std::string input_path = {};       // standard input is this file instead of the typed text, as < does
+  bool close_input = false;          // standard input closed, as <&- does
   bool type_on_terminal = false;     // typed on the terminal, which is then standard input
   bool console_on_terminal = false;  // standard output is the terminal
   int type_delay_ms = 0;             // typing starts this long after the start

@@ -5,13 +5,13 @@
 
 #include "check/check.h"
 #include "console/console.h"
-#include "console/same_file.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
 #include "platform/i18n.h"
 #include "platform/platform.h"
 #include "program/options.h"
 #include "records/reader.h"
+#include "run/guards.h"
 
 namespace catalogue {
 namespace {
@@ -33,11 +33,6 @@ ExitStatus write_result(const CommandLine& line, std::string_view text) {
   if (!files.report_named || files.report == kStandardStream) {
     return written_or_failed(console::write_plain(text));
   }
-  const std::string& input = line.catalogues.front();
-  if (input != kStandardStream && console::same_file(input.c_str(), files.report.c_str())) {
-    complain(files.report + ": " + _("is the file read"));
-    return kFailed;
-  }
   platform::Handle file = platform::open_for_writing(files.report.c_str());
   if (file == platform::kNoFile) {
     complain(files.report + ": " + _("cannot be written"));
@@ -51,9 +46,26 @@ ExitStatus write_result(const CommandLine& line, std::string_view text) {
   return kDone;
 }
 
+// Before anything is read or emptied: the output must not be the file
+// read, whether either is named or is the standard stream that "-", or no
+// -o, stands for (`-o k.txt - < k.txt`, `k.txt >> k.txt`).
+bool output_is_input(const CommandLine& line) {
+  const std::string& input = line.catalogues.front();
+  GuardedFile read = read_file(input);
+  if (!line.files.report_named || line.files.report == kStandardStream) {
+    if (!same_file(read, written_file(kStandardStream))) return false;
+    complain(input + ": " + _("is the console output"));
+    return true;
+  }
+  if (!same_file(read, written_file(line.files.report))) return false;
+  complain(line.files.report + ": " + _("is the file read"));
+  return true;
+}
+
 }  // namespace
 
 ExitStatus export_catalogue(const CommandLine& line) {
+  if (output_is_input(line)) return kFailed;
   const std::string& name = line.catalogues.front();
   CheckSource source{name, nullptr, line.files.read_in};
   std::string held;
@@ -82,6 +94,7 @@ ExitStatus export_catalogue(const CommandLine& line) {
 }
 
 ExitStatus import_catalogue(const CommandLine& line) {
+  if (output_is_input(line)) return kFailed;
   const std::string& name = line.catalogues.front();
   std::string bytes;
   if (!read_operand(name, bytes)) {

@@ -5,16 +5,34 @@
 
 namespace catalogue {
 
-std::optional<Refusal> guard_names(const RunFiles& files, const char* catalogue,
+GuardedFile read_file(const std::string& name) {
+  return {name.c_str(), name == kStandardStream ? platform::standard_input() : platform::kNoFile};
+}
+
+GuardedFile written_file(const std::string& name) {
+  return {name.c_str(), name == kStandardStream ? platform::standard_output() : platform::kNoFile};
+}
+
+std::optional<platform::FileIdentity> identity_of(const GuardedFile& file) {
+  if (file.standard != platform::kNoFile) return platform::identity_of(file.standard);
+  return platform::identity_of(file.name);
+}
+
+bool same_file(const GuardedFile& a, const GuardedFile& b) {
+  return console::one_file(identity_of(a), identity_of(b));
+}
+
+std::optional<Refusal> guard_names(const RunFiles& files, const GuardedFile& catalogue,
                                    platform::Handle console_out) {
-  const char* report = files.report.c_str();
-  if (console::is_open_file(report, console_out))
+  GuardedFile report = written_file(files.report);
+  GuardedFile console{"", console_out};
+  if (console_out != platform::kNoFile && same_file(report, console))
     return Refusal{Message::report_unusable, N_("is the console output")};
-  if (console::same_file(catalogue, report)) return Refusal{Message::report_unusable, N_("is the catalogue")};
-  if (console::same_file(files.queries.c_str(), report)) {
+  if (same_file(catalogue, report)) return Refusal{Message::report_unusable, N_("is the catalogue")};
+  if (same_file(read_file(files.queries), report)) {
     return Refusal{Message::report_unusable, N_("is the query file")};
   }
-  if (console::is_open_file(catalogue, console_out)) {
+  if (console_out != platform::kNoFile && same_file(catalogue, console)) {
     return Refusal{Message::catalogue_unreadable, N_("is the console output")};
   }
   return {};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/platform.h"
 #include "run/messages.h"
@@ -17,10 +18,30 @@ struct Refusal {
   const char* reason;  // in English, marked for translation (N_)
 };
 
+/// A file of the command line as the guards compare it: by its name, or,
+/// for "-", as the standard stream that the name stands for there, which
+/// is the file that the shell opened for it (`- < k.txt` reads k.txt).
+struct GuardedFile {
+  const char* name;
+  platform::Handle standard = platform::kNoFile;  // kNoFile: by the name
+};
+
+/// A file read: "-" is standard input.
+GuardedFile read_file(const std::string& name);
+
+/// A file written: "-" is standard output.
+GuardedFile written_file(const std::string& name);
+
+/// The file's identity; nothing when no such file exists.
+std::optional<platform::FileIdentity> identity_of(const GuardedFile& file);
+
+/// True when both denote one existing file, as console::one_file takes it.
+bool same_file(const GuardedFile& a, const GuardedFile& b);
+
 /// Before anything is emptied: the report must not be the console output,
 /// the catalogue or the query file, which opening it would empty; and a
 /// catalogue that is the console output would be read back as data.
-std::optional<Refusal> guard_names(const RunFiles& files, const char* catalogue,
+std::optional<Refusal> guard_names(const RunFiles& files, const GuardedFile& catalogue,
                                    platform::Handle console_out);
 
 /// A catalogue opened after the report was made must not be the report: a

@@ -208,6 +208,23 @@ TEST(StandardStreams, ThatAreAFileReadOrWrittenAreRefusedAsByName) {
   }
 }
 
+// "-o -" is standard output in a run too, as for --export, never a file
+// named "-": the console output, refused as such, unless it is a device.
+TEST(Report, NamedDashIsStandardOutput) {
+  TempDir dir;
+  dir.write("k.txt", kToy);
+  dir.write("poisk.dat", "");
+  RunResult to_file = run_museums(dir, "", {.arguments = {"-o", "-", "k.txt"}});
+  EXPECT_EQ(to_file.status, 1);
+  EXPECT_EQ(to_file.errors, "museums: -: is the console output\n");
+  EXPECT_FALSE(dir.exists("-"));
+  if (windows_program()) return;  // /dev/null is a POSIX name
+  RunResult to_device =
+      run_museums(dir, "", {.console_path = "/dev/null", .arguments = {"-o", "-", "k.txt"}});
+  EXPECT_EQ(to_device.status, 0);
+  EXPECT_FALSE(dir.exists("-"));
+}
+
 // The second pass must read the catalogue that the first pass counted.
 // A device is no file that opening empties or that is read back: the
 // report, the query file and the console may all be /dev/null.

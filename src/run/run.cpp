@@ -166,7 +166,9 @@ Outcome open_report_and_catalogue(Run& run, const char* name) {
   if (run.files.written_in == charsets::Charset::utf8) run.report_stream.emplace<console::Utf8Output>(false);
   textio::FileOutput& report = run.report();
   const char* report_name = run.files.report.c_str();
-  if (old_order) {
+  if (run.files.report == kStandardStream) {  // stays open for the console's last line
+    attach_output(report, platform::standard_output(), false);
+  } else if (old_order) {
     open_output(report, report_name);
   } else {
     open_output_kept(report, report_name);

@@ -137,7 +137,7 @@ void empty_output(FileOutput& s) {
 void close_output(FileOutput& s) {
   if (s.file_ == platform::kNoFile) return;
   flush_output(s);
-  if (!platform::close(s.file_)) s.add_state(StreamState::bad);
+  if (s.owned_ && !platform::close(s.file_)) s.add_state(StreamState::bad);
   s.file_ = platform::kNoFile;
   s.owned_ = false;
 }

@@ -162,6 +162,7 @@ void open_output_kept(FileOutput& s, const char* name);
 void empty_output(FileOutput& s);
 
 /// Flushes and closes; adds bad when either fails. Nothing without a file.
+/// An attached file is flushed and left open: it is its owner's to close.
 void close_output(FileOutput& s);
 
 /// The steps every value write shares: nothing on a failed stream, the

@@ -525,6 +525,50 @@ TEST(Check, AQueryFileSaysWhatNeverMatches) {
   }
 }
 
+// The catalogue's own findings count as any finding does, and "-" is
+// standard input for either file, as in a run, never a file named "-".
+TEST(Check, AQueryFileWithItsCatalogueReadsAsTheRunDoes) {
+  const std::string bad = catalogue_line("Toy Museum", "toys", "Elm 12", "free", "10-18");
+  const std::string bad_finding =
+      "k.txt:1:46: price is not a number: 'free 10-18'; its price is 0 and every later record is blank\n";
+  struct Case {
+    const char* label;
+    std::vector<std::string> arguments;
+    std::string input;  // standard input
+    std::string findings;
+    int status;
+  } cases[] = {
+      {"a catalogue with a finding", {"--check", "-q", "q.dat", "k.txt"}, "", bad_finding, 1},
+      {"queries from standard input",
+       {"--check", "-q", "-", "ok.txt"},
+       "Nowhere\r\n",
+       "-:1: 'Nowhere' matches no museum\n",
+       0},
+      {"queries alone from standard input",
+       {"--check", "-q", "-"},
+       " Toy\r\n",
+       "-:1:1: blank at the start of the query; a name with it never matches, since names are trimmed\n",
+       1},
+      {"the catalogue from standard input",
+       {"--check", "-q", "q.dat", "-"},
+       bad,
+       "-:1:46: price is not a number: 'free 10-18'; its price is 0 and every later record is blank\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("k.txt", bad);
+    dir.write("ok.txt", kToy);
+    dir.write("q.dat", "Toy Museum\r\n");
+    RunResult run = run_museums(
+        dir, c.input, {.typed_through_pipe = true, .environment = {"LC_ALL=C"}, .arguments = c.arguments});
+    EXPECT_EQ(run.console, c.findings);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
 // Catalogue text is quoted as the user's terminal shows it: a Windows
 // console is held at code page 866 whatever the locale.
 TEST(Check, QuotesInUtf8WhereTheLocaleSaysSo) {

@@ -472,7 +472,11 @@ class QueryChecker {
   bool check(const std::vector<CheckedRecord>* records) {
     TracedInput in(0);
     in.decode_with(decoder_.get());
-    open_input(in, name_.c_str());
+    if (name_ == kStandardInput) {  // as the run reads -q -
+      attach_input(in, platform::standard_input());
+    } else {
+      open_input(in, name_.c_str());
+    }
     if (is_failure(in.state())) return false;
     std::unordered_set<std::string_view> names;  // the records', to tell a query that matches none
     if (records != nullptr) {
@@ -535,15 +539,29 @@ class QueryChecker {
   std::vector<std::string> information_;
 };
 
+// Standard input held for a catalogue named "-"; one that cannot be read
+// to its end is a finding of its own. False when that could not be written.
+bool hold_if_standard(CheckSource& source, std::string& held, std::size_t& findings) {
+  if (source.name != kStandardInput) return true;
+  source.held = &held;
+  if (hold_catalogue_input(held)) return true;
+  ++findings;
+  return console::write_plain(std::string(kStandardInput) + ": " + said(kUnreadToEnd) + "\n");
+}
+
 }  // namespace
 
 CheckResult check_queries(const std::string& queries, const std::string* catalogue, bool utf8,
                           charsets::Charset charset) {
   std::vector<CheckedRecord> records;
+  std::size_t catalogue_findings = 0;
   if (catalogue != nullptr) {
-    std::size_t count = 0;
     CheckSource source{*catalogue, nullptr, charset};
+    std::string held;
+    if (!hold_if_standard(source, held, catalogue_findings)) return CheckResult::not_written;
+    std::size_t count = 0;
     if (!console::write_plain(findings_of(source, utf8, count, &records))) return CheckResult::not_written;
+    catalogue_findings += count;
   }
   QueryChecker checker(queries, charset, utf8);
   if (!checker.check(catalogue != nullptr ? &records : nullptr)) {
@@ -552,7 +570,7 @@ CheckResult check_queries(const std::string& queries, const std::string* catalog
     return written ? CheckResult::found : CheckResult::not_written;
   }
   if (!console::write_plain(checker.findings() + checker.information())) return CheckResult::not_written;
-  return checker.findings().empty() ? CheckResult::clean : CheckResult::found;
+  return checker.findings().empty() && catalogue_findings == 0 ? CheckResult::clean : CheckResult::found;
 }
 
 CheckResult check_catalogues(std::span<const std::string> names, bool utf8, charsets::Charset charset) {
@@ -560,15 +578,9 @@ CheckResult check_catalogues(std::span<const std::string> names, bool utf8, char
   std::string held;
   for (const std::string& name : names) {
     CheckSource source{name, nullptr, charset};
-    if (name == kStandardInput) {
-      if (!hold_catalogue_input(held)) {
-        if (!console::write_plain(std::string(kStandardInput) + ": " + said(kUnreadToEnd) + "\n")) {
-          return CheckResult::not_written;
-        }
-        found = true;
-      }
-      source.held = &held;
-    }
+    std::size_t unread = 0;
+    if (!hold_if_standard(source, held, unread)) return CheckResult::not_written;
+    found = found || unread > 0;
     std::size_t count = 0;
     std::string findings = findings_of(source, utf8, count);
     if (!console::write_plain(findings)) return CheckResult::not_written;

@@ -117,6 +117,38 @@ TEST(Console, ClosedOutputTakesNoFile) {
   EXPECT_EQ(closed_dir.read("out.rep"), normal_dir.read("out.rep"));
 }
 
+// A closed standard input (<&-) is one that cannot be read, never an empty
+// catalogue: the run ends as for a catalogue that does not open, its
+// report kept, and the export says so in its status.
+TEST(Console, ClosedInputIsAReadError) {
+  if (windows_program()) GTEST_SKIP() << "a closed descriptor is a POSIX case";
+  struct Case {
+    const char* label;
+    std::vector<std::string> arguments;
+    std::string console;
+    std::string errors;
+  } cases[] = {
+      {"-o z.rep -", {"-o", "z.rep", "-"}, "Fail to read file data", "museums: -: Bad file descriptor\n"},
+      {"typed", {}, kPrompt + "Fail to read file data", ""},
+      {"--export=csv -",
+       {"--export=csv", "-"},
+       "line,name,kind,address,price,hours\r\n",
+       "museums: -: read error\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("z.rep", "older report");
+    dir.write("res.cpp", "older report");
+    dir.write("poisk.dat", "");
+    RunResult run = run_museums(dir, "", {.close_input = true, .arguments = c.arguments});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.console, c.console);
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(dir.read("z.rep"), "older report");
+  }
+}
+
 TEST(Console, InNonBlockingModeWaitsForTheTypedName) {
   if (windows_program()) GTEST_SKIP() << kNoUnixTerminal;
   TempDir dir;

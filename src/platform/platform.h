@@ -150,8 +150,8 @@ void make_write_faults_errors();
 
 /// Puts a file that cannot be written on each standard stream that was
 /// closed at the start, so that no file the program opens takes its place
-/// (a report would otherwise receive the console output). Writes to it
-/// fail, as writes to the closed stream would.
+/// (a report would otherwise receive the console output). Writes to it,
+/// and reads from standard input, fail, as on the closed stream.
 void fill_closed_standard_handles();
 
 /// True when the console window would close with the program and take

@@ -326,7 +326,9 @@ void make_write_faults_errors() {
 void fill_closed_standard_handles() {
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-      int filler = ::open("/dev/null", O_RDONLY);
+      // Open the other way round, so that standard input fails its reads
+      // as the closed one would, and is never taken for an empty file.
+      int filler = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
       if (filler >= 0 && filler != fd)
         ::close(filler);  // the lowest free number is fd, unless a race took it
     }

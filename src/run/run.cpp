@@ -128,10 +128,14 @@ void ask_for_name(Run& run, char* name, std::size_t room) {
 Outcome open_catalogue(Run& run, const char* name) {
   run.catalogue_decoder = charsets::decoder_for(run.files.read_in);
   if (std::string_view(name) == kStandardStream && run.files.catalogue) {
+    // Held before anything is emptied: standard input that cannot be read
+    // (closed, as `<&-` leaves it) is a catalogue that did not open, never
+    // an empty one. What a full hold leaves unread the count never reaches:
+    // it stops at a Ctrl-Z before it, or finds too many lines.
     if (!run.held_catalogue) {
       run.held_catalogue.emplace();
       if (!console::hold_input(platform::standard_input(), *run.held_catalogue, kMostCatalogueBytes)) {
-        note_failure(run, Message::catalogue_unreadable, name, platform::last_error_text());
+        return fail(run, Message::catalogue_unreadable, name, platform::last_error_text());
       }
     }
     run.held_pass.emplace(*run.held_catalogue);

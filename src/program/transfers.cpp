@@ -69,8 +69,10 @@ ExitStatus export_catalogue(const CommandLine& line) {
   const std::string& name = line.catalogues.front();
   CheckSource source{name, nullptr, line.files.read_in};
   std::string held;
+  bool unread = false;  // what was read is written all the same, as for a named file
   if (name == kStandardStream) {
-    if (!hold_catalogue_input(held)) complain(std::string(kStandardStream) + ": " + _("read error"));
+    unread = !hold_catalogue_input(held);
+    if (unread) complain(std::string(kStandardStream) + ": " + _("read error"));
     source.held = &held;
   } else if (platform::Handle file = platform::open_for_reading_at_once(name.c_str());
              file == platform::kNoFile) {
@@ -81,6 +83,7 @@ ExitStatus export_catalogue(const CommandLine& line) {
   }
   exchange::Exported exported = exchange::export_records(source, line.format);
   ExitStatus status = write_result(line, exported.text);
+  if (unread) return kFailed;
   if (status == kDone && exported.findings > 0) {
     // TRANSLATORS: %s is the number of findings, 2 or more; a language
     // whose noun changes with the number may give it as a count.

@@ -313,5 +313,25 @@ TEST(StandardInput, IsACatalogueAQueryFileAndACsv) {
   EXPECT_THAT(two.errors, HasSubstr("only one file can be '-'"));
 }
 
+// Standard input is held to a bound that the count never passes: a
+// catalogue longer than that is read as the same file named would be,
+// whole, never cut short with status 0.
+TEST(StandardInput, LongerThanItsHoldReadsAsTheFileNamed) {
+  if (windows_program()) GTEST_SKIP() << "wine's pipes from a Linux process are another case";
+  const std::string toy = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
+  const std::string junk(34 << 20, 'x');
+  for (const std::string& catalogue : {toy + "\x1A" + junk, toy + junk}) {
+    TempDir dir;
+    dir.write("k.txt", catalogue);
+    dir.write("poisk.dat", "");
+    RunResult named = run_museums(dir, "", {.arguments = {"-o", "r1", "k.txt"}});
+    RunResult piped =
+        run_museums(dir, catalogue, {.typed_through_pipe = true, .arguments = {"-o", "r2", "-"}});
+    EXPECT_EQ(piped.console, named.console);
+    EXPECT_EQ(piped.status, named.status);
+    EXPECT_EQ(dir.read("r2"), dir.read("r1"));
+  }
+}
+
 }  // namespace
 }  // namespace testing_support

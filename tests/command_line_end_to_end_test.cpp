@@ -237,6 +237,58 @@ TEST(Batch, FailuresNameTheFileAndTheReasonOnStandardError) {
   }
 }
 
+// Each message is one line that shows no control of the names and texts it
+// quotes (a line break forges a second message; ESC, CSI or an override
+// steers the terminal or turns the line round), and holds a name of any
+// length whole, with its reason.
+TEST(Batch, MessagesAreOneLineWithoutControlsWhateverTheyQuote) {
+  if (windows_program()) GTEST_SKIP() << "Windows names hold no control bytes";
+  const std::string long_name = std::string(5000, 'd') + ".txt";
+  struct Case {
+    const char* label;
+    std::vector<std::string> arguments;
+    std::string errors;
+  } cases[] = {
+      {"a run's catalogue",
+       {"--", "a\nmuseums: b\x1b[31m.txt"},
+       "museums: a?museums: b?[31m.txt: No such file or directory\n"},
+      {"C1 and an override in UTF-8",
+       {"--",
+        "x\xc2\x9b"
+        "2J\xe2\x80\xaetxt.exe"},
+       "museums: x?2J?txt.exe: No such file or directory\n"},
+      {"an export's", {"--export=csv", "--", "t\x1b]0;x\x07"}, "museums: t?]0;x?: cannot be opened\n"},
+      {"an import's refusal",
+       {"--import=csv", "--", "in\n.csv"},
+       "in?.csv:2: the price '1?]0;x?' is read back as '1'\n"},
+      {"a usage error", {"--no\x1b[2J"}, "museums: unrecognized option '--no?[2J'\n" + kTryHelp},
+      {"a name longer than any buffer", {long_name}, "museums: " + long_name + ": File name too long\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.write("in\n.csv", "name,kind,address,price,hours\r\nToy,toys,Elm,1\x1b]0;x\x07,10\r\n");
+    RunResult run = run_museums(dir, "", {.environment = {"LC_ALL=C.UTF-8"}, .arguments = c.arguments});
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_NE(run.status, 0);
+  }
+}
+
+// A character that code page 866 lacks is quoted at a UTF-8 terminal, but
+// a control is named by its number alone.
+TEST(Check, NamesAControlByItsNumber) {
+  TempDir dir;
+  dir.write("k.txt", catalogue_line("T\xc2\x9b"
+                                    "1\xe2\x80\xae",
+                                    "toys", "Elm 12", "250", "10-18"));
+  RunResult run = run_museums(
+      dir, "", {.environment = {"LC_ALL=C.UTF-8"}, .arguments = {"--check", "-f", "utf-8", "k.txt"}});
+  EXPECT_THAT(run.console, HasSubstr("character U+009B is not in code page 866"));
+  EXPECT_THAT(run.console, HasSubstr("character U+202E is not in code page 866"));
+  EXPECT_EQ(run.console.find("\xc2\x9b"), std::string::npos);
+  EXPECT_EQ(run.console.find("\xe2\x80\xae"), std::string::npos);
+}
+
 // The typed run writes nothing new on standard error.
 TEST(Batch, TheTypedRunExplainsNothingOnStandardError) {
   TempDir dir;

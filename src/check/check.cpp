@@ -85,15 +85,9 @@ constexpr char kLooksCp1251[] =
 constexpr char kUnreadToEnd[] = N_("cannot be read to its end; the run reads what comes before and fails");
 
 // A file name as a line of findings can show it: in the console's
-// characters, and a control byte (a line break that would start a forged
+// characters, and a control (a line break that would start a forged
 // finding, an escape that would steer the terminal) as '?'.
-std::string printable(std::string_view name) {
-  std::string shown = console::shown_name(name);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return shown;
-}
+std::string printable(std::string_view name) { return console::shown_in_line(name); }
 
 // Where a finding stands, as GNU tools write it: "FILE:LINE:COL: ", the
 // file as printable shows it; no line for one of the whole file (line 0),
@@ -300,9 +294,13 @@ class Checker {
         continue;
       }
       std::snprintf(code, sizeof code, "U+%04X", unsigned(s.what.character));
-      note(s.at, utf8_ ? said(N_("character %s '%s' is not in code page 866; the run reads it as '?'"),
-                              {code, utf8_of(s.what.character)})
-                       : said(N_("character %s is not in code page 866; the run reads it as '?'"), {code}));
+      // A control is named by its number alone: as itself it would steer
+      // the terminal, or reorder or break the finding's line.
+      bool showable = utf8_ && !console::is_unshowable(s.what.character);
+      note(s.at, showable
+                     ? said(N_("character %s '%s' is not in code page 866; the run reads it as '?'"),
+                            {code, utf8_of(s.what.character)})
+                     : said(N_("character %s is not in code page 866; the run reads it as '?'"), {code}));
     }
     if (in.substituted().size() == TracedInput::kMostSubstitutedKept) {
       note_line(0, said(N_("more characters that code page 866 lacks than are listed")));

@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <algorithm>
+
 namespace console {
 
 StandardConsole::StandardConsole(bool locale_is_utf8, bool utf8_when_redirected) {
@@ -37,6 +39,20 @@ bool StandardConsole::end_last_line() {
 
 bool write_plain(std::string_view text, platform::Handle file) {
   return platform::write_all(file, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+bool write_plain_in_line(std::string_view text, platform::Handle file) {
+  unsigned char piece[256];
+  while (!text.empty()) {
+    std::size_t length = std::min(text.size(), sizeof piece);
+    for (std::size_t i = 0; i < length; ++i) {
+      auto byte = static_cast<unsigned char>(text[i]);
+      piece[i] = byte < 0x20 || byte == 0x7F ? '?' : byte;
+    }
+    if (!platform::write_all(file, piece, length)) return false;
+    text.remove_prefix(length);
+  }
+  return true;
 }
 
 bool hold_input(platform::Handle file, std::string& into, std::size_t most) {

@@ -59,6 +59,10 @@ class StandardConsole {
 /// not all of it was written.
 bool write_plain(std::string_view text, platform::Handle file = platform::standard_output());
 
+/// Like write_plain, with each byte below 0x20 and DEL as '?', and nothing
+/// allocated: for a message when even the memory to show it is gone.
+bool write_plain_in_line(std::string_view text, platform::Handle file);
+
 /// An open file (standard input, for a file named "-" that is read more
 /// than once) read to its end, or to most bytes; false on a read error.
 bool hold_input(platform::Handle file, std::string& into, std::size_t most);

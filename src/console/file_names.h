@@ -29,6 +29,24 @@ void name_for_system(const char* typed, bool typed_in_utf8, char* out, std::size
 /// show another file's name; as it is elsewhere.
 std::string shown_name(std::string_view name);
 
+/// True for a character that a line of a message never shows as it is:
+/// a control (C0, DEL, C1), which may steer the terminal or break the
+/// line, and a character that reorders the line or ends it (the
+/// bidirectional marks, embeddings, overrides and isolates, U+2028 and
+/// U+2029), which may make a message read as another.
+bool is_unshowable(char32_t c);
+
+/// A text of a message (a name, a quoted text) with each unshowable
+/// character as '?': a byte below 0x20 and DEL, and each UTF-8 sequence of
+/// an unshowable character, whatever the locale, since a terminal may take
+/// UTF-8 all the same. Any other byte stays, so that the letters of code
+/// page 866 do.
+std::string without_controls(std::string_view text);
+
+/// A name, or a message that quotes one, as one line of the console shows
+/// it: shown_name's form, without_controls.
+std::string shown_in_line(std::string_view text);
+
 /// A message in the user's language as the console shows it: its pattern
 /// translated and shown so, then its parts, which are shown already, put
 /// in for its "%s".

@@ -113,14 +113,14 @@ std::string translated_usage(const std::string& message) {
 }  // namespace
 
 // A message may quote an argument, which is in the system's name form,
-// as a translation is. When even the memory for its line is gone (after
+// as a translation is, and is shown in one line. When even the memory for its line is gone (after
 // one allocation failed, the next may too), it is said as it is, in pieces.
 void complain(std::string_view message) {
   platform::Handle errors = platform::standard_error();
   try {
-    console::write_plain("museums: " + console::shown_name(message) + "\n", errors);
+    console::write_plain("museums: " + console::shown_in_line(message) + "\n", errors);
   } catch (const std::bad_alloc&) {
-    if (console::write_plain("museums: ", errors) && console::write_plain(message, errors)) {
+    if (console::write_plain("museums: ", errors) && console::write_plain_in_line(message, errors)) {
       console::write_plain("\n", errors);
     }
   }

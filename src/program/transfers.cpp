@@ -5,6 +5,7 @@
 
 #include "check/check.h"
 #include "console/console.h"
+#include "console/file_names.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
 #include "platform/i18n.h"
@@ -108,7 +109,7 @@ ExitStatus import_catalogue(const CommandLine& line) {
   exchange::Imported imported = exchange::import_csv(name, bytes, charset);
   if (!imported.errors.empty()) {
     for (const std::string& error : imported.errors)
-      console::write_plain(error + "\n", platform::standard_error());
+      console::write_plain(console::without_controls(error) + "\n", platform::standard_error());
     return kFailed;
   }
   return write_result(line, imported.catalogue);

@@ -164,6 +164,24 @@ TEST(StandardStreams, ThatAreAFileReadOrWrittenAreRefusedAsByName) {
        "k.csv",
        {},
        "museums: k.csv: is the console output\n"},
+      {"--check k.txt >> k.txt",
+       {"--check", "k.txt"},
+       nullptr,
+       "k.txt",
+       {},
+       "museums: k.txt: is the console output\n"},
+      {"--check -q q.dat >> q.dat",
+       {"--check", "-q", "q.dat"},
+       nullptr,
+       "q.dat",
+       {},
+       "museums: q.dat: is the console output\n"},
+      {"--check - < k.txt >> k.txt",
+       {"--check", "-"},
+       "k.txt",
+       "k.txt",
+       {},
+       "museums: -: is the console output\n"},
       {"--export=csv -o - - < k.txt >> k.txt",
        {"--export=csv", "-o", "-", "-"},
        "k.txt",
@@ -191,6 +209,7 @@ TEST(StandardStreams, ThatAreAFileReadOrWrittenAreRefusedAsByName) {
     }
     if (c.by_name.empty()) {
       EXPECT_EQ(dir.read("k.txt"), kToy);
+      EXPECT_EQ(dir.read("q.dat"), "Toy Museum\r\n");
       EXPECT_THAT(dir.read("k.csv"), ::testing::StartsWith("name,kind"));
       EXPECT_EQ(dir.read("k.csv").find("Toy Museum", 40), std::string::npos);
       continue;

@@ -2,7 +2,9 @@
 // or the check, each ending with a status of the one table. The one place
 // the process ends.
 #include <new>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "check/check.h"
 #include "console/console.h"
@@ -12,6 +14,7 @@
 #include "program/exit_status.h"
 #include "program/options.h"
 #include "program/transfers.h"
+#include "run/guards.h"
 #include "run/run.h"
 
 namespace catalogue {
@@ -31,7 +34,21 @@ ExitStatus run(const CommandLine& line, bool utf8) {
   return status;
 }
 
+// The findings would be written into a file as it is read
+// (`museums --check k.txt >> k.txt`): refused, as the run refuses it.
+bool reads_the_console_output(const CommandLine& line) {
+  std::vector<std::string> read = line.catalogues;
+  if (line.queries_named) read.push_back(line.files.queries);
+  for (const std::string& name : read) {
+    if (!same_file(read_file(name), written_file(kStandardStream))) continue;
+    complain(name + ": " + _("is the console output"));
+    return true;
+  }
+  return false;
+}
+
 ExitStatus check(const CommandLine& line, bool utf8) {
+  if (reads_the_console_output(line)) return kFailed;
   const std::string* catalogue = line.catalogues.empty() ? nullptr : &line.catalogues.front();
   CheckResult result = line.queries_named
                            ? check_queries(line.files.queries, catalogue, utf8, line.files.read_in)

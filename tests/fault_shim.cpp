@@ -1,6 +1,7 @@
 // Faults for the end-to-end tests, put under the program with LD_PRELOAD:
 // a read error, an interrupted close, an allocation that fails, a file
-// replaced between two opens, a slow open. Each is
+// replaced between two opens, a slow open, a flush or a rename that
+// fails. Each is
 // chosen by an environment setting (see tests/program_run.h); without one
 // the calls pass straight through.
 #include <dlfcn.h>
@@ -101,6 +102,15 @@ bool allocation_fails(std::size_t size) {
   return true;
 }
 
+// MUSEUMS_FAULT_CALL=fsync or renameat: each such call fails with EIO, as
+// on a disk that fails at the flush or at the rename.
+bool call_fails(const char* call) {
+  const char* setting = std::getenv("MUSEUMS_FAULT_CALL");
+  if (setting == nullptr || std::strcmp(setting, call) != 0) return false;
+  errno = EIO;
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -139,6 +149,16 @@ int close(int fd) {
     return -1;
   }
   return result;
+}
+
+int fsync(int fd) {
+  if (call_fails("fsync")) return -1;
+  return next<int (*)(int)>("fsync")(fd);
+}
+
+int renameat(int from_folder, const char* from, int to_folder, const char* to) {
+  if (call_fails("renameat")) return -1;
+  return next<int (*)(int, const char*, int, const char*)>("renameat")(from_folder, from, to_folder, to);
 }
 
 // MUSEUMS_FAULT_ALLOC_ABOVE=bytes[:then-all]

@@ -76,7 +76,8 @@ bool windows_program();
 // ":then-all", every one after the first that failed),
 // MUSEUMS_FAULT_REPLACE=name:n:other (other is renamed over name just
 // before its n-th open), MUSEUMS_FAULT_SLOW_OPEN=name:n:ms (its n-th open
-// waits that long first).
+// waits that long first), MUSEUMS_FAULT_CALL=fsync or renameat (each such
+// call fails with EIO).
 std::optional<std::vector<std::string>> fault_environment(const std::string& fault);
 
 // Code page 866 bytes of a UTF-8 text, each "\n" stored as "\r\n".

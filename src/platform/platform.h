@@ -53,6 +53,31 @@ Handle open_for_writing_kept(const char* name);
 /// nothing to empty. False when the system refuses.
 bool empty_file(Handle file);
 
+/// A file written whole in the place of another, or not at all: the text
+/// goes to a new file of a private name beside it, which is flushed to
+/// disk and only then renamed over the name. Where the name is no ordinary
+/// file (a FIFO, a device) it is written in place, as a rename would put a
+/// file in the device's place.
+struct Replacement {
+  Handle file = kNoFile;    // what the text is written to; kNoFile when nothing can be
+  Handle kept = kNoFile;    // the old file, held (and locked) until it is replaced
+  Handle folder = kNoFile;  // the folder of both names, where the system can hold it
+  std::string temporary;    // the new file's name (in folder); empty when written in place
+  std::string target;       // the name it takes (in folder): for a link, the file it names
+  bool replaces = false;    // the target exists
+};
+
+/// Opens the replacement for a name, with the safety rules of
+/// open_for_writing and the old file's permissions; file is kNoFile when it
+/// cannot be made, last_error_text saying why.
+Replacement open_replacement(const char* name);
+
+/// Flushes, closes and renames the replacement over its target, where
+/// written says that every write went through; otherwise, or when a step
+/// fails, removes it and leaves the old file as it was. False then, with
+/// last_error_text saying why.
+bool finish_replacement(Replacement& replacement, bool written);
+
 /// Reads up to length bytes: the count taken, 0 at the end of the data,
 /// -1 on an error. An interrupted read is retried, and a file in
 /// non-blocking mode is waited for.

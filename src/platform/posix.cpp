@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,9 +13,11 @@
 #include <climits>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/i18n.h"
 #include "platform/locale_name.h"
@@ -206,6 +209,156 @@ Handle open_for_writing(const char* name) {
     return kNoFile;
   }
   return file;
+}
+
+namespace {
+
+// errno as a failure left it, whatever the clean-up after it sets.
+class KeptError {
+ public:
+  KeptError() : saved_(errno) {}
+  ~KeptError() { errno = saved_; }
+  KeptError(const KeptError&) = delete;
+  KeptError& operator=(const KeptError&) = delete;
+
+ private:
+  int saved_;
+};
+
+bool failed_with(int error) {
+  errno = error;
+  return false;
+}
+
+// Closes what a replacement holds and removes its new file while it still
+// has its own name: after a failure, and (with nothing to remove) at the end.
+void release(Replacement& replacement) {
+  KeptError error;
+  if (replacement.file != kNoFile) close(replacement.file);
+  if (!replacement.temporary.empty())
+    unlinkat(descriptor(replacement.folder), replacement.temporary.c_str(), 0);
+  if (replacement.kept != kNoFile) close(replacement.kept);
+  if (replacement.folder != kNoFile) close(replacement.folder);
+  replacement = {};
+}
+
+// The old file as open_for_writing_kept opens it, without creating or
+// emptying it: a FIFO or a device is written in place; an ordinary file is
+// locked, as another writer's would be, and its own name, past any links,
+// becomes the target. A missing name is the target itself; a link that
+// names no file is refused, since a rename would put the file in its place.
+bool open_old_file(const char* name, Replacement& replacement, struct stat& old) {
+  if (meets_planted_link(name)) return false;
+  SharedDirectoryRule rule;
+  int flags = write_flags(name, rule);
+  if (flags < 0) return failed_with(EACCES);
+  Handle file = open_retrying(name, flags & ~(O_CREAT | O_EXCL));
+  if (file == kNoFile) {
+    if (errno != ENOENT) return false;
+    if (lstat(name, &old) == 0) return failed_with(ENOENT);
+    replacement.target = name;
+    return true;
+  }
+  replacement.kept = file;
+  if (fstat(descriptor(file), &old) != 0) return false;
+  if (rule.applies && !rule.trusts(old.st_uid)) return failed_with(EACCES);
+  if (!S_ISREG(old.st_mode)) {
+    replacement.file = std::exchange(replacement.kept, kNoFile);
+    return true;
+  }
+  char resolved[PATH_MAX];
+  if (flock(descriptor(file), LOCK_EX | LOCK_NB) != 0 || realpath(name, resolved) == nullptr) return false;
+  replacement.target = resolved;
+  replacement.replaces = true;
+  return true;
+}
+
+// The target's folder, held so that the new file and the rename are made
+// in the same one whatever is renamed meanwhile; the target becomes its
+// name there. The folder's own rule holds as the name's does, and an old
+// file must still be what that name holds.
+bool hold_folder(Replacement& replacement, const struct stat& old) {
+  std::size_t slash = replacement.target.rfind('/');
+  std::string folder =
+      slash == std::string::npos ? "." : replacement.target.substr(0, slash == 0 ? 1 : slash);
+  replacement.target.erase(0, slash == std::string::npos ? 0 : slash + 1);
+  if (replacement.target.empty()) return failed_with(EISDIR);
+  replacement.folder = open_retrying(folder.c_str(), O_PATH | O_DIRECTORY);
+  struct stat holder;
+  if (replacement.folder == kNoFile || fstat(descriptor(replacement.folder), &holder) != 0) return false;
+  if (!replacement.replaces) return true;
+  SharedDirectoryRule rule{is_shared(holder), holder.st_uid};
+  struct stat entry;
+  if (!rule.trusts(old.st_uid)) return failed_with(EACCES);
+  if (fstatat(descriptor(replacement.folder), replacement.target.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+    return false;
+  // Replaced between the open and now: which file is meant is unclear.
+  if (entry.st_dev != old.st_dev || entry.st_ino != old.st_ino) return failed_with(EBUSY);
+  return true;
+}
+
+// A name that no one can have chosen before: a clash with one that
+// exists all the same is retried with another.
+bool create_temporary(Replacement& replacement, const struct stat& old) {
+  constexpr int kTries = 100;
+  mode_t mode = replacement.replaces ? old.st_mode & 0600 : kOrdinaryFile;
+  for (int i = 0; i < kTries; ++i) {
+    std::uint64_t random = 0;
+    if (getrandom(&random, sizeof random, 0) != sizeof random) return false;
+    char name[32];
+    std::snprintf(name, sizeof name, ".museums-%016llx", static_cast<unsigned long long>(random));
+    int fd = openat(descriptor(replacement.folder), name,
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && (errno == EEXIST || errno == EINTR)) continue;
+    if (fd < 0) return false;
+    replacement.file = fd;
+    replacement.temporary = name;
+    return true;
+  }
+  return failed_with(EEXIST);
+}
+
+}  // namespace
+
+// The new file takes the old one's owner where the system lets it (root
+// may give both, a member of the file's group its group), then its
+// permissions. A system that keeps neither (a FAT disk) gives every file
+// the same, so a refusal there changes nothing.
+Replacement open_replacement(const char* name) {
+  Replacement replacement;
+  struct stat old {};
+  if (!open_old_file(name, replacement, old)) {
+    release(replacement);
+    return replacement;
+  }
+  if (replacement.file != kNoFile) return replacement;
+  if (!hold_folder(replacement, old) || !create_temporary(replacement, old)) {
+    release(replacement);
+    return replacement;
+  }
+  if (replacement.replaces) {
+    int fd = descriptor(replacement.file);
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) (void)fchown(fd, uid_t(-1), old.st_gid);
+    (void)fchmod(fd, old.st_mode & 07777);
+  }
+  return replacement;
+}
+
+bool finish_replacement(Replacement& replacement, bool written) {
+  if (replacement.temporary.empty()) {
+    bool closed = close(std::exchange(replacement.file, kNoFile));
+    return written && closed;
+  }
+  bool done = written && fsync(descriptor(replacement.file)) == 0;
+  done = close(std::exchange(replacement.file, kNoFile)) && done;
+  int folder = descriptor(replacement.folder);
+  if (done && renameat(folder, replacement.temporary.c_str(), folder, replacement.target.c_str()) == 0) {
+    replacement.temporary.clear();
+  } else {
+    done = false;
+  }
+  release(replacement);
+  return done;
 }
 
 std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length) {

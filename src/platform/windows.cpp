@@ -1,11 +1,16 @@
+// rand_s, from the system's own random numbers, is declared only with it.
+#define _CRT_RAND_S
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/i18n.h"
 #include "platform/platform.h"
@@ -206,6 +211,108 @@ Handle open_for_writing_kept(const char* name) {
 bool empty_file(Handle file) {
   if (GetFileType(native(file)) != FILE_TYPE_DISK) return true;
   return SetEndOfFile(native(file)) != 0;
+}
+
+namespace {
+
+// The folder part of a name, with its last separator (or the drive's
+// colon, as in "C:out.csv"): empty for a name in the current folder.
+std::string folder_of(const std::string& name) {
+  std::size_t end = name.find_last_of("\\/:");
+  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+}
+
+// A new file beside the target, of a name that no one can have chosen
+// before; a clash with one that exists all the same is retried with
+// another.
+bool create_temporary(Replacement& replacement) {
+  constexpr int kTries = 100;
+  std::string folder = folder_of(replacement.target);
+  for (int i = 0; i < kTries; ++i) {
+    unsigned int random[2] = {};
+    if (rand_s(&random[0]) != 0 || rand_s(&random[1]) != 0) return false;
+    char name[32];
+    std::snprintf(name, sizeof name, ".museums-%08x%08x", random[0], random[1]);
+    Handle file = open_wide((folder + name).c_str(), GENERIC_WRITE, 0, CREATE_NEW);
+    if (file == kNoFile && GetLastError() == ERROR_FILE_EXISTS) continue;
+    if (file == kNoFile) return false;
+    replacement.file = file;
+    replacement.temporary = folder + name;
+    return true;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return false;
+}
+
+// The name with its folder, for ReplaceFileW: wine's refuses a name
+// relative to the current folder ("Directory name invalid").
+std::wstring full_wide_name(const char* name) {
+  std::wstring wide = wide_name(name);
+  DWORD length = wide.empty() ? 0 : GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return wide;
+  std::wstring full(length, L'\0');
+  length = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+  full.resize(length);
+  return full;
+}
+
+// ReplaceFileW keeps the old file's attributes and permissions. When it
+// says that it could not give the new file the name (the old one is gone
+// by then), a move is tried once more: the output is always made from an
+// input that is still there, so that nothing is lost that cannot be made
+// again.
+bool rename_over(const Replacement& replacement) {
+  std::wstring from = full_wide_name(replacement.temporary.c_str());
+  std::wstring to = full_wide_name(replacement.target.c_str());
+  constexpr DWORD kMove = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  if (!replacement.replaces) return MoveFileExW(from.c_str(), to.c_str(), kMove) != 0;
+  if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    return true;
+  return GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT && MoveFileExW(from.c_str(), to.c_str(), kMove);
+}
+
+// Closes the new file where it is open and removes it, the error kept.
+void remove_temporary(Replacement& replacement) {
+  DWORD error = GetLastError();
+  if (replacement.file != kNoFile) CloseHandle(native(replacement.file));
+  if (!replacement.temporary.empty()) DeleteFileW(wide_name(replacement.temporary.c_str()).c_str());
+  replacement = {};
+  SetLastError(error);
+}
+
+}  // namespace
+
+// The old file is opened as open_for_writing opens it, without emptying
+// it: a file that cannot be written, or that another run is writing, is
+// refused as before; a device (NUL, CON) or a pipe is written in place.
+Replacement open_replacement(const char* name) {
+  Replacement replacement;
+  Handle old = open_wide(name, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
+  if (old != kNoFile && GetFileType(native(old)) != FILE_TYPE_DISK) {
+    replacement.file = old;
+    return replacement;
+  }
+  if (old == kNoFile && GetLastError() != ERROR_FILE_NOT_FOUND) return replacement;
+  if (old != kNoFile) CloseHandle(native(old));
+  replacement.target = name;
+  replacement.replaces = old != kNoFile;
+  if (!create_temporary(replacement)) remove_temporary(replacement);
+  return replacement;
+}
+
+bool finish_replacement(Replacement& replacement, bool written) {
+  if (replacement.temporary.empty()) {
+    bool closed = close(std::exchange(replacement.file, kNoFile));
+    return written && closed;
+  }
+  bool done = written && FlushFileBuffers(native(replacement.file));
+  done = CloseHandle(native(std::exchange(replacement.file, kNoFile))) && done;
+  if (!done || !rename_over(replacement)) {
+    remove_temporary(replacement);
+    return false;
+  }
+  replacement = {};
+  return true;
 }
 
 std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length) {

@@ -27,21 +27,24 @@ bool read_operand(const std::string& name, std::string& bytes) {
   return read;
 }
 
-// The text to -o FILE, or to standard output for none or "-"; the input
-// itself is never written over.
+// The text to -o FILE, or to standard output for none or "-"; the guard
+// against writing over the input came before anything was read.
 ExitStatus write_result(const CommandLine& line, std::string_view text) {
   const RunFiles& files = line.files;
   if (!files.report_named || files.report == kStandardStream) {
     return written_or_failed(console::write_plain(text));
   }
-  platform::Handle file = platform::open_for_writing(files.report.c_str());
-  if (file == platform::kNoFile) {
-    complain(files.report + ": " + _("cannot be written"));
+  // Written whole in the old file's place or not at all, so that a full
+  // disk leaves the old catalogue as it was, not cut short.
+  platform::Replacement output = platform::open_replacement(files.report.c_str());
+  if (output.file == platform::kNoFile) {
+    complain(files.report + ": " + _("cannot be written") + ": " + platform::last_error_text());
     return kFailed;
   }
-  bool written = platform::write_all(file, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  if (!platform::close(file) || !written) {
-    complain(files.report + ": " + _("write error"));
+  bool written =
+      platform::write_all(output.file, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  if (!platform::finish_replacement(output, written)) {
+    complain(files.report + ": " + _("write error") + ": " + platform::last_error_text());
     return kFailed;
   }
   return kDone;

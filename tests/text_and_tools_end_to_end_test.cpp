@@ -314,6 +314,33 @@ TEST(Import, AReadErrorMidwayIsSaidAndNothingIsWritten) {
   EXPECT_EQ(dir.read("out.txt"), "kept");
 }
 
+// The run counts at most 32767 lines: the import makes as many records and
+// refuses the one after them, where a catalogue of it would be refused.
+TEST(Import, MakesAsManyRecordsAsTheRunCountsAndRefusesMore) {
+  for (std::size_t records : {32767, 32768}) {
+    SCOPED_TRACE(records);
+    std::string csv = "name,kind,address,price,hours\r\n";
+    for (std::size_t i = 0; i < records; ++i) csv += "N,k,a,1,h\r\n";
+    TempDir dir;
+    dir.write("in.csv", csv);
+    dir.write("poisk.dat", "");
+    RunResult run = run_museums(dir, "", {.arguments = {"--import=csv", "-o", "k.txt", "in.csv"}});
+    if (records == 32768) {
+      EXPECT_EQ(
+          run.errors,
+          "in.csv:32769: more than 32767 records; the run stops with \"Too many lines in file data\"\n");
+      EXPECT_EQ(run.status, 1);
+      EXPECT_FALSE(dir.exists("k.txt"));
+      continue;
+    }
+    EXPECT_EQ(run.errors, "");
+    ASSERT_EQ(run.status, 0);
+    RunResult read = run_museums(dir, "", {.arguments = {"-o", "r", "k.txt"}, .timeout_seconds = 60});
+    EXPECT_EQ(read.status, 0) << read.errors;
+    EXPECT_THAT(read.console, ::testing::StartsWith("32767\r\n"));
+  }
+}
+
 // Where a field's quote stands decides what it is, as Python's csv module
 // (and so csvkit) reads it: the names made are the ones Python reads.
 TEST(Import, ReadsQuotesAsPythonDoes) {

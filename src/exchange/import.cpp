@@ -138,6 +138,11 @@ class Importer final : public CsvSink {
     if (stopped_) return;
     if (records_++ == 0) {
       header_ended();
+    } else if (records_ - 1 > std::size_t(catalogue::kMostLines)) {
+      // The run's count stops there: a catalogue of more is no catalogue.
+      error(line, said(N_("more than %s records; the run stops with \"Too many lines in file data\""),
+                       {std::to_string(catalogue::kMostLines)}));
+      stopped_ = true;
     } else {
       record_ended(line);
     }

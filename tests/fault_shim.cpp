@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -23,6 +24,7 @@ constexpr int kTracked = 1024;
 
 enum Fault : unsigned char { kNone, kReadError, kCloseInterrupted };
 Fault faults[kTracked];
+long unread_before_fault[kTracked];  // a read error's bytes read first
 int opens_of_read_target = 0;
 int opens_of_replace_target = 0;
 int opens_of_slow_target = 0;
@@ -47,10 +49,13 @@ bool is_nth_open(const char* setting, const char* path, int& opens, char (&rest)
   return names(path, name) && ++opens == n;
 }
 
-// MUSEUMS_FAULT_READ=name:n
-bool read_fails_at_this_open(const char* path) {
-  char unused[256];
-  return is_nth_open(std::getenv("MUSEUMS_FAULT_READ"), path, opens_of_read_target, unused);
+// MUSEUMS_FAULT_READ=name:n, or name:n:bytes for the read after that many
+// bytes, midway through the file.
+bool read_fails_at_this_open(const char* path, long& bytes_first) {
+  char bytes[256];
+  bool fails = is_nth_open(std::getenv("MUSEUMS_FAULT_READ"), path, opens_of_read_target, bytes);
+  bytes_first = std::atol(bytes);
+  return fails;
 }
 
 // MUSEUMS_FAULT_REPLACE=name:n:other: before the n-th open of name, other
@@ -77,7 +82,7 @@ void note_open(int fd, const char* path) {
   faults[fd] = kNone;
   const char* close_target = std::getenv("MUSEUMS_FAULT_CLOSE");
   if (close_target != nullptr && names(path, close_target)) faults[fd] = kCloseInterrupted;
-  if (read_fails_at_this_open(path)) faults[fd] = kReadError;
+  if (read_fails_at_this_open(path, unread_before_fault[fd])) faults[fd] = kReadError;
 }
 
 int open_with(const char* symbol, const char* path, int flags, va_list rest) {
@@ -132,12 +137,16 @@ int open64(const char* path, int flags, ...) {
 }
 
 ssize_t read(int fd, void* into, std::size_t length) {
-  if (fd >= 0 && fd < kTracked && faults[fd] == kReadError) {
-    faults[fd] = kNone;
-    errno = EIO;
-    return -1;
+  auto pass = next<ssize_t (*)(int, void*, std::size_t)>("read");
+  if (fd < 0 || fd >= kTracked || faults[fd] != kReadError) return pass(fd, into, length);
+  if (long& first = unread_before_fault[fd]; first > 0) {
+    ssize_t got = pass(fd, into, std::min(length, std::size_t(first)));
+    if (got > 0) first -= got;
+    return got;
   }
-  return next<ssize_t (*)(int, void*, std::size_t)>("read")(fd, into, length);
+  faults[fd] = kNone;
+  errno = EIO;
+  return -1;
 }
 
 // Linux closes the descriptor even when it reports EINTR.

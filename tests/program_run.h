@@ -71,7 +71,8 @@ bool windows_program();
 // emulator) or cannot give that fault (an allocation fault beside the
 // sanitizers' allocator). The faults:
 // MUSEUMS_FAULT_READ=name:n (the n-th open of a file of that name gets EIO
-// on its first read), MUSEUMS_FAULT_CLOSE=name (closing it reports EINTR),
+// on its first read; name:n:bytes, on the read after that many bytes),
+// MUSEUMS_FAULT_CLOSE=name (closing it reports EINTR),
 // MUSEUMS_FAULT_ALLOC_ABOVE=bytes (larger allocations fail; with
 // ":then-all", every one after the first that failed),
 // MUSEUMS_FAULT_REPLACE=name:n:other (other is renamed over name just

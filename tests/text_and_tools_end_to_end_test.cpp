@@ -283,6 +283,92 @@ TEST(Import, OfTheExportReadsBackTheSameRecordsAndReport) {
   }
 }
 
+// A column that is not taken, of more megabytes than any catalogue, costs
+// no memory: the records after it are all made, in a small address space.
+TEST(Import, ReadsPastAHugeColumnToTheEndInLittleMemory) {
+  TempDir dir;
+  dir.write("in.csv", "name,notes,kind,address,price,hours\r\nA,\"" + std::string(40 << 20, 'x') +
+                          "\",k,a,1,h\r\nB,,k,a,2,h\r\nC,\"a,\"\"b\"\"\",k,a,3,h\r\n");
+  long limit = address_space_limit_applies() ? 32 << 20 : 0;
+  RunResult run = run_museums(
+      dir, "",
+      {.address_space_limit = limit, .arguments = {"--import=csv", "in.csv"}, .timeout_seconds = 60});
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.console, catalogue_line("A", "k", "a", "1", "h") + catalogue_line("B", "k", "a", "2", "h") +
+                             catalogue_line("C", "k", "a", "3", "h"));
+}
+
+TEST(Import, AReadErrorMidwayIsSaidAndNothingIsWritten) {
+  auto faulty = fault_environment("MUSEUMS_FAULT_READ=in.csv:1:200000");
+  if (!faulty) GTEST_SKIP() << "the fault shim cannot be used in this build";
+  TempDir dir;
+  std::string csv = "name,kind,address,price,hours\r\n";
+  while (csv.size() < 400000) csv += "N,k,a,1,h\r\n";
+  dir.write("in.csv", csv);
+  dir.write("out.txt", "kept");
+  RunResult run = run_museums(
+      dir, "", {.environment = *faulty, .arguments = {"--import=csv", "-o", "out.txt", "in.csv"}});
+  EXPECT_EQ(run.errors, "museums: in.csv: read error\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(dir.read("out.txt"), "kept");
+}
+
+// The run counts at most 32767 lines: the import makes as many records and
+// refuses the one after them, where a catalogue of it would be refused.
+TEST(Import, MakesAsManyRecordsAsTheRunCountsAndRefusesMore) {
+  for (std::size_t records : {32767, 32768}) {
+    SCOPED_TRACE(records);
+    std::string csv = "name,kind,address,price,hours\r\n";
+    for (std::size_t i = 0; i < records; ++i) csv += "N,k,a,1,h\r\n";
+    TempDir dir;
+    dir.write("in.csv", csv);
+    dir.write("poisk.dat", "");
+    RunResult run = run_museums(dir, "", {.arguments = {"--import=csv", "-o", "k.txt", "in.csv"}});
+    if (records == 32768) {
+      EXPECT_EQ(
+          run.errors,
+          "in.csv:32769: more than 32767 records; the run stops with \"Too many lines in file data\"\n");
+      EXPECT_EQ(run.status, 1);
+      EXPECT_FALSE(dir.exists("k.txt"));
+      continue;
+    }
+    EXPECT_EQ(run.errors, "");
+    ASSERT_EQ(run.status, 0);
+    RunResult read = run_museums(dir, "", {.arguments = {"-o", "r", "k.txt"}, .timeout_seconds = 60});
+    EXPECT_EQ(read.status, 0) << read.errors;
+    EXPECT_THAT(read.console, ::testing::StartsWith("32767\r\n"));
+  }
+}
+
+// Where a field's quote stands decides what it is, as Python's csv module
+// (and so csvkit) reads it: the names made are the ones Python reads.
+TEST(Import, ReadsQuotesAsPythonDoes) {
+  const std::vector<std::string> names = {
+      "Toy \"Best\" Museum", "\"Toy \"\"Best\"\" Museum\"", "\"Toy\" Museum", "\"A\"B\"C\"", "\"A, B\"\"\"",
+      "5\" Gallery",         "\"\"\"Quoted\"\"\"",          "Mid\"\"dle",
+  };
+  std::string csv = "name,kind,address,price,hours\r\n";
+  for (const std::string& name : names) csv += name + ",k,a,1,h\r\n";
+  TempDir dir;
+  dir.write("in.csv", csv);
+  std::string script = "import csv,sys\nfor r in list(csv.reader(open('" + dir.path() +
+                       "/in.csv', newline='')))[1:]: print(r[0])";
+  FILE* python = popen(("python3 -c \"" + script + "\" 2>/dev/null").c_str(), "r");
+  if (python == nullptr) GTEST_SKIP() << "no python3";
+  std::string read_by_python;
+  for (int c; (c = std::fgetc(python)) != EOF;) read_by_python += char(c);
+  if (pclose(python) != 0) GTEST_SKIP() << "no python3";
+  std::string want;
+  for (std::size_t at = 0, end; (end = read_by_python.find('\n', at)) != std::string::npos; at = end + 1)
+    want += catalogue_line(read_by_python.substr(at, end - at), "k", "a", "1", "h");
+  ASSERT_NE(want, "");
+  RunResult run = run_museums(dir, "", {.arguments = {"--import=csv", "in.csv"}});
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.console, want);
+  EXPECT_THAT(run.console, HasSubstr("Toy \"Best\" Museum"));
+}
+
 // "-" is standard input, read once for the run's two passes, the check's
 // and the export's; one file at most may be it.
 TEST(StandardInput, IsACatalogueAQueryFileAndACsv) {

@@ -12,45 +12,110 @@ std::string csv_field(std::string_view text) {
   return quoted + "\"";
 }
 
-bool read_csv(std::string_view text, std::vector<CsvRecord>& records, std::size_t& fault_line) {
-  std::size_t line = 1;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    CsvRecord record{line, {std::string()}};
-    bool quoted = false;
-    std::size_t quote_line = line;
-    for (; at < text.size(); ++at) {
-      char c = text[at];
-      if (quoted) {
-        if (c == '"' && at + 1 < text.size() && text[at + 1] == '"') {
-          record.fields.back() += '"';
-          ++at;
-        } else if (c == '"') {
-          quoted = false;
-        } else {
-          if (c == '\n') ++line;
-          record.fields.back() += c;
+void CsvReader::read(std::string_view piece) {
+  for (char c : piece) {
+    switch (state_) {
+      case State::between_records:
+        record_line_ = line_;
+        column_ = 0;
+        [[fallthrough]];
+      case State::field_start:
+        most_ = sink_.kept(column_);
+        state_ = State::unquoted;
+        if (c == '"') {
+          quote_line_ = line_;
+          state_ = State::quoted;
+          continue;
         }
-      } else if (c == '"') {
-        quoted = true;
-        quote_line = line;
-      } else if (c == ',') {
-        record.fields.emplace_back();
-      } else if (c == '\n' || (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n')) {
-        at += c == '\r' ? 2 : 1;
-        ++line;
         break;
-      } else {
-        record.fields.back() += c;
-      }
+      case State::quoted:
+        if (c == '"') {
+          state_ = State::quote_in_quoted;
+        } else {
+          if (c == '\n') ++line_;
+          take(c);
+        }
+        continue;
+      case State::quote_in_quoted:
+        // What follows the closing quote, up to the field's end, is kept
+        // as it stands, quotes too.
+        state_ = c == '"' ? State::quoted : State::unquoted;
+        if (c == '"') {
+          take(c);
+          continue;
+        }
+        break;
+      case State::cr_unquoted:
+        state_ = State::unquoted;
+        if (c == '\n') {
+          ++line_;
+          end_record();
+          continue;
+        }
+        take('\r');
+        break;
+      case State::unquoted:
+        break;
     }
-    if (quoted) {
-      fault_line = quote_line;
-      return false;
+    if (c == ',') {
+      end_field();
+      state_ = State::field_start;
+    } else if (c == '\n') {
+      ++line_;
+      end_record();
+    } else if (c == '\r') {
+      state_ = State::cr_unquoted;
+    } else {
+      take(c);
     }
-    records.push_back(std::move(record));
   }
+}
+
+bool CsvReader::finish(std::size_t& fault_line) {
+  switch (state_) {
+    case State::between_records:
+      return true;
+    case State::quoted:
+      fault_line = quote_line_;
+      return false;
+    case State::cr_unquoted:
+      take('\r');
+      break;
+    default:
+      break;
+  }
+  end_record();
   return true;
+}
+
+void CsvReader::take(char c) {
+  if (text_.size() < most_) {
+    text_ += c;
+    return;
+  }
+  if (most_ == 0) return;
+  cut_ = true;
+  last_ = c;
+  auto byte = static_cast<unsigned char>(c);
+  if (byte < 0x20 && (controls_ >> byte & 1) == 0) {
+    controls_ |= std::uint32_t(1) << byte;
+    text_ += c;
+  }
+}
+
+void CsvReader::end_field() {
+  if (cut_) text_ += last_;
+  sink_.field(column_, text_);
+  text_.clear();
+  cut_ = false;
+  controls_ = 0;
+  ++column_;
+}
+
+void CsvReader::end_record() {
+  end_field();
+  sink_.end_record(record_line_);
+  state_ = State::between_records;
 }
 
 }  // namespace exchange

@@ -23,42 +23,6 @@ using catalogue::FieldLayout;
 using catalogue::kFieldCount;
 using catalogue::kFieldTable;
 
-struct Decoded {
-  std::string text;                        // code page 866
-  std::optional<std::size_t> substituted;  // where the first '?' stands for a character it lacks
-};
-
-Decoded decoded(std::string_view bytes, charsets::Charset charset) {
-  Decoded out;
-  std::vector<charsets::Substitution> substitutions;
-  std::unique_ptr<charsets::CharsetDecoder> decoder = charsets::decoder_for(charset);
-  if (decoder == nullptr) return {std::string(bytes), {}};
-  decoder->keep_substitutions(&substitutions);
-  std::string text(bytes.size() + 1, '\0');
-  auto* to = reinterpret_cast<unsigned char*>(text.data());
-  std::size_t n = decoder->decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), to);
-  n += decoder->finish(to + n);
-  text.resize(n);
-  out.text = std::move(text);
-  if (!substitutions.empty()) out.substituted = substitutions.front().at;
-  return out;
-}
-
-// The column of each field in the header; false with the missing one.
-bool columns_of(const std::vector<std::string>& header, std::array<std::size_t, kFieldCount>& at,
-                std::string& missing) {
-  for (const FieldLayout& layout : kFieldTable) {
-    std::size_t i = 0;
-    while (i < header.size() && header[i] != layout.label) ++i;
-    if (i == header.size()) {
-      missing = std::string(layout.label);
-      return false;
-    }
-    at[std::size_t(layout.field)] = i;
-  }
-  return true;
-}
-
 using console::said;
 
 // What a field's text may not hold, a sentence for each field, since a
@@ -140,54 +104,186 @@ std::string read_back(const std::string& line, const std::array<std::string, kFi
   return {};
 }
 
-}  // namespace
+// Longer than any field that fits on a line the run counts once (254
+// characters), so that a field cut to it is refused as the whole would be.
+constexpr std::size_t kFieldKept = 256;
+constexpr std::size_t kNoColumn = std::size_t(-1);
 
-Imported import_csv(std::string_view name, std::string_view bytes, charsets::Charset charset) {
-  Imported result;
-  auto error = [&](std::size_t line, const std::string& message) {
-    result.errors.push_back(std::string(name) + ":" + std::to_string(line) + ": " + message);
-  };
-  Decoded text = decoded(bytes, charset);
-  std::vector<CsvRecord> records;
-  std::size_t fault_line = 0;
-  if (!read_csv(text.text, records, fault_line)) {
-    error(fault_line, said(N_("a quoted field is not closed")));
-    return result;
+// The records as the reader ends them: the header's columns found, each
+// record after it checked and its line made, until the run's line count
+// would be exceeded; the refusals noted as "FILE:LINE: message".
+class Importer final : public CsvSink {
+ public:
+  Importer(std::string_view name, Imported& result) : name_(name), result_(result) {
+    column_.fill(kNoColumn);
   }
-  std::array<std::size_t, kFieldCount> column{};
-  std::string missing;
-  if (records.empty() || !columns_of(records.front().fields, column, missing)) {
-    error(1,
-          records.empty() ? said(N_("no header")) : said(N_("the header names no column '%s'"), {missing}));
-    return result;
+
+  std::size_t kept(std::size_t column) override {
+    if (records_ == 0) return kFieldKept;
+    return stopped_ || field_in(column) == kFieldCount ? 0 : kFieldKept;
   }
-  std::string catalogue;
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    const CsvRecord& record = records[r];
-    std::array<std::string, kFieldCount> fields;
+
+  void field(std::size_t column, std::string_view text) override {
+    if (records_ == 0) {
+      for (const FieldLayout& layout : kFieldTable) {
+        std::size_t& at = column_[std::size_t(layout.field)];
+        if (at == kNoColumn && text == layout.label) at = column;
+      }
+    } else if (std::size_t f = field_in(column); f != kFieldCount) {
+      fields_[f] = text;
+    }
+  }
+
+  void end_record(std::size_t line) override {
+    if (stopped_) return;
+    if (records_++ == 0) {
+      header_ended();
+    } else if (records_ - 1 > std::size_t(catalogue::kMostLines)) {
+      // The run's count stops there: a catalogue of more is no catalogue.
+      error(line, said(N_("more than %s records; the run stops with \"Too many lines in file data\""),
+                       {std::to_string(catalogue::kMostLines)}));
+      stopped_ = true;
+    } else {
+      record_ended(line);
+    }
+  }
+
+  void error(std::size_t line, const std::string& message) {
+    result_.errors.push_back(std::string(name_) + ":" + std::to_string(line) + ": " + message);
+  }
+
+  /// True once the header is known to be wrong: nothing else is said then.
+  bool header_refused() const { return records_ == 0 || header_refused_; }
+  std::string catalogue() { return std::move(catalogue_); }
+
+ private:
+  std::size_t field_in(std::size_t column) const {
+    return std::size_t(std::find(column_.begin(), column_.end(), column) - column_.begin());
+  }
+
+  void header_ended() {
+    for (const FieldLayout& layout : kFieldTable) {
+      if (column_[std::size_t(layout.field)] == kNoColumn) {
+        error(1, said(N_("the header names no column '%s'"), {std::string(layout.label)}));
+        header_refused_ = stopped_ = true;
+        return;
+      }
+    }
+  }
+
+  void record_ended(std::size_t line) {
     std::string fault;
     for (const FieldLayout& layout : kFieldTable) {
-      std::size_t at = column[std::size_t(layout.field)];
-      fields[std::size_t(layout.field)] = at < record.fields.size() ? record.fields[at] : "";
-      if (fault.empty()) fault = fault_of(layout, fields[std::size_t(layout.field)]);
+      if (fault.empty()) fault = fault_of(layout, fields_[std::size_t(layout.field)]);
     }
     if (fault.empty()) {
-      std::string line = catalogue_line(fields);
-      fault = read_back(line, fields);
-      catalogue += line;
+      std::string made = catalogue_line(fields_);
+      fault = read_back(made, fields_);
+      if (result_.errors.empty()) catalogue_ += made;
     }
-    if (!fault.empty()) error(record.line, fault);
+    if (!fault.empty()) error(line, fault);
+    fields_ = {};
   }
-  // A '?' that stands for a character code page 866 lacks is no '?' of the
-  // CSV's own.
-  if (text.substituted) {
-    std::size_t line =
-        1 + std::size_t(
-                std::count(text.text.begin(), text.text.begin() + std::ptrdiff_t(*text.substituted), '\n'));
-    error(line, said(N_("a character that code page 866 lacks, or a byte not valid in the character set")));
+
+  std::string_view name_;
+  Imported& result_;
+  std::array<std::size_t, kFieldCount> column_{};  // of each field
+  std::array<std::string, kFieldCount> fields_;    // of the record being read
+  std::size_t records_ = 0;                        // the header counted
+  bool stopped_ = false;
+  bool header_refused_ = false;
+  std::string catalogue_;
+};
+
+// The text on its way from the file to the reader: decoded into code page
+// 866, with the line of the first '?' that stands for a character code
+// page 866 lacks, which is no '?' of the CSV's own.
+class Decoding {
+ public:
+  Decoding(charsets::Charset charset, CsvReader& reader)
+      : decoder_(charsets::decoder_for(charset)), reader_(reader) {
+    if (decoder_ != nullptr) decoder_->keep_substitutions(&substitutions_);
   }
-  if (result.errors.empty()) result.catalogue = std::move(catalogue);
+
+  void read(const unsigned char* bytes, std::size_t length) {
+    if (decoder_ == nullptr) {
+      pass_on({reinterpret_cast<const char*>(bytes), length});
+      return;
+    }
+    out_.resize(length + 1);
+    pass_on({reinterpret_cast<const char*>(out_.data()), decoder_->decode(bytes, length, out_.data())});
+  }
+
+  void finish() {
+    if (decoder_ == nullptr) return;
+    out_.resize(1);
+    pass_on({reinterpret_cast<const char*>(out_.data()), decoder_->finish(out_.data())});
+  }
+
+  std::optional<std::size_t> substituted_line() const { return substituted_line_; }
+
+ private:
+  void pass_on(std::string_view text) {
+    if (!substituted_line_) {
+      std::string_view before = text;
+      if (!substitutions_.empty()) {
+        before = text.substr(0, substitutions_.front().at - passed_);
+        decoder_->keep_substitutions(nullptr);  // the first is all that is said
+      }
+      lines_ += std::size_t(std::count(before.begin(), before.end(), '\n'));
+      if (!substitutions_.empty()) substituted_line_ = lines_;
+      passed_ += text.size();
+    }
+    reader_.read(text);
+  }
+
+  std::unique_ptr<charsets::CharsetDecoder> decoder_;
+  CsvReader& reader_;
+  std::vector<charsets::Substitution> substitutions_;
+  std::vector<unsigned char> out_;
+  std::size_t passed_ = 0;  // bytes given to the reader before the first substitution
+  std::size_t lines_ = 1;
+  std::optional<std::size_t> substituted_line_;
+};
+
+// Reads the file to its end, a block at a time; false on a read error.
+bool read_through(platform::Handle file, Decoding& decoding) {
+  std::vector<unsigned char> block(std::size_t(64) << 10);
+  for (;;) {
+    std::ptrdiff_t n = platform::read(file, block.data(), block.size());
+    if (n < 0) return false;
+    if (n == 0) break;
+    decoding.read(block.data(), std::size_t(n));
+  }
+  decoding.finish();
+  return true;
+}
+}  // namespace
+
+Imported import_csv(std::string_view name, platform::Handle file, charsets::Charset charset) {
+  Imported result;
+  Importer importer(name, result);
+  CsvReader reader(importer);
+  Decoding decoding(charset, reader);
+  if (!read_through(file, decoding)) {
+    result.read_failed = true;
+    return result;
+  }
+  std::size_t fault_line = 0;
+  if (!reader.finish(fault_line)) {
+    result.errors.clear();
+    importer.error(fault_line, said(N_("a quoted field is not closed")));
+    return result;
+  }
+  if (importer.header_refused()) {
+    if (result.errors.empty()) importer.error(1, said(N_("no header")));
+    return result;
+  }
+  if (std::optional<std::size_t> line = decoding.substituted_line()) {
+    importer.error(
+        *line, said(N_("a character that code page 866 lacks, or a byte not valid in the character set")));
+  }
+  if (result.errors.empty()) result.catalogue = importer.catalogue();
   return result;
 }
-
 }  // namespace exchange

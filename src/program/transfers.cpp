@@ -17,16 +17,6 @@
 namespace catalogue {
 namespace {
 
-// What an operand names: standard input held, or a file read whole.
-bool read_operand(const std::string& name, std::string& bytes) {
-  if (name == kStandardStream) return hold_catalogue_input(bytes);
-  platform::Handle file = platform::open_for_reading_at_once(name.c_str());
-  if (file == platform::kNoFile) return false;
-  bool read = console::hold_input(file, bytes, kMostCatalogueBytes);
-  platform::close(file);
-  return read;
-}
-
 // The text to -o FILE, or to standard output for none or "-"; the guard
 // against writing over the input came before anything was read.
 ExitStatus write_result(const CommandLine& line, std::string_view text) {
@@ -103,13 +93,19 @@ ExitStatus export_catalogue(const CommandLine& line) {
 ExitStatus import_catalogue(const CommandLine& line) {
   if (output_is_input(line)) return kFailed;
   const std::string& name = line.catalogues.front();
-  std::string bytes;
-  if (!read_operand(name, bytes)) {
+  platform::Handle file =
+      name == kStandardStream ? platform::standard_input() : platform::open_for_reading_at_once(name.c_str());
+  if (file == platform::kNoFile) {
     complain(name + ": " + _("cannot be read"));
     return kFailed;
   }
   charsets::Charset charset = line.read_in_named ? line.files.read_in : charsets::Charset::utf8;
-  exchange::Imported imported = exchange::import_csv(name, bytes, charset);
+  exchange::Imported imported = exchange::import_csv(name, file, charset);
+  if (name != kStandardStream) platform::close(file);
+  if (imported.read_failed) {
+    complain(name + ": " + _("read error"));
+    return kFailed;
+  }
   if (!imported.errors.empty()) {
     for (const std::string& error : imported.errors)
       console::write_plain(console::without_controls(error) + "\n", platform::standard_error());

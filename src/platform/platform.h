@@ -49,6 +49,18 @@ Handle open_for_writing(const char* name);
 /// Like open_for_writing, with what the file holds kept until empty_file.
 Handle open_for_writing_kept(const char* name);
 
+/// What a name that the program would write to names, where the system
+/// keeps names for its devices in every folder (Windows: CON, PRN, AUX,
+/// NUL, COM1 to COM9 and LPT1 to LPT9, with any extension, in any case):
+/// a write to such a name reaches a port or nowhere, never a file. None on
+/// POSIX, where such names are ordinary files and the devices are in /dev.
+enum class DeviceName {
+  none,
+  bare_null,  // "NUL" alone, as `> NUL` names the device that drops what it gets
+  reserved,   // any other, NUL in a folder or with an extension among them
+};
+DeviceName device_name(const char* name);
+
 /// Empties an ordinary file open for writing; a FIFO or a device has
 /// nothing to empty. False when the system refuses.
 bool empty_file(Handle file);

@@ -199,6 +199,8 @@ bool empty_file(Handle file) {
   return !S_ISREG(info.st_mode) || ftruncate(descriptor(file), 0) == 0;
 }
 
+DeviceName device_name(const char*) { return DeviceName::none; }
+
 Handle open_for_writing(const char* name) {
   Handle file = open_for_writing_kept(name);
   if (file != kNoFile && !empty_file(file)) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/device_names.h"
 #include "platform/i18n.h"
 #include "platform/platform.h"
 #include "platform/screen_clear.h"
@@ -191,6 +192,8 @@ Handle open_for_reading(const char* name) {
 
 // Opening never waits for a writer on Windows.
 Handle open_for_reading_at_once(const char* name) { return open_for_reading(name); }
+
+DeviceName device_name(const char* name) { return detail::windows_device_name(name); }
 
 // No second writer may share the file: a second run writing it at once
 // fails before it empties anything.

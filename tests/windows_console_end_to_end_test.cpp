@@ -349,5 +349,71 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowsGuards,
                                                      {"res.cpp"}}),
                          case_name<GuardCase>);
 
+struct DeviceCase : Labelled {
+  std::vector<std::string> arguments;
+  std::string console;
+  std::string device;  // the name in the message
+};
+
+class WindowsDevices : public ::testing::TestWithParam<DeviceCase> {};
+
+const std::pair<std::string, std::string> kCsv = {"k.csv", "name,kind,address,price,hours\r\nN,k,a,1,h\r\n"};
+
+// A name that Windows keeps for a device, in any folder and with any
+// extension, is no file: a text written to it would go to a port or
+// nowhere while the status said it was written. Every output refuses it
+// before anything is read or opened, but the run's report NUL itself,
+// which the guards' cases above keep.
+TEST_P(WindowsDevices, AreRefusedAsOutputs) {
+  if (!windows_program()) GTEST_SKIP() << "the Windows devices' cases, for museums.exe under wine";
+  const DeviceCase& c = GetParam();
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
+  for (const auto& [name, bytes] : {kCatalogue, kCsv, std::pair<std::string, std::string>{"poisk.dat", ""}})
+    dir.write(name, bytes);
+  RunResult run = run_museums(dir, "", {.arguments = c.arguments});
+  EXPECT_EQ(run.console, c.console);
+  EXPECT_EQ(run.errors, "museums: " + c.device + ": is a device\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(run.report);
+  EXPECT_FALSE(dir.exists("com\u00B9.csv"));  // a name that wine itself takes for a file
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsDevices,
+    ::testing::Values(
+        DeviceCase{{"export to aux"}, {"--export=csv", "-o", "aux.csv", "k.txt"}, "", "aux.csv"},
+        DeviceCase{{"export to com1"}, {"--export=csv", "-o", "com1.csv", "k.txt"}, "", "com1.csv"},
+        DeviceCase{{"export to upper case"}, {"--export=csv", "-o", "AUX.TXT", "k.txt"}, "", "AUX.TXT"},
+        DeviceCase{{"json to nul"}, {"--export=json", "-o", "nul.csv", "k.txt"}, "", "nul.csv"},
+        DeviceCase{{"export to bare nul"}, {"--export=csv", "-o", "NUL", "k.txt"}, "", "NUL"},
+        DeviceCase{{"export to a superscript port"},
+                   {"--export=csv", "-o", "com\u00B9.csv", "k.txt"},
+                   "",
+                   "com?.csv"},
+        DeviceCase{
+            {"export in a folder"}, {"--export=csv", "-o", "sub\\aux.csv", "k.txt"}, "", "sub\\aux.csv"},
+        DeviceCase{{"export at a drive's path"},
+                   {"--export=csv", "-o", "C:\\x\\Nul.txt", "k.txt"},
+                   "",
+                   "C:\\x\\Nul.txt"},
+        DeviceCase{{"import to aux"}, {"--import=csv", "-o", "aux.txt", "k.csv"}, "", "aux.txt"},
+        DeviceCase{
+            {"import to lpt1 with trailing dots"}, {"--import=csv", "-o", "LPT1...", "k.csv"}, "", "LPT1..."},
+        DeviceCase{{"report to aux"}, {"-o", "aux.csv", "k.txt"}, "fail", "aux.csv"},
+        DeviceCase{{"report to nul with an extension"}, {"-o", "nul.rep", "k.txt"}, "fail", "nul.rep"},
+        DeviceCase{{"report in a folder"}, {"-o", "sub\\com2", "k.txt"}, "fail", "sub\\com2"}),
+    case_name<DeviceCase>);
+
+// Elsewhere the same names are ordinary files.
+TEST(DeviceNames, AreOrdinaryFilesOnPosix) {
+  if (windows_program()) GTEST_SKIP() << "Windows keeps these names for its devices";
+  TempDir dir;
+  dir.write(kCatalogue.first, kCatalogue.second);
+  RunResult run = run_museums(dir, "", {.arguments = {"--export=csv", "-o", "aux.csv", "k.txt"}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(dir.read("aux.csv"), HasSubstr("Toy Museum"));
+}
+
 }  // namespace
 }  // namespace testing_support

@@ -51,9 +51,21 @@ ExitStatus write_result(const CommandLine& line, std::string_view text) {
   return kDone;
 }
 
+// Before anything is read: a device's name, NUL's own among them, would
+// take the text to a port or nowhere, with a status that says it was
+// written; one who wants none of it redirects standard output instead.
+bool refused_as_device(const CommandLine& line) {
+  const RunFiles& files = line.files;
+  if (!files.report_named || platform::device_name(files.report.c_str()) == platform::DeviceName::none)
+    return false;
+  complain(files.report + ": " + _("is a device"));
+  return true;
+}
+
 }  // namespace
 
 ExitStatus export_catalogue(const CommandLine& line) {
+  if (refused_as_device(line)) return kFailed;
   const std::string& name = line.catalogues.front();
   CheckSource source{name, nullptr, line.files.read_in};
   std::string held;
@@ -82,6 +94,7 @@ ExitStatus export_catalogue(const CommandLine& line) {
 }
 
 ExitStatus import_catalogue(const CommandLine& line) {
+  if (refused_as_device(line)) return kFailed;
   const std::string& name = line.catalogues.front();
   std::string bytes;
   if (!read_operand(name, bytes)) {

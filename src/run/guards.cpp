@@ -8,6 +8,11 @@ namespace catalogue {
 std::optional<Refusal> guard_names(const RunFiles& files, const char* catalogue,
                                    platform::Handle console_out) {
   const char* report = files.report.c_str();
+  // The report to NUL itself is a run for its console and its status
+  // alone, as `> NUL` is; any other device name would be written as a
+  // report that no file holds, or sent to a port.
+  if (platform::device_name(report) == platform::DeviceName::reserved)
+    return Refusal{Message::report_unusable, N_("is a device")};
   if (console::is_open_file(report, console_out))
     return Refusal{Message::report_unusable, N_("is the console output")};
   if (console::same_file(catalogue, report)) return Refusal{Message::report_unusable, N_("is the catalogue")};

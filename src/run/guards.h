@@ -17,8 +17,9 @@ struct Refusal {
   const char* reason;  // in English, marked for translation (N_)
 };
 
-/// Before anything is emptied: the report must not be the console output,
-/// the catalogue or the query file, which opening it would empty; and a
+/// Before anything is opened or emptied: the report must not be a
+/// device's name (but NUL's own, which drops it), the console output, the
+/// catalogue or the query file, which opening it would empty; and a
 /// catalogue that is the console output would be read back as data.
 std::optional<Refusal> guard_names(const RunFiles& files, const char* catalogue,
                                    platform::Handle console_out);

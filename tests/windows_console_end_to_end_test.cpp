@@ -137,6 +137,47 @@ TEST(WindowsConsole, HelpShowsItsTextAndTouchesNothing) {
   EXPECT_FALSE(run.report);
 }
 
+// A program's own text at the console without a run: nothing to type,
+// no key to wait for.
+RunResult at_console_without_run(const TempDir& dir, std::vector<std::string> environment,
+                                 std::vector<std::string> arguments) {
+  return run_museums(dir, "",
+                     {.type_on_terminal = true,
+                      .console_on_terminal = true,
+                      .errors_on_terminal = true,
+                      .environment = std::move(environment),
+                      .arguments = std::move(arguments),
+                      .timeout_seconds = 60});
+}
+
+#ifdef MUSEUMS_TEST_LOCPATH
+// Russian messages at a console of code page 437 (wine's for a C.UTF-8
+// locale, whose messages' language is Russian): written before the
+// program holds the console at 866, they show as letters all the same.
+const std::vector<std::string> kRussianAt437 = {"LC_ALL=", "LANG=C.UTF-8", "LC_MESSAGES=ru_RU.UTF-8",
+                                                "LOCPATH=" MUSEUMS_TEST_LOCPATH};
+
+TEST(WindowsConsole, RussianHelpShowsItsLettersAtAnyCodePage) {
+  if (!windows_program()) GTEST_SKIP() << kWindowsOnly;
+  TempDir dir;
+  RunResult run = at_console_without_run(dir, kRussianAt437, {"--help"});
+  std::vector<std::string> screen = screen_of(run.terminal);
+  ASSERT_FALSE(screen.empty());
+  EXPECT_EQ(screen.front(), "Использование: museums [-f КОДИРОВКА] [-t КОДИРОВКА] [-o ФАЙЛ] [-q ФАЙЛ]");
+  EXPECT_EQ(run.status, 0);
+}
+
+// Code page 866 lacks the Russian quotes: they are the typewriter's.
+TEST(WindowsConsole, RussianUsageErrorShowsItsLettersAtAnyCodePage) {
+  if (!windows_program()) GTEST_SKIP() << kWindowsOnly;
+  TempDir dir;
+  RunResult run = at_console_without_run(dir, kRussianAt437, {"a.txt", "b.txt"});
+  EXPECT_THAT(screen_of(run.terminal),
+              ElementsAre("museums: лишний операнд \"b.txt\"", "Подробнее - по команде \"museums --help\"."));
+  EXPECT_EQ(run.status, 2);
+}
+#endif
+
 // Windows' own spellings of a request for help, in any case, give what
 // --help gives and touch nothing, as "/?" does.
 TEST(WindowsHelp, SpelledAsWindowsProgramsTakeIt) {

@@ -84,6 +84,17 @@ std::ptrdiff_t read_typed_unicode(Handle file, char16_t* into, std::size_t lengt
 /// takes nothing.
 bool write_all(Handle file, const unsigned char* bytes, std::size_t length);
 
+/// True when the file is a console window that shows the characters that
+/// write_unicode gives it, whatever its code page: the Windows console,
+/// which shows bytes in its code page alone, and that is the user's own
+/// before the program holds it at 866 and after. False on POSIX, whose
+/// terminals take bytes.
+bool shows_unicode(Handle file);
+
+/// Writes all the UTF-16 units on such a console, a pair never cut apart;
+/// false when the system reports an error, or for any other file.
+bool write_unicode(Handle file, const char16_t* units, std::size_t length);
+
 /// False when the system reports an error; the handle is gone either way.
 /// An interruption is no error: the file is closed all the same.
 bool close(Handle file);

@@ -226,6 +226,10 @@ bool types_unicode(Handle) { return false; }
 
 std::ptrdiff_t read_typed_unicode(Handle, char16_t*, std::size_t) { return -1; }
 
+bool shows_unicode(Handle) { return false; }
+
+bool write_unicode(Handle, const char16_t*, std::size_t) { return false; }
+
 bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
   while (length > 0) {
     ssize_t taken = ::write(descriptor(file), bytes, length);

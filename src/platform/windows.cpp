@@ -249,6 +249,23 @@ bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
   return true;
 }
 
+// GetConsoleMode fails for a file, a pipe and NUL, which take bytes.
+bool shows_unicode(Handle file) { return is_terminal(file); }
+
+// In pieces, as older consoles take only so much in one call.
+bool write_unicode(Handle file, const char16_t* units, std::size_t length) {
+  constexpr std::size_t kMostUnits = 8192;
+  while (length > 0) {
+    std::size_t piece = std::min(length, kMostUnits);
+    if (piece < length && is_high_surrogate(units[piece - 1])) --piece;
+    DWORD taken = 0;
+    if (!WriteConsoleW(native(file), units, DWORD(piece), &taken, nullptr) || taken == 0) return false;
+    units += taken;
+    length -= taken;
+  }
+  return true;
+}
+
 bool close(Handle file) { return CloseHandle(native(file)) != 0; }
 
 // Windows gives large pages only to an allocation of its own that asks for

@@ -150,6 +150,18 @@ RunResult at_console_without_run(const TempDir& dir, std::vector<std::string> en
                       .timeout_seconds = 60});
 }
 
+// The export's UTF-8 reaches the console as its letters, though the
+// console is held at code page 866 meanwhile.
+TEST(WindowsConsole, ExportShowsItsLetters) {
+  if (!windows_program()) GTEST_SKIP() << kWindowsOnly;
+  TempDir dir;
+  write_samples(dir, "k.txt");
+  RunResult run = at_console_without_run(dir, {"LANG=C.UTF-8"}, {"--export=csv", "k.txt"});
+  EXPECT_THAT(screen_of(run.terminal),
+              ElementsAre("line,name,kind,address,price,hours", "1,Эрмитаж,живопись,Невский,500,10-18"));
+  EXPECT_EQ(run.status, 0);
+}
+
 #ifdef MUSEUMS_TEST_LOCPATH
 // Russian messages at a console of code page 437 (wine's for a C.UTF-8
 // locale, whose messages' language is Russian): written before the

@@ -31,7 +31,8 @@ bool read_operand(const std::string& name, std::string& bytes) {
 ExitStatus write_result(const CommandLine& line, std::string_view text) {
   const RunFiles& files = line.files;
   if (!files.report_named || files.report == kStandardStream) {
-    return written_or_failed(console::write_plain(text));
+    bool utf8 = line.mode == Mode::export_records;  // the import's catalogue is code page 866
+    return written_or_failed(utf8 ? console::write_utf8(text) : console::write_plain(text));
   }
   const std::string& input = line.catalogues.front();
   if (input != kStandardStream && console::same_file(input.c_str(), files.report.c_str())) {

@@ -144,8 +144,10 @@ std::string read_back(const std::string& line, const std::array<std::string, kFi
 
 Imported import_csv(std::string_view name, std::string_view bytes, charsets::Charset charset) {
   Imported result;
+  // The name as the console shows it, as the message is: one set a line.
+  std::string shown = console::shown_name(name);
   auto error = [&](std::size_t line, const std::string& message) {
-    result.errors.push_back(std::string(name) + ":" + std::to_string(line) + ": " + message);
+    result.errors.push_back(shown + ":" + std::to_string(line) + ": " + message);
   };
   Decoded text = decoded(bytes, charset);
   std::vector<CsvRecord> records;

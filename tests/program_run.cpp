@@ -103,6 +103,7 @@ void pipe_typed_input(const std::string& typed_path) {
   int mode = o.append_console ? O_APPEND : O_TRUNC;
   int out = o.console_on_terminal ? tty : open(c.console_path.c_str(), O_WRONLY | O_CREAT | mode, 0600);
   int errors = open(c.errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (o.errors_on_terminal) errors = tty;
   if (in < 0 || out < 0 || errors < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(errors, 2) < 0 ||
       chdir(c.dir.path().c_str()) != 0) {
     _exit(127);
@@ -235,7 +236,8 @@ RunResult run_museums(const TempDir& dir, const std::string& typed, const RunOpt
   TempDir io;
   io.write("typed", typed);
   std::string console_path = options.console_path.empty() ? io.file("console") : options.console_path;
-  bool terminal = options.terminal || options.type_on_terminal || options.console_on_terminal;
+  bool terminal = options.terminal || options.type_on_terminal || options.console_on_terminal ||
+                  options.errors_on_terminal;
   Terminal t = terminal ? open_terminal() : Terminal{};
   Child child{dir,    io.file("typed"), console_path, io.file("errors"), terminal ? t.name.c_str() : nullptr,
               options};

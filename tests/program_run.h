@@ -37,6 +37,7 @@ struct RunOptions {
   bool close_input = false;          // standard input closed, as <&- does
   bool type_on_terminal = false;     // typed on the terminal, which is then standard input
   bool console_on_terminal = false;  // standard output is the terminal
+  bool errors_on_terminal = false;   // standard error is the terminal
   int type_delay_ms = 0;             // typing starts this long after the start
   std::string type_later = {};       // typed as much later again
   // Each text is typed on the terminal type_delay_ms after it has shown its

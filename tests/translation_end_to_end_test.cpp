@@ -458,6 +458,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "/dev/full"}),
     case_name<ReasonCase>);
 
+// Windows gives its reasons in the interface language: a Russian one is
+// shown in its letters, never as the question marks of its ANSI code
+// page's bytes taken for UTF-8.
+TEST(WindowsReasons, AreShownInTheirLetters) {
+  NEED_RUSSIAN();
+  if (!windows_program()) GTEST_SKIP() << "the C library's reasons are in the locale's set already";
+  TempDir dir;
+  RunResult run = run_museums(dir, "", {.environment = russian(), .arguments = {"missing.txt"}});
+  EXPECT_EQ(run.errors, as_shown("museums: missing.txt: Файл не найден\n"));  // wine's words
+  EXPECT_EQ(run.status, 1);
+}
+
 struct KeptCase : Labelled {
   std::vector<std::string> arguments;
   std::string typed;

@@ -137,6 +137,59 @@ TEST(WindowsConsole, HelpShowsItsTextAndTouchesNothing) {
   EXPECT_FALSE(run.report);
 }
 
+// A program's own text at the console without a run: nothing to type,
+// no key to wait for.
+RunResult at_console_without_run(const TempDir& dir, std::vector<std::string> environment,
+                                 std::vector<std::string> arguments) {
+  return run_museums(dir, "",
+                     {.type_on_terminal = true,
+                      .console_on_terminal = true,
+                      .errors_on_terminal = true,
+                      .environment = std::move(environment),
+                      .arguments = std::move(arguments),
+                      .timeout_seconds = 60});
+}
+
+// The export's UTF-8 reaches the console as its letters, though the
+// console is held at code page 866 meanwhile.
+TEST(WindowsConsole, ExportShowsItsLetters) {
+  if (!windows_program()) GTEST_SKIP() << kWindowsOnly;
+  TempDir dir;
+  write_samples(dir, "k.txt");
+  RunResult run = at_console_without_run(dir, {"LANG=C.UTF-8"}, {"--export=csv", "k.txt"});
+  EXPECT_THAT(screen_of(run.terminal),
+              ElementsAre("line,name,kind,address,price,hours", "1,Эрмитаж,живопись,Невский,500,10-18"));
+  EXPECT_EQ(run.status, 0);
+}
+
+#ifdef MUSEUMS_TEST_LOCPATH
+// Russian messages at a console of code page 437 (wine's for a C.UTF-8
+// locale, whose messages' language is Russian): written before the
+// program holds the console at 866, they show as letters all the same.
+const std::vector<std::string> kRussianAt437 = {"LC_ALL=", "LANG=C.UTF-8", "LC_MESSAGES=ru_RU.UTF-8",
+                                                "LOCPATH=" MUSEUMS_TEST_LOCPATH};
+
+TEST(WindowsConsole, RussianHelpShowsItsLettersAtAnyCodePage) {
+  if (!windows_program()) GTEST_SKIP() << kWindowsOnly;
+  TempDir dir;
+  RunResult run = at_console_without_run(dir, kRussianAt437, {"--help"});
+  std::vector<std::string> screen = screen_of(run.terminal);
+  ASSERT_FALSE(screen.empty());
+  EXPECT_EQ(screen.front(), "Использование: museums [-f КОДИРОВКА] [-t КОДИРОВКА] [-o ФАЙЛ] [-q ФАЙЛ]");
+  EXPECT_EQ(run.status, 0);
+}
+
+// Code page 866 lacks the Russian quotes: they are the typewriter's.
+TEST(WindowsConsole, RussianUsageErrorShowsItsLettersAtAnyCodePage) {
+  if (!windows_program()) GTEST_SKIP() << kWindowsOnly;
+  TempDir dir;
+  RunResult run = at_console_without_run(dir, kRussianAt437, {"a.txt", "b.txt"});
+  EXPECT_THAT(screen_of(run.terminal),
+              ElementsAre("museums: лишний операнд \"b.txt\"", "Подробнее - по команде \"museums --help\"."));
+  EXPECT_EQ(run.status, 2);
+}
+#endif
+
 // Windows' own spellings of a request for help, in any case, give what
 // --help gives and touch nothing, as "/?" does.
 TEST(WindowsHelp, SpelledAsWindowsProgramsTakeIt) {
@@ -261,6 +314,14 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "",
                  {}},
+        NameCase{{"import error shows the name in code page 866"},
+                 {"--import=csv", "-o", "out.txt", "café музеи.csv"},
+                 {{"café музеи.csv", "name,kind\r\n"}},
+                 "",
+                 "caf? " + dos_text("музеи") + ".csv:1: the header names no column 'address'\n",
+                 1,
+                 "",
+                 {}},
         NameCase{{"usage error shows the name in code page 866"},
                  {"k.txt", "café.txt"},
                  {kCatalogue},
@@ -348,6 +409,72 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowsGuards,
                                                      0,
                                                      {"res.cpp"}}),
                          case_name<GuardCase>);
+
+struct DeviceCase : Labelled {
+  std::vector<std::string> arguments;
+  std::string console;
+  std::string device;  // the name in the message
+};
+
+class WindowsDevices : public ::testing::TestWithParam<DeviceCase> {};
+
+const std::pair<std::string, std::string> kCsv = {"k.csv", "name,kind,address,price,hours\r\nN,k,a,1,h\r\n"};
+
+// A name that Windows keeps for a device, in any folder and with any
+// extension, is no file: a text written to it would go to a port or
+// nowhere while the status said it was written. Every output refuses it
+// before anything is read or opened, but the run's report NUL itself,
+// which the guards' cases above keep.
+TEST_P(WindowsDevices, AreRefusedAsOutputs) {
+  if (!windows_program()) GTEST_SKIP() << "the Windows devices' cases, for museums.exe under wine";
+  const DeviceCase& c = GetParam();
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
+  for (const auto& [name, bytes] : {kCatalogue, kCsv, std::pair<std::string, std::string>{"poisk.dat", ""}})
+    dir.write(name, bytes);
+  RunResult run = run_museums(dir, "", {.arguments = c.arguments});
+  EXPECT_EQ(run.console, c.console);
+  EXPECT_EQ(run.errors, "museums: " + c.device + ": is a device\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(run.report);
+  EXPECT_FALSE(dir.exists("com\u00B9.csv"));  // a name that wine itself takes for a file
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsDevices,
+    ::testing::Values(
+        DeviceCase{{"export to aux"}, {"--export=csv", "-o", "aux.csv", "k.txt"}, "", "aux.csv"},
+        DeviceCase{{"export to com1"}, {"--export=csv", "-o", "com1.csv", "k.txt"}, "", "com1.csv"},
+        DeviceCase{{"export to upper case"}, {"--export=csv", "-o", "AUX.TXT", "k.txt"}, "", "AUX.TXT"},
+        DeviceCase{{"json to nul"}, {"--export=json", "-o", "nul.csv", "k.txt"}, "", "nul.csv"},
+        DeviceCase{{"export to bare nul"}, {"--export=csv", "-o", "NUL", "k.txt"}, "", "NUL"},
+        DeviceCase{{"export to a superscript port"},
+                   {"--export=csv", "-o", "com\u00B9.csv", "k.txt"},
+                   "",
+                   "com?.csv"},
+        DeviceCase{
+            {"export in a folder"}, {"--export=csv", "-o", "sub\\aux.csv", "k.txt"}, "", "sub\\aux.csv"},
+        DeviceCase{{"export at a drive's path"},
+                   {"--export=csv", "-o", "C:\\x\\Nul.txt", "k.txt"},
+                   "",
+                   "C:\\x\\Nul.txt"},
+        DeviceCase{{"import to aux"}, {"--import=csv", "-o", "aux.txt", "k.csv"}, "", "aux.txt"},
+        DeviceCase{
+            {"import to lpt1 with trailing dots"}, {"--import=csv", "-o", "LPT1...", "k.csv"}, "", "LPT1..."},
+        DeviceCase{{"report to aux"}, {"-o", "aux.csv", "k.txt"}, "fail", "aux.csv"},
+        DeviceCase{{"report to nul with an extension"}, {"-o", "nul.rep", "k.txt"}, "fail", "nul.rep"},
+        DeviceCase{{"report in a folder"}, {"-o", "sub\\com2", "k.txt"}, "fail", "sub\\com2"}),
+    case_name<DeviceCase>);
+
+// Elsewhere the same names are ordinary files.
+TEST(DeviceNames, AreOrdinaryFilesOnPosix) {
+  if (windows_program()) GTEST_SKIP() << "Windows keeps these names for its devices";
+  TempDir dir;
+  dir.write(kCatalogue.first, kCatalogue.second);
+  RunResult run = run_museums(dir, "", {.arguments = {"--export=csv", "-o", "aux.csv", "k.txt"}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(dir.read("aux.csv"), HasSubstr("Toy Museum"));
+}
 
 }  // namespace
 }  // namespace testing_support

@@ -1,8 +1,34 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <iterator>
+
+#include "console/wide_text.h"
 
 namespace console {
+namespace {
+
+// A console window shows bytes in its code page alone: the user's own
+// (any, 65001 or 1251 among them) for the help and a usage error, which
+// are written before the program holds it at 866, and 866 for the export's
+// UTF-8. It is given the characters instead, which it shows in any code
+// page, a piece at a time in room of its own, as memory may have run out.
+bool write_characters(std::string_view text, platform::Handle file, bool utf8) {
+  char16_t units[4096];
+  while (!text.empty()) {
+    std::string_view piece = text.substr(0, utf8 ? utf8_piece(text, std::size(units)) : std::size(units));
+    char16_t* end = utf8 ? put_utf16_of_utf8(piece, units) : put_utf16_of_cp866(piece, units);
+    if (!platform::write_unicode(file, units, std::size_t(end - units))) return false;
+    text.remove_prefix(piece.size());
+  }
+  return true;
+}
+
+bool write_bytes(std::string_view text, platform::Handle file) {
+  return platform::write_all(file, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+}  // namespace
 
 StandardConsole::StandardConsole(bool locale_is_utf8, bool utf8_when_redirected) {
   platform::Handle out_file = platform::standard_output();
@@ -38,7 +64,11 @@ bool StandardConsole::end_last_line() {
 }
 
 bool write_plain(std::string_view text, platform::Handle file) {
-  return platform::write_all(file, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  return platform::shows_unicode(file) ? write_characters(text, file, false) : write_bytes(text, file);
+}
+
+bool write_utf8(std::string_view text, platform::Handle file) {
+  return platform::shows_unicode(file) ? write_characters(text, file, true) : write_bytes(text, file);
 }
 
 bool write_plain_in_line(std::string_view text, platform::Handle file) {

@@ -55,13 +55,20 @@ class StandardConsole {
 
 /// Writes text as it stands, outside the stream rules, to standard output
 /// unless another file is given: for the program's help and messages,
-/// which are the system's own text and not the old program's. False when
-/// not all of it was written.
+/// which are the system's own text and not the old program's. To a console
+/// window that shows characters (Windows), the text is code page 866, as
+/// the program's texts are shown there, and it gets the characters it
+/// stands for; a file or a pipe gets its bytes. False when not all of it
+/// was written.
 bool write_plain(std::string_view text, platform::Handle file = platform::standard_output());
 
 /// Like write_plain, with each byte below 0x20 and DEL as '?', and nothing
 /// allocated: for a message when even the memory to show it is gone.
 bool write_plain_in_line(std::string_view text, platform::Handle file);
+
+/// Like write_plain for a UTF-8 text (the export's): its characters to
+/// such a console window, its bytes elsewhere.
+bool write_utf8(std::string_view text, platform::Handle file = platform::standard_output());
 
 /// An open file (standard input, for a file named "-" that is read more
 /// than once) read to its end, or to most bytes; false on a read error.

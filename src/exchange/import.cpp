@@ -114,7 +114,8 @@ constexpr std::size_t kNoColumn = std::size_t(-1);
 // would be exceeded; the refusals noted as "FILE:LINE: message".
 class Importer final : public CsvSink {
  public:
-  Importer(std::string_view name, Imported& result) : name_(name), result_(result) {
+  // The name as the console shows it, as the message is: one set a line.
+  Importer(std::string_view name, Imported& result) : name_(console::shown_name(name)), result_(result) {
     column_.fill(kNoColumn);
   }
 
@@ -149,7 +150,7 @@ class Importer final : public CsvSink {
   }
 
   void error(std::size_t line, const std::string& message) {
-    result_.errors.push_back(std::string(name_) + ":" + std::to_string(line) + ": " + message);
+    result_.errors.push_back(name_ + ":" + std::to_string(line) + ": " + message);
   }
 
   /// True once the header is known to be wrong: nothing else is said then.
@@ -185,7 +186,7 @@ class Importer final : public CsvSink {
     fields_ = {};
   }
 
-  std::string_view name_;
+  std::string name_;
   Imported& result_;
   std::array<std::size_t, kFieldCount> column_{};  // of each field
   std::array<std::string, kFieldCount> fields_;    // of the record being read

@@ -49,6 +49,18 @@ Handle open_for_writing(const char* name);
 /// Like open_for_writing, with what the file holds kept until empty_file.
 Handle open_for_writing_kept(const char* name);
 
+/// What a name that the program would write to names, where the system
+/// keeps names for its devices in every folder (Windows: CON, PRN, AUX,
+/// NUL, COM1 to COM9 and LPT1 to LPT9, with any extension, in any case):
+/// a write to such a name reaches a port or nowhere, never a file. None on
+/// POSIX, where such names are ordinary files and the devices are in /dev.
+enum class DeviceName {
+  none,
+  bare_null,  // "NUL" alone, as `> NUL` names the device that drops what it gets
+  reserved,   // any other, NUL in a folder or with an extension among them
+};
+DeviceName device_name(const char* name);
+
 /// Empties an ordinary file open for writing; a FIFO or a device has
 /// nothing to empty. False when the system refuses.
 bool empty_file(Handle file);
@@ -96,6 +108,17 @@ std::ptrdiff_t read_typed_unicode(Handle file, char16_t* into, std::size_t lengt
 /// for room in non-blocking mode; false when the system reports an error or
 /// takes nothing.
 bool write_all(Handle file, const unsigned char* bytes, std::size_t length);
+
+/// True when the file is a console window that shows the characters that
+/// write_unicode gives it, whatever its code page: the Windows console,
+/// which shows bytes in its code page alone, and that is the user's own
+/// before the program holds it at 866 and after. False on POSIX, whose
+/// terminals take bytes.
+bool shows_unicode(Handle file);
+
+/// Writes all the UTF-16 units on such a console, a pair never cut apart;
+/// false when the system reports an error, or for any other file.
+bool write_unicode(Handle file, const char16_t* units, std::size_t length);
 
 /// False when the system reports an error; the handle is gone either way.
 /// An interruption is no error: the file is closed all the same.

@@ -202,6 +202,8 @@ bool empty_file(Handle file) {
   return !S_ISREG(info.st_mode) || ftruncate(descriptor(file), 0) == 0;
 }
 
+DeviceName device_name(const char*) { return DeviceName::none; }
+
 Handle open_for_writing(const char* name) {
   Handle file = open_for_writing_kept(name);
   if (file != kNoFile && !empty_file(file)) {
@@ -376,6 +378,10 @@ std::ptrdiff_t read(Handle file, unsigned char* into, std::size_t length) {
 bool types_unicode(Handle) { return false; }
 
 std::ptrdiff_t read_typed_unicode(Handle, char16_t*, std::size_t) { return -1; }
+
+bool shows_unicode(Handle) { return false; }
+
+bool write_unicode(Handle, const char16_t*, std::size_t) { return false; }
 
 bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
   while (length > 0) {

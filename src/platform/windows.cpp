@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/device_names.h"
 #include "platform/i18n.h"
 #include "platform/platform.h"
 #include "platform/screen_clear.h"
@@ -40,24 +41,36 @@ Handle wrapped(HANDLE file) {
 bool is_high_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low_surrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-void append_utf8(std::string& out, char32_t c) {
+// Writes the UTF-8 form of c, up to 4 bytes; gives the end.
+char* put_utf8(char32_t c, char* out) {
   int more = c < 0x80 ? 0 : c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
   constexpr unsigned char kLead[] = {0x00, 0xC0, 0xE0, 0xF0};
-  out.push_back(static_cast<char>(kLead[more] | c >> (6 * more)));
-  for (int shift = 6 * (more - 1); shift >= 0; shift -= 6) {
-    out.push_back(static_cast<char>(0x80 | (c >> shift & 0x3F)));
-  }
+  *out++ = static_cast<char>(kLead[more] | c >> (6 * more));
+  for (int shift = 6 * (more - 1); shift >= 0; shift -= 6)
+    *out++ = static_cast<char>(0x80 | (c >> shift & 0x3F));
+  return out;
 }
 
-std::string utf8_name(const wchar_t* wide) {
-  std::string name;
+void append_utf8(std::string& out, char32_t c) {
+  char bytes[4];
+  out.append(bytes, put_utf8(c, bytes));
+}
+
+// Each character of a UTF-16 text to put(character).
+template <class Put>
+void each_character(const wchar_t* wide, Put put) {
   for (const wchar_t* at = wide; *at != L'\0'; ++at) {
     char32_t c = char16_t(*at);
     if (is_high_surrogate(c) && is_low_surrogate(char16_t(at[1]))) {
       c = 0x10000 + ((c - 0xD800) << 10) + (char16_t(*++at) - 0xDC00);
     }
-    append_utf8(name, c);
+    put(c);
   }
+}
+
+std::string utf8_name(const wchar_t* wide) {
+  std::string name;
+  each_character(wide, [&name](char32_t c) { append_utf8(name, c); });
   return name;
 }
 
@@ -196,6 +209,8 @@ Handle open_for_reading(const char* name) {
 
 // Opening never waits for a writer on Windows.
 Handle open_for_reading_at_once(const char* name) { return open_for_reading(name); }
+
+DeviceName device_name(const char* name) { return detail::windows_device_name(name); }
 
 // No second writer may share the file: a second run writing it at once
 // fails before it empties anything.
@@ -341,6 +356,23 @@ bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
   return true;
 }
 
+// GetConsoleMode fails for a file, a pipe and NUL, which take bytes.
+bool shows_unicode(Handle file) { return is_terminal(file); }
+
+// In pieces, as older consoles take only so much in one call.
+bool write_unicode(Handle file, const char16_t* units, std::size_t length) {
+  constexpr std::size_t kMostUnits = 8192;
+  while (length > 0) {
+    std::size_t piece = std::min(length, kMostUnits);
+    if (piece < length && is_high_surrogate(units[piece - 1])) --piece;
+    DWORD taken = 0;
+    if (!WriteConsoleW(native(file), units, DWORD(piece), &taken, nullptr) || taken == 0) return false;
+    units += taken;
+    length -= taken;
+  }
+  return true;
+}
+
 bool close(Handle file) { return CloseHandle(native(file)) != 0; }
 
 // Windows gives large pages only to an allocation of its own that asks for
@@ -390,12 +422,19 @@ std::optional<FileIdentity> identity_of(const char* name) {
 const char* last_error_text() {
   DWORD code = GetLastError();
   if (code == ERROR_SHARING_VIOLATION) return _("is being written by another run");
-  static char text[256];
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                           sizeof text, nullptr);
-  while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.')) --n;
+  // The system's words in UTF-16, made UTF-8 as the program's texts are
+  // here: FormatMessageA would give them in the ANSI code page (1251 on a
+  // Russian Windows), which no step after takes for what it is.
+  static wchar_t wide[256];
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, wide,
+                           DWORD(std::size(wide)), nullptr);
+  while (n > 0 && (wide[n - 1] == L'\r' || wide[n - 1] == L'\n' || wide[n - 1] == L'.')) --n;
   if (n == 0) return _("the system gives no reason");
-  text[n] = '\0';
+  wide[n] = L'\0';
+  static char text[std::size(wide) * 3];  // a unit gives at most 3 bytes, a pair of them 4
+  char* end = text;
+  each_character(wide, [&end](char32_t c) { end = put_utf8(c, end); });
+  *end = '\0';
   return text;
 }
 

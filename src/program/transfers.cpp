@@ -22,7 +22,8 @@ namespace {
 ExitStatus write_result(const CommandLine& line, std::string_view text) {
   const RunFiles& files = line.files;
   if (!files.report_named || files.report == kStandardStream) {
-    return written_or_failed(console::write_plain(text));
+    bool utf8 = line.mode == Mode::export_records;  // the import's catalogue is code page 866
+    return written_or_failed(utf8 ? console::write_utf8(text) : console::write_plain(text));
   }
   // Written whole in the old file's place or not at all, so that a full
   // disk leaves the old catalogue as it was, not cut short.
@@ -56,10 +57,21 @@ bool output_is_input(const CommandLine& line) {
   return true;
 }
 
+// Before anything is read: a device's name, NUL's own among them, would
+// take the text to a port or nowhere, with a status that says it was
+// written; one who wants none of it redirects standard output instead.
+bool refused_as_device(const CommandLine& line) {
+  const RunFiles& files = line.files;
+  if (!files.report_named || platform::device_name(files.report.c_str()) == platform::DeviceName::none)
+    return false;
+  complain(files.report + ": " + _("is a device"));
+  return true;
+}
+
 }  // namespace
 
 ExitStatus export_catalogue(const CommandLine& line) {
-  if (output_is_input(line)) return kFailed;
+  if (refused_as_device(line) || output_is_input(line)) return kFailed;
   const std::string& name = line.catalogues.front();
   CheckSource source{name, nullptr, line.files.read_in};
   std::string held;
@@ -91,7 +103,7 @@ ExitStatus export_catalogue(const CommandLine& line) {
 }
 
 ExitStatus import_catalogue(const CommandLine& line) {
-  if (output_is_input(line)) return kFailed;
+  if (refused_as_device(line) || output_is_input(line)) return kFailed;
   const std::string& name = line.catalogues.front();
   platform::Handle file =
       name == kStandardStream ? platform::standard_input() : platform::open_for_reading_at_once(name.c_str());

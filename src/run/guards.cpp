@@ -26,6 +26,11 @@ std::optional<Refusal> guard_names(const RunFiles& files, const GuardedFile& cat
                                    platform::Handle console_out) {
   GuardedFile report = written_file(files.report);
   GuardedFile console{"", console_out};
+  // The report to NUL itself is a run for its console and its status
+  // alone, as `> NUL` is; any other device name would be written as a
+  // report that no file holds, or sent to a port.
+  if (platform::device_name(report.name) == platform::DeviceName::reserved)
+    return Refusal{Message::report_unusable, N_("is a device")};
   if (console_out != platform::kNoFile && same_file(report, console))
     return Refusal{Message::report_unusable, N_("is the console output")};
   if (same_file(catalogue, report)) return Refusal{Message::report_unusable, N_("is the catalogue")};

@@ -38,8 +38,9 @@ std::optional<platform::FileIdentity> identity_of(const GuardedFile& file);
 /// True when both denote one existing file, as console::one_file takes it.
 bool same_file(const GuardedFile& a, const GuardedFile& b);
 
-/// Before anything is emptied: the report must not be the console output,
-/// the catalogue or the query file, which opening it would empty; and a
+/// Before anything is opened or emptied: the report must not be a
+/// device's name (but NUL's own, which drops it), the console output, the
+/// catalogue or the query file, which opening it would empty; and a
 /// catalogue that is the console output would be read back as data.
 std::optional<Refusal> guard_names(const RunFiles& files, const GuardedFile& catalogue,
                                    platform::Handle console_out);

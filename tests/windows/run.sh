@@ -42,3 +42,15 @@ pages=$(cd "$scratch" && at_console "wine cmd /c \"chcp & $(winepath -w "$exe") 
   grep -o "Activecodepage:[0-9]*")
 echo "code pages at wine's console: before, after a complete run, after a failure exit:" $(cut -d: -f2 <<<"$pages")
 [ "$(wc -l <<<"$pages")" = 3 ] && [ "$(sort -u <<<"$pages" | wc -l)" = 1 ] || { echo "the user's code page was not given back"; exit 1; }
+# Standard streams that cmd opened on a file the run also reads or writes
+# by name: refused, status 1, the file kept, as the Unix shell's are.
+# (wine's cmd itself refuses `< k.txt >> k.txt`, a sharing violation.)
+for form in '-o k.txt - < k.txt' '--export=csv k.txt >> k.txt' '--export=csv -o k.txt - < k.txt' \
+  '--import=csv -o k.txt - < k.txt'; do
+  cp "$scratch/katalog.txt" "$scratch/k.txt"
+  status=$(cd "$scratch" && wine cmd /c "$(winepath -w "$exe") $form 2> NUL & echo status=%errorlevel%" |
+    grep -o 'status=[0-9]*' | cut -d= -f2)
+  cmp -s "$scratch/katalog.txt" "$scratch/k.txt" && [ "$status" = 1 ] ||
+    { echo "cmd: museums.exe $form: status $status, or k.txt not kept"; exit 1; }
+done
+echo "cmd: standard streams that are a file read or written refused, the file kept"

@@ -79,7 +79,7 @@ bool write_plain_in_line(std::string_view text, platform::Handle file) {
       auto byte = static_cast<unsigned char>(text[i]);
       piece[i] = byte < 0x20 || byte == 0x7F ? '?' : byte;
     }
-    if (!platform::write_all(file, piece, length)) return false;
+    if (!write_plain(std::string_view(reinterpret_cast<const char*>(piece), length), file)) return false;
     text.remove_prefix(length);
   }
   return true;

@@ -63,7 +63,8 @@ class StandardConsole {
 bool write_plain(std::string_view text, platform::Handle file = platform::standard_output());
 
 /// Like write_plain, with each byte below 0x20 and DEL as '?', and nothing
-/// allocated: for a message when even the memory to show it is gone.
+/// allocated: for a message when even the memory to show it is gone, and
+/// for one that quotes code page 866 text, which holds no other control.
 bool write_plain_in_line(std::string_view text, platform::Handle file);
 
 /// Like write_plain for a UTF-8 text (the export's): its characters to

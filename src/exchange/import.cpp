@@ -114,8 +114,9 @@ constexpr std::size_t kNoColumn = std::size_t(-1);
 // would be exceeded; the refusals noted as "FILE:LINE: message".
 class Importer final : public CsvSink {
  public:
-  // The name as the console shows it, as the message is: one set a line.
-  Importer(std::string_view name, Imported& result) : name_(console::shown_name(name)), result_(result) {
+  // The name as one line of the console shows it, as the message is: one
+  // set a line, no control.
+  Importer(std::string_view name, Imported& result) : name_(console::shown_in_line(name)), result_(result) {
     column_.fill(kNoColumn);
   }
 

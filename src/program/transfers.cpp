@@ -119,8 +119,11 @@ ExitStatus import_catalogue(const CommandLine& line) {
     return kFailed;
   }
   if (!imported.errors.empty()) {
-    for (const std::string& error : imported.errors)
-      console::write_plain(console::without_controls(error) + "\n", platform::standard_error());
+    // The name in it is shown in line already; the CSV's text is code page 866.
+    for (const std::string& error : imported.errors) {
+      console::write_plain_in_line(error, platform::standard_error());
+      console::write_plain("\n", platform::standard_error());
+    }
     return kFailed;
   }
   return write_result(line, imported.catalogue);

@@ -28,6 +28,15 @@ namespace detail {
 
 inline constexpr std::size_t kPiece = 16;
 
+// The mask a byte at a time: what a target without a vector compare uses,
+// compiled everywhere so that the tests hold the vector forms to it and
+// search with it too.
+inline std::uint32_t matches_in_piece_portable(const unsigned char* at, unsigned char c) {
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < kPiece; ++i) bits |= std::uint32_t(at[i] == c) << i;
+  return bits;
+}
+
 // One bit for each of the 16 bytes at `at` that equals c, bit i for byte i.
 inline std::uint32_t matches_in_piece(const unsigned char* at, unsigned char c) {
 #if defined(__SSE2__)
@@ -40,9 +49,7 @@ inline std::uint32_t matches_in_piece(const unsigned char* at, unsigned char c) 
   uint8x16_t bits = vandq_u8(vceqq_u8(vld1q_u8(at), vdupq_n_u8(c)), vld1q_u8(kWeights));
   return std::uint32_t(vaddv_u8(vget_low_u8(bits))) | std::uint32_t(vaddv_u8(vget_high_u8(bits))) << 8;
 #else
-  std::uint32_t bits = 0;
-  for (std::size_t i = 0; i < kPiece; ++i) bits |= std::uint32_t(at[i] == c) << i;
-  return bits;
+  return matches_in_piece_portable(at, c);
 #endif
 }
 
@@ -61,10 +68,12 @@ inline std::uint32_t matches_in_span(const unsigned char* at, unsigned char c) {
 inline constexpr std::size_t kSpanSlack = detail::kSpan;
 
 /// Where the first byte equal to c stands among the length bytes at `at`;
-/// length when none does. Reads up to kSearchSlack bytes past them.
+/// length when none does. Reads up to kSearchSlack bytes past them. The
+/// piece's compare is the target's own unless a test chooses another.
+template <std::uint32_t (*matches)(const unsigned char*, unsigned char) = detail::matches_in_piece>
 inline std::size_t find_byte(const unsigned char* at, std::size_t length, unsigned char c) {
   for (std::size_t done = 0; done < length; done += detail::kPiece) {
-    std::uint32_t bits = detail::matches_in_piece(at + done, c);
+    std::uint32_t bits = matches(at + done, c);
     if (bits != 0) {
       std::size_t found = done + std::size_t(std::countr_zero(bits));
       return found < length ? found : length;

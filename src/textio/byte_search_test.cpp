@@ -24,7 +24,26 @@ TEST(FindByte, AgreesWithMemchrForEveryLengthPlaceAndValue) {
             found != nullptr ? std::size_t(static_cast<const unsigned char*>(found) - bytes.data()) : length;
         ASSERT_EQ(find_byte(bytes.data(), length, static_cast<unsigned char>(c)), expected)
             << "byte " << c << ", length " << length << ", place " << place;
+        ASSERT_EQ(
+            find_byte<detail::matches_in_piece_portable>(bytes.data(), length, static_cast<unsigned char>(c)),
+            expected)
+            << "portable: byte " << c << ", length " << length << ", place " << place;
       }
+    }
+  }
+}
+
+// The target's vector compare gives the portable one's mask for every byte
+// sought in every place, among bytes of every value.
+TEST(MatchesInPiece, IsThePortableMaskForEveryByteAndPlace) {
+  unsigned char piece[detail::kPiece];
+  for (int c = 0; c < 256; ++c) {
+    for (int other = 0; other < 256; ++other) {
+      for (std::size_t i = 0; i < detail::kPiece; ++i)
+        piece[i] = static_cast<unsigned char>((i * 7 + std::size_t(other)) % 3 == 0 ? c : other);
+      ASSERT_EQ(detail::matches_in_piece(piece, static_cast<unsigned char>(c)),
+                detail::matches_in_piece_portable(piece, static_cast<unsigned char>(c)))
+          << "byte " << c << " among " << other;
     }
   }
 }

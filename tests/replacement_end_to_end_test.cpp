@@ -164,17 +164,13 @@ TEST(Replace, KeepsALinkAndReplacesTheFileItNames) {
 
 // A rename would put a file in the device's place: it is written to.
 TEST(Replace, NotForAFifoOrADeviceWrittenInPlace) {
+  if (windows_program()) GTEST_SKIP() << "Windows refuses a device's name as an output (WindowsDevices)";
   TempDir dir;
   dir.write("k.txt", kToy);
   RunResult to_stdout = run_museums(dir, "", {.arguments = {"--export=csv", "-o", "/dev/stdout", "k.txt"}});
-  if (windows_program()) {
-    to_stdout = run_museums(dir, "", {.arguments = {"--export=csv", "-o", "NUL", "k.txt"}});
-  } else {
-    EXPECT_EQ(to_stdout.console, kToyCsv);
-  }
+  EXPECT_EQ(to_stdout.console, kToyCsv);
   EXPECT_EQ(to_stdout.status, 0) << to_stdout.errors;
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"k.txt"});
-  if (windows_program()) return;
 
   ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
   std::string received;

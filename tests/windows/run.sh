@@ -48,8 +48,9 @@ echo "code pages at wine's console: before, after a complete run, after a failur
 for form in '-o k.txt - < k.txt' '--export=csv k.txt >> k.txt' '--export=csv -o k.txt - < k.txt' \
   '--import=csv -o k.txt - < k.txt'; do
   cp "$scratch/katalog.txt" "$scratch/k.txt"
-  status=$(cd "$scratch" && wine cmd /c "$(winepath -w "$exe") $form 2> NUL & echo status=%errorlevel%" |
-    grep -o 'status=[0-9]*' | cut -d= -f2)
+  # cmd ends with the status of the last command it ran, here the run's.
+  shown=$(cd "$scratch" && wine cmd /c "$(winepath -w "$exe") $form 2> NUL & echo status=%errorlevel%" || true)
+  status=$(grep -o 'status=[0-9]*' <<<"$shown" | cut -d= -f2 || true)
   cmp -s "$scratch/katalog.txt" "$scratch/k.txt" && [ "$status" = 1 ] ||
     { echo "cmd: museums.exe $form: status $status, or k.txt not kept"; exit 1; }
 done

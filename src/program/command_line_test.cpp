@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/i18n.h"
+
 namespace catalogue {
 namespace {
 
 struct Parsed {
   std::vector<std::string> arguments;
-  std::string outcome;  // the mode and names, or the error's message
+  std::string outcome;  // the mode and names, or the error's message in English
 };
 
+std::string english(const UsageError& error) {
+  std::vector<std::string_view> parts(error.parts.begin(), error.parts.end());
+  return platform::filled(error.pattern, parts);
+}
+
 std::string describe(const std::variant<CommandLine, UsageError>& parsed) {
-  if (const auto* error = std::get_if<UsageError>(&parsed)) return "error: " + error->message;
+  if (const auto* error = std::get_if<UsageError>(&parsed)) return "error: " + english(*error);
   const CommandLine& line = std::get<CommandLine>(parsed);
   const char* modes[] = {"run", "help", "version", "check", "export", "import"};
   std::string text = modes[int(line.mode)];

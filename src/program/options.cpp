@@ -1,7 +1,6 @@
 #include "program/options.h"
 
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,39 +74,10 @@ constexpr const char* kHelp[] = {
        "files, the messages and the terminal.\n"),
 };
 
-// Every message of the command line's parser (command_line.cpp), each
-// with "%s" where it quotes an option, an argument or an operand as given:
-// the parser writes them in English, and they are translated here.
-constexpr const char* kUsageMessages[] = {
-    N_("unrecognized option '%s'"),
-    N_("option '%s' requires an argument"),
-    N_("option '%s' doesn't allow an argument"),
-    N_("option requires an argument -- '%s'"),
-    N_("invalid option -- '%s'"),
-    N_("extra operand '%s'"),
-    N_("missing catalogue after '--check'"),
-    N_("--check writes no report"),
-    N_("invalid argument '%s' for '%s'; valid arguments are %s"),
-    N_("missing catalogue after '--export'"),
-    N_("missing file after '--import'"),
-    N_("--export and --import read no queries"),
-    N_("only one file can be '-', standard input"),
-};
-
 std::string help_text() {
   std::string help;
   for (const char* paragraph : kHelp) help += _(paragraph);
   return help;
-}
-
-// The parser's message in the user's language: its pattern translated,
-// with the parts that it quotes as they were given.
-std::string translated_usage(const std::string& message) {
-  for (const char* pattern : kUsageMessages) {
-    std::optional<std::vector<std::string_view>> quoted = platform::holes_in(pattern, message);
-    if (quoted) return platform::filled(_(pattern), *quoted);
-  }
-  return message;
 }
 
 }  // namespace
@@ -137,7 +107,10 @@ bool answer_option(Mode mode) {
 }
 
 void answer_usage_error(const UsageError& error) {
-  complain(translated_usage(error.message));
+  // The parts are put in as they were given, in the system's name form, as
+  // the translation is.
+  std::vector<std::string_view> parts(error.parts.begin(), error.parts.end());
+  complain(platform::filled(_(error.pattern), parts));
   console::write_plain(console::shown_name(_("Try 'museums --help' for more information.")) + "\n",
                        platform::standard_error());
 }

@@ -41,7 +41,7 @@ bool reads_the_console_output(const CommandLine& line) {
   if (line.queries_named) read.push_back(line.files.queries);
   for (const std::string& name : read) {
     if (!same_file(read_file(name), written_file(kStandardStream))) continue;
-    complain(name + ": " + _("is the console output"));
+    console::complain(name, _("is the console output"));
     return true;
   }
   return false;
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     platform::adopt_user_language();
     return catalogue::answer(platform::arguments(argc, argv));
   } catch (const std::bad_alloc&) {  // the command line's and the check's texts are the library's strings
-    catalogue::complain(_("memory exhausted"));
+    console::complain(_("memory exhausted"));
     return catalogue::kFailed;
   }
 }

@@ -1,6 +1,5 @@
 #include "program/options.h"
 
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,23 +81,9 @@ std::string help_text() {
 
 }  // namespace
 
-// A message may quote an argument, which is in the system's name form,
-// as a translation is, and is shown in one line. When even the memory for its line is gone (after
-// one allocation failed, the next may too), it is said as it is, in pieces.
-void complain(std::string_view message) {
-  platform::Handle errors = platform::standard_error();
-  try {
-    console::write_plain("museums: " + console::shown_in_line(message) + "\n", errors);
-  } catch (const std::bad_alloc&) {
-    if (console::write_plain("museums: ", errors) && console::write_plain_in_line(message, errors)) {
-      console::write_plain("\n", errors);
-    }
-  }
-}
-
 ExitStatus written_or_failed(bool written) {
   if (written) return kDone;
-  complain(_("write error"));
+  console::complain(_("write error"));
   return kFailed;
 }
 
@@ -110,7 +95,7 @@ void answer_usage_error(const UsageError& error) {
   // The parts are put in as they were given, in the system's name form, as
   // the translation is.
   std::vector<std::string_view> parts(error.parts.begin(), error.parts.end());
-  complain(platform::filled(_(error.pattern), parts));
+  console::complain(platform::filled(_(error.pattern), parts));
   console::write_plain(console::shown_name(_("Try 'museums --help' for more information.")) + "\n",
                        platform::standard_error());
 }

@@ -1,10 +1,7 @@
 // The answers that end the program before any run: the help, the version
-// and a usage error, and the program's own complaints, each written
-// outside the stream rules, being the system's own text and not the old
-// program's.
+// and a usage error, each written outside the stream rules, being the
+// system's own text and not the old program's.
 #pragma once
-
-#include <string_view>
 
 #include "program/command_line.h"
 #include "program/exit_status.h"
@@ -17,9 +14,6 @@ bool answer_option(Mode mode);
 
 /// Writes the error and the pointer to --help on standard error.
 void answer_usage_error(const UsageError& error);
-
-/// "museums: " and the message on standard error, as GNU programs do.
-void complain(std::string_view message);
 
 /// Done when an answer was written; else "write error" said, and failed.
 ExitStatus written_or_failed(bool written);

@@ -39,6 +39,7 @@ struct UsageError {
 
 /// Reads the arguments after the program's name. The first help or
 /// version option decides, whatever else is given.
-std::variant<CommandLine, UsageError> parse_command_line(std::span<const std::string> arguments);
+[[nodiscard]] std::variant<CommandLine, UsageError> parse_command_line(
+    std::span<const std::string> arguments);
 
 }  // namespace catalogue

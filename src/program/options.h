@@ -10,12 +10,12 @@ namespace catalogue {
 
 /// Writes the help or the version on standard output; false when it could
 /// not be written.
-bool answer_option(Mode mode);
+[[nodiscard]] bool answer_option(Mode mode);
 
 /// Writes the error and the pointer to --help on standard error.
 void answer_usage_error(const UsageError& error);
 
 /// Done when an answer was written; else "write error" said, and failed.
-ExitStatus written_or_failed(bool written);
+[[nodiscard]] ExitStatus written_or_failed(bool written);
 
 }  // namespace catalogue

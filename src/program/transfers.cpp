@@ -19,7 +19,7 @@ namespace {
 
 // The text to -o FILE, or to standard output for none or "-"; the guard
 // against writing over the input came before anything was read.
-ExitStatus write_result(const CommandLine& line, std::string_view text) {
+[[nodiscard]] ExitStatus write_result(const CommandLine& line, std::string_view text) {
   const RunFiles& files = line.files;
   if (!files.report_named || files.report == kStandardStream) {
     bool utf8 = line.mode == Mode::export_records;  // the import's catalogue is code page 866
@@ -44,7 +44,7 @@ ExitStatus write_result(const CommandLine& line, std::string_view text) {
 // Before anything is read or emptied: the output must not be the file
 // read, whether either is named or is the standard stream that "-", or no
 // -o, stands for (`-o k.txt - < k.txt`, `k.txt >> k.txt`).
-bool output_is_input(const CommandLine& line) {
+[[nodiscard]] bool output_is_input(const CommandLine& line) {
   const std::string& input = line.catalogues.front();
   GuardedFile read = read_file(input);
   if (!line.files.report_named || line.files.report == kStandardStream) {
@@ -60,7 +60,7 @@ bool output_is_input(const CommandLine& line) {
 // Before anything is read: a device's name, NUL's own among them, would
 // take the text to a port or nowhere, with a status that says it was
 // written; one who wants none of it redirects standard output instead.
-bool refused_as_device(const CommandLine& line) {
+[[nodiscard]] bool refused_as_device(const CommandLine& line) {
   const RunFiles& files = line.files;
   if (!files.report_named || platform::device_name(files.report.c_str()) == platform::DeviceName::none)
     return false;

@@ -82,5 +82,17 @@ TEST(CommandLine, ReadsOptionsAsGnuProgramsDo) {
   }
 }
 
+// The translation puts each part in its own place, so each must be the
+// argument whole, though it looks like the message's own words.
+TEST(CommandLine, KeepsEachQuotedPartWhole) {
+  const std::string arguments[] = {"--export=a' for '--to-code'; valid arguments are %s", "k"};
+  auto parsed = parse_command_line(arguments);
+  const auto* error = std::get_if<UsageError>(&parsed);
+  ASSERT_NE(error, nullptr);
+  EXPECT_STREQ(error->pattern, "invalid argument '%s' for '%s'; valid arguments are %s");
+  EXPECT_EQ(error->parts, (std::vector<std::string>{"a' for '--to-code'; valid arguments are %s", "--export",
+                                                    "csv, json"}));
+}
+
 }  // namespace
 }  // namespace catalogue

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "tests/labelled_case.h"
 #include "tests/program_run.h"
@@ -246,6 +247,26 @@ TEST(Memory, GoneForGoodStillGivesTheMessage) {
       run_museums(dir, "", {.environment = *faulty, .arguments = {"--check", std::string(120000, 'k')}});
   EXPECT_EQ(run.errors, "museums: memory exhausted\n");
   EXPECT_EQ(run.status, 1);
+}
+
+// A file's failure with no memory for its line (a name of 100000
+// characters, the line twice its room): the file and the reason are still
+// said, not "memory exhausted" in their place.
+TEST(Memory, GoneForTheLineStillSaysTheFileAndTheReason) {
+  auto faulty = fault_environment("MUSEUMS_FAULT_ALLOC_ABOVE=150000:then-all");
+  if (!faulty) GTEST_SKIP() << kNoShim;
+  TempDir dir;
+  const std::string name(100000, 'k');
+  const std::pair<const char*, const char*> cases[] = {
+      {"--export=csv", "cannot be opened"},
+      {"--import=csv", "cannot be read"},
+  };
+  for (const auto& [mode, reason] : cases) {
+    SCOPED_TRACE(mode);
+    RunResult run = run_museums(dir, "", {.environment = *faulty, .arguments = {mode, name}});
+    EXPECT_EQ(run.errors, "museums: " + name + ": " + reason + "\n");
+    EXPECT_EQ(run.status, 1);
+  }
 }
 
 // From the least address space the program starts in upward: each limit

@@ -84,19 +84,12 @@ constexpr char kLooksCp1251[] =
     N_("text looks like Windows-1251, not code page 866; run with --from-code=cp1251");
 constexpr char kUnreadToEnd[] = N_("cannot be read to its end; the run reads what comes before and fails");
 
-// A file name as a line of findings can show it: in the console's
-// characters, and a control (a line break that would start a forged
-// finding, an escape that would steer the terminal) as '?'.
-std::string printable(std::string_view name) { return console::shown_in_line(name); }
-
-// Where a finding stands, as GNU tools write it: "FILE:LINE:COL: ", the
-// file as printable shows it; no line for one of the whole file (line 0),
-// no column for one of a whole line.
+// Where a finding stands: no line for one of the whole file (line 0), no
+// column for one of a whole line. The file's name is shown in line, as a
+// control in it (a line break that would start a forged finding, an
+// escape that would steer the terminal) is shown as '?'.
 std::string place(std::string_view file, Position at, bool with_column) {
-  std::string text = printable(file);
-  if (at.line > 0) text.append(":").append(std::to_string(at.line));
-  if (with_column) text.append(":").append(std::to_string(at.column));
-  return text.append(": ");
+  return console::place(file, at.line, with_column ? at.column : 0);
 }
 
 // Catalogue text as the user's terminal shows it, controls as '?'.
@@ -445,7 +438,7 @@ std::string findings_of(const CheckSource& source, bool utf8, std::size_t& count
     return text;
   } catch (const std::bad_alloc&) {  // the findings' texts are the library's strings
     count = 1;
-    return printable(source.name) + ": " + said(N_("not enough memory to check it")) + "\n";
+    return console::place(source.name) + said(N_("not enough memory to check it")) + "\n";
   }
 }
 
@@ -544,7 +537,7 @@ bool hold_if_standard(CheckSource& source, std::string& held, std::size_t& findi
   source.held = &held;
   if (hold_catalogue_input(held)) return true;
   ++findings;
-  return console::write_plain(std::string(kStandardInput) + ": " + said(kUnreadToEnd) + "\n");
+  return console::write_plain(console::place(kStandardInput) + said(kUnreadToEnd) + "\n");
 }
 
 }  // namespace
@@ -563,7 +556,7 @@ CheckResult check_queries(const std::string& queries, const std::string* catalog
   }
   QueryChecker checker(queries, charset, utf8);
   if (!checker.check(catalogue != nullptr ? &records : nullptr)) {
-    bool written = console::write_plain(printable(queries) + ": " +
+    bool written = console::write_plain(console::place(queries) +
                                         said(N_("cannot be opened; the run says \"Fail\"")) + "\n");
     return written ? CheckResult::found : CheckResult::not_written;
   }

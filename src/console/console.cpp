@@ -1,8 +1,12 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
+#include <new>
+#include <string>
 
+#include "console/file_names.h"
 #include "console/wide_text.h"
 
 namespace console {
@@ -26,6 +30,22 @@ bool write_characters(std::string_view text, platform::Handle file, bool utf8) {
 
 bool write_bytes(std::string_view text, platform::Handle file) {
   return platform::write_all(file, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+// "museums: ", the parts as one line, and a line break on standard error.
+void complain_of(std::initializer_list<std::string_view> parts) {
+  platform::Handle errors = platform::standard_error();
+  try {
+    std::string line;
+    for (std::string_view part : parts) line.append(part);
+    write_plain("museums: " + shown_in_line(line) + "\n", errors);
+  } catch (const std::bad_alloc&) {
+    if (!write_plain("museums: ", errors)) return;
+    for (std::string_view part : parts) {
+      if (!write_plain_in_line(part, errors)) return;
+    }
+    write_plain("\n", errors);
+  }
 }
 
 }  // namespace
@@ -84,6 +104,10 @@ bool write_plain_in_line(std::string_view text, platform::Handle file) {
   }
   return true;
 }
+
+void complain(std::string_view file, std::string_view reason) { complain_of({file, ": ", reason}); }
+
+void complain(std::string_view message) { complain_of({message}); }
 
 bool hold_input(platform::Handle file, std::string& into, std::size_t most) {
   unsigned char block[textio::kInputBlock];

@@ -67,6 +67,16 @@ bool write_plain(std::string_view text, platform::Handle file = platform::standa
 /// for one that quotes code page 866 text, which holds no other control.
 bool write_plain_in_line(std::string_view text, platform::Handle file);
 
+/// "museums: FILE: reason" and a line break on standard error, as GNU
+/// programs say a failure: the line as shown_in_line shows it, the file of
+/// any length. When even the memory for that line is gone (after one
+/// allocation failed, the next may too), it is written as it is, in
+/// pieces, as write_plain_in_line writes them.
+void complain(std::string_view file, std::string_view reason);
+
+/// "museums: message" so, for a failure of no file.
+void complain(std::string_view message);
+
 /// Like write_plain for a UTF-8 text (the export's): its characters to
 /// such a console window, its bytes elsewhere.
 bool write_utf8(std::string_view text, platform::Handle file = platform::standard_output());

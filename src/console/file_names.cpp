@@ -79,6 +79,13 @@ std::string without_controls(std::string_view text) {
 
 std::string shown_in_line(std::string_view text) { return shown_name(without_controls(text)); }
 
+std::string place(std::string_view file, std::size_t line, std::size_t column) {
+  std::string text = shown_in_line(file);
+  if (line > 0) text.append(":").append(std::to_string(line));
+  if (column > 0) text.append(":").append(std::to_string(column));
+  return text.append(": ");
+}
+
 std::string said(const char* pattern, std::initializer_list<std::string_view> parts) {
   return platform::filled(shown_name(_(pattern)), parts);
 }

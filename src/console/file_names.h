@@ -47,6 +47,12 @@ std::string without_controls(std::string_view text);
 /// it: shown_name's form, without_controls.
 std::string shown_in_line(std::string_view text);
 
+/// Where a message of a file stands, as GNU tools begin it:
+/// "FILE:LINE:COLUMN: ", the file as shown_in_line shows it, so that a
+/// control in its name starts no forged line; no line for 0 (the file as
+/// a whole), no column for 0 (a whole line).
+std::string place(std::string_view file, std::size_t line = 0, std::size_t column = 0);
+
 /// A message in the user's language as the console shows it: its pattern
 /// translated and shown so, then its parts, which are shown already, put
 /// in for its "%s".

@@ -50,5 +50,13 @@ TEST(WithoutControls, ShowsEachControlAsOneQuestionMark) {
   }
 }
 
+// The place's name is shown in line, whatever follows it.
+TEST(Place, GivesTheLineAndColumnThatItHas) {
+  EXPECT_EQ(place("k.txt"), "k.txt: ");
+  EXPECT_EQ(place("k.txt", 12), "k.txt:12: ");
+  EXPECT_EQ(place("k.txt", 12, 3), "k.txt:12:3: ");
+  EXPECT_EQ(place("a\nk.txt", 1), "a?k.txt:1: ");
+}
+
 }  // namespace
 }  // namespace console

@@ -114,9 +114,7 @@ constexpr std::size_t kNoColumn = std::size_t(-1);
 // would be exceeded; the refusals noted as "FILE:LINE: message".
 class Importer final : public CsvSink {
  public:
-  // The name as one line of the console shows it, as the message is: one
-  // set a line, no control.
-  Importer(std::string_view name, Imported& result) : name_(console::shown_in_line(name)), result_(result) {
+  Importer(std::string_view name, Imported& result) : name_(name), result_(result) {
     column_.fill(kNoColumn);
   }
 
@@ -151,7 +149,9 @@ class Importer final : public CsvSink {
   }
 
   void error(std::size_t line, const std::string& message) {
-    result_.errors.push_back(name_ + ":" + std::to_string(line) + ": " + message);
+    // The name as one line of the console shows it, as the message is: one
+    // set a line, no control.
+    result_.errors.push_back(console::place(name_, line) + message);
   }
 
   /// True once the header is known to be wrong: nothing else is said then.

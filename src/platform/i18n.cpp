@@ -1,6 +1,8 @@
 // The patterns of the messages, on every system.
 #include "platform/i18n.h"
 
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -26,29 +28,6 @@ std::string filled(std::string_view pattern, std::span<const std::string_view> t
     result.append(parts[i]);
   }
   return result;
-}
-
-std::optional<std::vector<std::string_view>> holes_in(std::string_view pattern, std::string_view text) {
-  std::vector<std::string_view> parts = fixed_parts(pattern);
-  std::string_view first = parts.front();
-  std::string_view last = parts.back();
-  if (parts.size() == 1) {
-    if (text != pattern) return std::nullopt;
-    return std::vector<std::string_view>{};
-  }
-  if (text.size() < first.size() + last.size() || !text.starts_with(first) || !text.ends_with(last)) {
-    return std::nullopt;
-  }
-  std::string_view rest = text.substr(first.size(), text.size() - first.size() - last.size());
-  std::vector<std::string_view> holes(parts.size() - 1);
-  for (std::size_t i = parts.size() - 2; i > 0; --i) {
-    std::size_t at = rest.rfind(parts[i]);
-    if (at == std::string_view::npos) return std::nullopt;
-    holes[i] = rest.substr(at + parts[i].size());
-    rest = rest.substr(0, at);
-  }
-  holes[0] = rest;
-  return holes;
 }
 
 }  // namespace platform

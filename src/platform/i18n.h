@@ -11,11 +11,9 @@
 #pragma once
 
 #include <initializer_list>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -39,12 +37,6 @@ std::string filled(std::string_view pattern, std::span<const std::string_view> t
 inline std::string filled(std::string_view pattern, std::initializer_list<std::string_view> texts) {
   return filled(pattern, std::span(texts.begin(), texts.size()));
 }
-
-/// The texts that stand for the "%s" of the pattern in text, in order;
-/// nothing when text is not the pattern so filled. The pattern's fixed
-/// parts are found from the right, so that an earlier "%s", where a
-/// user's argument stands, takes a part of it that looks like them.
-std::optional<std::vector<std::string_view>> holes_in(std::string_view pattern, std::string_view text);
 
 }  // namespace platform
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,44 +12,6 @@
 
 namespace platform {
 namespace {
-
-struct PatternCase {
-  const char* pattern;
-  const char* text;
-  std::optional<std::vector<std::string_view>> holes;
-};
-
-// The parser's own messages, with arguments that look like the pattern.
-TEST(Patterns, FindTheHolesAndFillThemBack) {
-  using Holes = std::vector<std::string_view>;
-  const PatternCase cases[] = {
-      {"extra operand '%s'", "extra operand 'b.txt'", Holes{"b.txt"}},
-      {"extra operand '%s'", "extra operand ''", Holes{""}},
-      {"extra operand '%s'", "extra operand 'it's'", Holes{"it's"}},
-      {"extra operand '%s'", "extra operand", std::nullopt},
-      {"extra operand '%s'", "unrecognized option '--x'", std::nullopt},
-      {"'%s'", "'", std::nullopt},
-      {"missing catalogue after '--check'", "missing catalogue after '--check'", Holes{}},
-      {"missing catalogue after '--check'", "missing catalogue after '--checks'", std::nullopt},
-      {"invalid argument '%s' for '%s'; valid arguments are %s",
-       "invalid argument 'koi8' for '--to-code'; valid arguments are cp866, utf-8",
-       Holes{"koi8", "--to-code", "cp866, utf-8"}},
-      // The user's argument first takes what looks like the fixed parts.
-      {"invalid argument '%s' for '%s'; valid arguments are %s",
-       "invalid argument 'a' for 'b' for '--to-code'; valid arguments are csv",
-       Holes{"a' for 'b", "--to-code", "csv"}},
-      {"invalid argument '%s' for '%s'; valid arguments are %s", "invalid argument 'a' for '--x'",
-       std::nullopt},
-  };
-  for (const PatternCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    std::optional<std::vector<std::string_view>> holes = holes_in(c.pattern, c.text);
-    EXPECT_EQ(holes, c.holes);
-    if (holes) {
-      EXPECT_EQ(filled(c.pattern, *holes), c.text);
-    }
-  }
-}
 
 TEST(Patterns, FillInTurnAndDropAHoleWithoutText) {
   EXPECT_EQ(filled("«%s» для «%s»", {"a", "b"}), "«a» для «b»");

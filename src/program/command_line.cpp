@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "charsets/charset.h"
+#include "platform/i18n.h"
 #include "platform/platform.h"
 
 namespace catalogue {
@@ -57,12 +58,6 @@ std::optional<Option> short_with_argument(char letter) {
   }
 }
 
-std::string quoted(std::string_view text) {
-  std::string result(1, '\'');
-  result.append(text).push_back('\'');
-  return result;
-}
-
 class Parser {
  public:
   explicit Parser(std::span<const std::string> arguments) : arguments_(arguments) {}
@@ -85,7 +80,7 @@ class Parser {
         take_short_group(std::string_view(argument).substr(1));
       }
     }
-    if (error_) return UsageError{*error_};
+    if (error_) return *error_;
     if (result_.mode == Mode::help || result_.mode == Mode::version) return result_;
     return checked();
   }
@@ -100,13 +95,13 @@ class Parser {
       std::string spelled = "--" + std::string(known.name);
       if (name.size() == text.size()) {
         if (!known.takes_argument) return take(known.option, {});
-        if (next_ == arguments_.size()) return fail("option " + quoted(spelled) + " requires an argument");
+        if (next_ == arguments_.size()) return fail(N_("option '%s' requires an argument"), {spelled});
         return take(known.option, arguments_[next_++]);
       }
-      if (!known.takes_argument) return fail("option " + quoted(spelled) + " doesn't allow an argument");
+      if (!known.takes_argument) return fail(N_("option '%s' doesn't allow an argument"), {spelled});
       return take(known.option, std::string(text.substr(name.size() + 1)));
     }
-    fail("unrecognized option " + quoted("--" + std::string(text)));
+    fail(N_("unrecognized option '%s'"), {"--" + std::string(text)});
   }
 
   void take_short_group(std::string_view group) {
@@ -117,10 +112,11 @@ class Parser {
       } else if (std::optional<Option> with_argument = short_with_argument(letter)) {
         Option option = *with_argument;
         if (i + 1 < group.size()) return take(option, std::string(group.substr(i + 1)));
-        if (next_ == arguments_.size()) return fail("option requires an argument -- " + quoted({&letter, 1}));
+        if (next_ == arguments_.size())
+          return fail(N_("option requires an argument -- '%s'"), {std::string(1, letter)});
         return take(option, arguments_[next_++]);
       } else {
-        return fail("invalid option -- " + quoted({&letter, 1}));
+        return fail(N_("invalid option -- '%s'"), {std::string(1, letter)});
       }
     }
   }
@@ -175,45 +171,48 @@ class Parser {
   }
 
   void invalid(const std::string& argument, std::string_view option, std::string_view valid) {
-    fail("invalid argument " + quoted(argument) + " for " + quoted(option) + "; valid arguments are " +
-         std::string(valid));
+    fail(N_("invalid argument '%s' for '%s'; valid arguments are %s"),
+         {argument, std::string(option), std::string(valid)});
   }
 
-  void fail(std::string message) { error_ = std::move(message); }
+  void fail(const char* pattern, std::vector<std::string> parts) {
+    error_ = UsageError{pattern, std::move(parts)};
+  }
 
   std::variant<CommandLine, UsageError> checked() {
     const std::vector<std::string>& operands = result_.catalogues;
     switch (result_.mode) {
       case Mode::check:
-        if (result_.files.report_named) return UsageError{"--check writes no report"};
+        if (result_.files.report_named) return UsageError{N_("--check writes no report"), {}};
         if (result_.queries_named && operands.size() > 1)
-          return UsageError{"extra operand " + quoted(operands[1])};
+          return UsageError{N_("extra operand '%s'"), {operands[1]}};
         if (operands.empty() && !result_.queries_named)
-          return UsageError{"missing catalogue after '--check'"};
+          return UsageError{N_("missing catalogue after '--check'"), {}};
         break;
       case Mode::export_records:
       case Mode::import_records:
-        if (result_.queries_named) return UsageError{"--export and --import read no queries"};
+        if (result_.queries_named) return UsageError{N_("--export and --import read no queries"), {}};
         if (operands.empty()) {
-          return UsageError{result_.mode == Mode::export_records ? "missing catalogue after '--export'"
-                                                                 : "missing file after '--import'"};
+          return UsageError{result_.mode == Mode::export_records ? N_("missing catalogue after '--export'")
+                                                                 : N_("missing file after '--import'"),
+                            {}};
         }
         break;
       default:
         break;
     }
     if (result_.mode != Mode::check && operands.size() > 1)
-      return UsageError{"extra operand " + quoted(operands[1])};
+      return UsageError{N_("extra operand '%s'"), {operands[1]}};
     int standard_inputs = int(std::count(operands.begin(), operands.end(), kStandardStream)) +
                           (result_.queries_named && result_.files.queries == kStandardStream ? 1 : 0);
-    if (standard_inputs > 1) return UsageError{"only one file can be '-', standard input"};
+    if (standard_inputs > 1) return UsageError{N_("only one file can be '-', standard input"), {}};
     return result_;
   }
 
   std::span<const std::string> arguments_;
   std::size_t next_ = 0;
   CommandLine result_;
-  std::optional<std::string> error_;
+  std::optional<UsageError> error_;
 };
 
 }  // namespace

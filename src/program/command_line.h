@@ -27,13 +27,19 @@ struct CommandLine {
   bool queries_named = false;  // -q given: --check checks the query file
 };
 
-/// The first line of the message for a command line that makes no sense.
+/// The first line of the message for a command line that makes no sense:
+/// its pattern in English, marked for translation (N_), with "%s" for each
+/// part that it quotes as given, and those parts, in the system's name
+/// form. It is translated whole where it is shown, so that no argument
+/// that looks like a message can be taken for a part of one.
 struct UsageError {
-  std::string message;
+  const char* pattern;
+  std::vector<std::string> parts;
 };
 
 /// Reads the arguments after the program's name. The first help or
 /// version option decides, whatever else is given.
-std::variant<CommandLine, UsageError> parse_command_line(std::span<const std::string> arguments);
+[[nodiscard]] std::variant<CommandLine, UsageError> parse_command_line(
+    std::span<const std::string> arguments);
 
 }  // namespace catalogue

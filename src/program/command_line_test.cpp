@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/i18n.h"
+
 namespace catalogue {
 namespace {
 
 struct Parsed {
   std::vector<std::string> arguments;
-  std::string outcome;  // the mode and names, or the error's message
+  std::string outcome;  // the mode and names, or the error's message in English
 };
 
+std::string english(const UsageError& error) {
+  std::vector<std::string_view> parts(error.parts.begin(), error.parts.end());
+  return platform::filled(error.pattern, parts);
+}
+
 std::string describe(const std::variant<CommandLine, UsageError>& parsed) {
-  if (const auto* error = std::get_if<UsageError>(&parsed)) return "error: " + error->message;
+  if (const auto* error = std::get_if<UsageError>(&parsed)) return "error: " + english(*error);
   const CommandLine& line = std::get<CommandLine>(parsed);
   const char* modes[] = {"run", "help", "version", "check", "export", "import"};
   std::string text = modes[int(line.mode)];
@@ -73,6 +80,18 @@ TEST(CommandLine, ReadsOptionsAsGnuProgramsDo) {
     for (const std::string& a : c.arguments) joined += " " + a;
     EXPECT_EQ(describe(parse_command_line(c.arguments)), c.outcome) << joined;
   }
+}
+
+// The translation puts each part in its own place, so each must be the
+// argument whole, though it looks like the message's own words.
+TEST(CommandLine, KeepsEachQuotedPartWhole) {
+  const std::string arguments[] = {"--export=a' for '--to-code'; valid arguments are %s", "k"};
+  auto parsed = parse_command_line(arguments);
+  const auto* error = std::get_if<UsageError>(&parsed);
+  ASSERT_NE(error, nullptr);
+  EXPECT_STREQ(error->pattern, "invalid argument '%s' for '%s'; valid arguments are %s");
+  EXPECT_EQ(error->parts, (std::vector<std::string>{"a' for '--to-code'; valid arguments are %s", "--export",
+                                                    "csv, json"}));
 }
 
 }  // namespace

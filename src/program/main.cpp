@@ -20,7 +20,7 @@
 namespace catalogue {
 namespace {
 
-ExitStatus run(const CommandLine& line, bool utf8) {
+[[nodiscard]] ExitStatus run(const CommandLine& line, bool utf8) {
   console::StandardConsole console(utf8, line.files.written_in == charsets::Charset::utf8);
   RunFiles files = line.files;
   if (line.catalogues.empty()) {
@@ -36,18 +36,18 @@ ExitStatus run(const CommandLine& line, bool utf8) {
 
 // The findings would be written into a file as it is read
 // (`museums --check k.txt >> k.txt`): refused, as the run refuses it.
-bool reads_the_console_output(const CommandLine& line) {
+[[nodiscard]] bool reads_the_console_output(const CommandLine& line) {
   std::vector<std::string> read = line.catalogues;
   if (line.queries_named) read.push_back(line.files.queries);
   for (const std::string& name : read) {
     if (!same_file(read_file(name), written_file(kStandardStream))) continue;
-    complain(name + ": " + _("is the console output"));
+    console::complain(name, _("is the console output"));
     return true;
   }
   return false;
 }
 
-ExitStatus check(const CommandLine& line, bool utf8) {
+[[nodiscard]] ExitStatus check(const CommandLine& line, bool utf8) {
   if (reads_the_console_output(line)) return kFailed;
   const std::string* catalogue = line.catalogues.empty() ? nullptr : &line.catalogues.front();
   CheckResult result = line.queries_named
@@ -64,7 +64,7 @@ ExitStatus check(const CommandLine& line, bool utf8) {
   return written_or_failed(false);
 }
 
-ExitStatus answer(std::span<const std::string> arguments) {
+[[nodiscard]] ExitStatus answer(std::span<const std::string> arguments) {
   auto parsed = parse_command_line(arguments);
   if (auto* error = std::get_if<UsageError>(&parsed)) {
     answer_usage_error(*error);
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     platform::adopt_user_language();
     return catalogue::answer(platform::arguments(argc, argv));
   } catch (const std::bad_alloc&) {  // the command line's and the check's texts are the library's strings
-    catalogue::complain(_("memory exhausted"));
+    console::complain(_("memory exhausted"));
     return catalogue::kFailed;
   }
 }

@@ -1,7 +1,5 @@
 #include "program/options.h"
 
-#include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,60 +73,17 @@ constexpr const char* kHelp[] = {
        "files, the messages and the terminal.\n"),
 };
 
-// Every message of the command line's parser (command_line.cpp), each
-// with "%s" where it quotes an option, an argument or an operand as given:
-// the parser writes them in English, and they are translated here.
-constexpr const char* kUsageMessages[] = {
-    N_("unrecognized option '%s'"),
-    N_("option '%s' requires an argument"),
-    N_("option '%s' doesn't allow an argument"),
-    N_("option requires an argument -- '%s'"),
-    N_("invalid option -- '%s'"),
-    N_("extra operand '%s'"),
-    N_("missing catalogue after '--check'"),
-    N_("--check writes no report"),
-    N_("invalid argument '%s' for '%s'; valid arguments are %s"),
-    N_("missing catalogue after '--export'"),
-    N_("missing file after '--import'"),
-    N_("--export and --import read no queries"),
-    N_("only one file can be '-', standard input"),
-};
-
 std::string help_text() {
   std::string help;
   for (const char* paragraph : kHelp) help += _(paragraph);
   return help;
 }
 
-// The parser's message in the user's language: its pattern translated,
-// with the parts that it quotes as they were given.
-std::string translated_usage(const std::string& message) {
-  for (const char* pattern : kUsageMessages) {
-    std::optional<std::vector<std::string_view>> quoted = platform::holes_in(pattern, message);
-    if (quoted) return platform::filled(_(pattern), *quoted);
-  }
-  return message;
-}
-
 }  // namespace
-
-// A message may quote an argument, which is in the system's name form,
-// as a translation is, and is shown in one line. When even the memory for its line is gone (after
-// one allocation failed, the next may too), it is said as it is, in pieces.
-void complain(std::string_view message) {
-  platform::Handle errors = platform::standard_error();
-  try {
-    console::write_plain("museums: " + console::shown_in_line(message) + "\n", errors);
-  } catch (const std::bad_alloc&) {
-    if (console::write_plain("museums: ", errors) && console::write_plain_in_line(message, errors)) {
-      console::write_plain("\n", errors);
-    }
-  }
-}
 
 ExitStatus written_or_failed(bool written) {
   if (written) return kDone;
-  complain(_("write error"));
+  console::complain(_("write error"));
   return kFailed;
 }
 
@@ -137,7 +92,10 @@ bool answer_option(Mode mode) {
 }
 
 void answer_usage_error(const UsageError& error) {
-  complain(translated_usage(error.message));
+  // The parts are put in as they were given, in the system's name form, as
+  // the translation is.
+  std::vector<std::string_view> parts(error.parts.begin(), error.parts.end());
+  console::complain(platform::filled(_(error.pattern), parts));
   console::write_plain(console::shown_name(_("Try 'museums --help' for more information.")) + "\n",
                        platform::standard_error());
 }

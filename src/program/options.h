@@ -1,10 +1,7 @@
 // The answers that end the program before any run: the help, the version
-// and a usage error, and the program's own complaints, each written
-// outside the stream rules, being the system's own text and not the old
-// program's.
+// and a usage error, each written outside the stream rules, being the
+// system's own text and not the old program's.
 #pragma once
-
-#include <string_view>
 
 #include "program/command_line.h"
 #include "program/exit_status.h"
@@ -13,15 +10,12 @@ namespace catalogue {
 
 /// Writes the help or the version on standard output; false when it could
 /// not be written.
-bool answer_option(Mode mode);
+[[nodiscard]] bool answer_option(Mode mode);
 
 /// Writes the error and the pointer to --help on standard error.
 void answer_usage_error(const UsageError& error);
 
-/// "museums: " and the message on standard error, as GNU programs do.
-void complain(std::string_view message);
-
 /// Done when an answer was written; else "write error" said, and failed.
-ExitStatus written_or_failed(bool written);
+[[nodiscard]] ExitStatus written_or_failed(bool written);
 
 }  // namespace catalogue

@@ -19,7 +19,7 @@ namespace {
 
 // The text to -o FILE, or to standard output for none or "-"; the guard
 // against writing over the input came before anything was read.
-ExitStatus write_result(const CommandLine& line, std::string_view text) {
+[[nodiscard]] ExitStatus write_result(const CommandLine& line, std::string_view text) {
   const RunFiles& files = line.files;
   if (!files.report_named || files.report == kStandardStream) {
     bool utf8 = line.mode == Mode::export_records;  // the import's catalogue is code page 866
@@ -29,13 +29,13 @@ ExitStatus write_result(const CommandLine& line, std::string_view text) {
   // disk leaves the old catalogue as it was, not cut short.
   platform::Replacement output = platform::open_replacement(files.report.c_str());
   if (output.file == platform::kNoFile) {
-    complain(files.report + ": " + _("cannot be written") + ": " + platform::last_error_text());
+    console::complain(files.report, std::string(_("cannot be written")) + ": " + platform::last_error_text());
     return kFailed;
   }
   bool written =
       platform::write_all(output.file, reinterpret_cast<const unsigned char*>(text.data()), text.size());
   if (!platform::finish_replacement(output, written)) {
-    complain(files.report + ": " + _("write error") + ": " + platform::last_error_text());
+    console::complain(files.report, std::string(_("write error")) + ": " + platform::last_error_text());
     return kFailed;
   }
   return kDone;
@@ -44,27 +44,27 @@ ExitStatus write_result(const CommandLine& line, std::string_view text) {
 // Before anything is read or emptied: the output must not be the file
 // read, whether either is named or is the standard stream that "-", or no
 // -o, stands for (`-o k.txt - < k.txt`, `k.txt >> k.txt`).
-bool output_is_input(const CommandLine& line) {
+[[nodiscard]] bool output_is_input(const CommandLine& line) {
   const std::string& input = line.catalogues.front();
   GuardedFile read = read_file(input);
   if (!line.files.report_named || line.files.report == kStandardStream) {
     if (!same_file(read, written_file(kStandardStream))) return false;
-    complain(input + ": " + _("is the console output"));
+    console::complain(input, _("is the console output"));
     return true;
   }
   if (!same_file(read, written_file(line.files.report))) return false;
-  complain(line.files.report + ": " + _("is the file read"));
+  console::complain(line.files.report, _("is the file read"));
   return true;
 }
 
 // Before anything is read: a device's name, NUL's own among them, would
 // take the text to a port or nowhere, with a status that says it was
 // written; one who wants none of it redirects standard output instead.
-bool refused_as_device(const CommandLine& line) {
+[[nodiscard]] bool refused_as_device(const CommandLine& line) {
   const RunFiles& files = line.files;
   if (!files.report_named || platform::device_name(files.report.c_str()) == platform::DeviceName::none)
     return false;
-  complain(files.report + ": " + _("is a device"));
+  console::complain(files.report, _("is a device"));
   return true;
 }
 
@@ -78,11 +78,11 @@ ExitStatus export_catalogue(const CommandLine& line) {
   bool unread = false;  // what was read is written all the same, as for a named file
   if (name == kStandardStream) {
     unread = !hold_catalogue_input(held);
-    if (unread) complain(std::string(kStandardStream) + ": " + _("read error"));
+    if (unread) console::complain(kStandardStream, _("read error"));
     source.held = &held;
   } else if (platform::Handle file = platform::open_for_reading_at_once(name.c_str());
              file == platform::kNoFile) {
-    complain(name + ": " + _("cannot be opened"));
+    console::complain(name, _("cannot be opened"));
     return kFailed;
   } else {
     platform::close(file);
@@ -96,7 +96,7 @@ ExitStatus export_catalogue(const CommandLine& line) {
     const char* pattern = N_("%s findings; run museums --check to see where the run misreads it");
     if (exported.findings == 1)
       pattern = N_("%s finding; run museums --check to see where the run misreads it");
-    complain(name + ": " + platform::filled(_(pattern), {std::to_string(exported.findings)}));
+    console::complain(name, platform::filled(_(pattern), {std::to_string(exported.findings)}));
     return kFailed;
   }
   return status;
@@ -108,14 +108,14 @@ ExitStatus import_catalogue(const CommandLine& line) {
   platform::Handle file =
       name == kStandardStream ? platform::standard_input() : platform::open_for_reading_at_once(name.c_str());
   if (file == platform::kNoFile) {
-    complain(name + ": " + _("cannot be read"));
+    console::complain(name, _("cannot be read"));
     return kFailed;
   }
   charsets::Charset charset = line.read_in_named ? line.files.read_in : charsets::Charset::utf8;
   exchange::Imported imported = exchange::import_csv(name, file, charset);
   if (name != kStandardStream) platform::close(file);
   if (imported.read_failed) {
-    complain(name + ": " + _("read error"));
+    console::complain(name, _("read error"));
     return kFailed;
   }
   if (!imported.errors.empty()) {

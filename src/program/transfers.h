@@ -9,10 +9,10 @@ namespace catalogue {
 
 /// The records as the run reads them; status 1, with a line on standard
 /// error, when --check would find something in the catalogue.
-ExitStatus export_catalogue(const CommandLine& line);
+[[nodiscard]] ExitStatus export_catalogue(const CommandLine& line);
 
 /// The catalogue made from the CSV; nothing written, and each refused
 /// record said on standard error, when any would not come back.
-ExitStatus import_catalogue(const CommandLine& line);
+[[nodiscard]] ExitStatus import_catalogue(const CommandLine& line);
 
 }  // namespace catalogue

@@ -27,38 +27,39 @@ struct GuardedFile {
 };
 
 /// A file read: "-" is standard input.
-GuardedFile read_file(const std::string& name);
+[[nodiscard]] GuardedFile read_file(const std::string& name);
 
 /// A file written: "-" is standard output.
-GuardedFile written_file(const std::string& name);
+[[nodiscard]] GuardedFile written_file(const std::string& name);
 
 /// The file's identity; nothing when no such file exists.
-std::optional<platform::FileIdentity> identity_of(const GuardedFile& file);
+[[nodiscard]] std::optional<platform::FileIdentity> identity_of(const GuardedFile& file);
 
 /// True when both denote one existing file, as console::one_file takes it.
-bool same_file(const GuardedFile& a, const GuardedFile& b);
+[[nodiscard]] bool same_file(const GuardedFile& a, const GuardedFile& b);
 
 /// Before anything is opened or emptied: the report must not be a
 /// device's name (but NUL's own, which drops it), the console output, the
 /// catalogue or the query file, which opening it would empty; and a
 /// catalogue that is the console output would be read back as data.
-std::optional<Refusal> guard_names(const RunFiles& files, const GuardedFile& catalogue,
-                                   platform::Handle console_out);
+[[nodiscard]] std::optional<Refusal> guard_names(const RunFiles& files, const GuardedFile& catalogue,
+                                                 platform::Handle console_out);
 
 /// A catalogue opened after the report was made must not be the report: a
 /// name that pointed at no file before the report existed may point at it.
-bool catalogue_usable(platform::Handle catalogue, platform::Handle report);
+[[nodiscard]] bool catalogue_usable(platform::Handle catalogue, platform::Handle report);
 
 /// The catalogue's second pass must read what the first counted: a file
 /// emptied, written or replaced since gives records that are not the
 /// counted ones.
-bool same_version(const std::optional<platform::FileVersion>& counted, platform::Handle catalogue);
+[[nodiscard]] bool same_version(const std::optional<platform::FileVersion>& counted,
+                                platform::Handle catalogue);
 
 /// Answers written into the queries would be read as queries, without end;
 /// the console's own text read as queries would answer nothing asked; and
 /// the console input that a typed run reads its name from has given its
 /// first lines to the name (kNoFile for typed_from: a run that typed none).
-bool queries_usable(platform::Handle queries, platform::Handle report, platform::Handle console_out,
-                    platform::Handle typed_from);
+[[nodiscard]] bool queries_usable(platform::Handle queries, platform::Handle report,
+                                  platform::Handle console_out, platform::Handle typed_from);
 
 }  // namespace catalogue

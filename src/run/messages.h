@@ -21,7 +21,10 @@ enum class Message {
 std::string_view text_of(Message message);
 
 /// What a stage gives back: nothing, or the message of the failure that
-/// ends the run.
-using Outcome = std::optional<Message>;
+/// ends the run. A type of its own, not a name for the optional, so that
+/// no stage's failure can be dropped unseen.
+struct [[nodiscard]] Outcome : std::optional<Message> {
+  using std::optional<Message>::optional;
+};
 
 }  // namespace catalogue

@@ -291,23 +291,6 @@ Outcome run_stages(Run& run) {
   return search(run);
 }
 
-// "museums: FILE: reason", the name of any length as one line of the
-// console shows it; in pieces, controls as '?', when even the memory for
-// that is not there.
-void explain_on_standard_error(const Run::Explanation& e) {
-  platform::Handle errors = platform::standard_error();
-  try {
-    std::string line = "museums: " + std::string(e.file) + ": " + e.reason;
-    console::write_plain(console::shown_in_line(line) + "\n", errors);
-  } catch (const std::bad_alloc&) {
-    for (std::string_view piece : {std::string_view("museums: "), std::string_view(e.file),
-                                   std::string_view(": "), std::string_view(e.reason)}) {
-      if (!console::write_plain_in_line(piece, errors)) return;
-    }
-    console::write_plain("\n", errors);
-  }
-}
-
 // The clean-up after the stages, whatever their outcome: the failure's
 // message, the console output flushed, the report closed; the inputs close
 // with the run. A noted failure, a report that could not be written
@@ -332,7 +315,8 @@ int finish(Run& run, Outcome outcome) {
   // run from a script says on standard error which file, and why.
   if (status != EXIT_SUCCESS) {
     if (has_any(out.state(), StreamState::bad)) explain(run, _("standard output"), _("write error"));
-    for (std::size_t i = 0; i < run.explained; ++i) explain_on_standard_error(run.explanations[i]);
+    for (std::size_t i = 0; i < run.explained; ++i)
+      console::complain(run.explanations[i].file, run.explanations[i].reason);
   }
   return status;
 }

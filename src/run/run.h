@@ -11,6 +11,6 @@ namespace catalogue {
 /// The whole run on the console, then the clean-up; gives the exit status:
 /// 0 after a complete run, 1 after a failure, whose message the console
 /// shows. The screen clear is the caller's.
-int run_program(const console::Console& console, const RunFiles& files = {});
+[[nodiscard]] int run_program(const console::Console& console, const RunFiles& files = {});
 
 }  // namespace catalogue

@@ -5,7 +5,6 @@
 
 #include "check/check.h"
 #include "console/console.h"
-#include "console/file_names.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
 #include "platform/i18n.h"

@@ -340,8 +340,11 @@ Replacement open_replacement(const char* name) {
   }
   if (replacement.replaces) {
     int fd = descriptor(replacement.file);
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) (void)fchown(fd, uid_t(-1), old.st_gid);
-    (void)fchmod(fd, old.st_mode & 07777);
+    // Refused, each leaves the new file as any the user makes, its mode
+    // no wider than the old one's owner bits; nothing to say of it.
+    [[maybe_unused]] bool owner_given =
+        fchown(fd, old.st_uid, old.st_gid) == 0 || fchown(fd, uid_t(-1), old.st_gid) == 0;
+    [[maybe_unused]] bool mode_given = fchmod(fd, old.st_mode & 07777) == 0;
   }
   return replacement;
 }

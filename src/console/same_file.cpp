@@ -11,18 +11,14 @@ bool one_file(const std::optional<platform::FileIdentity>& a,
   return a == b;
 }
 
-bool same_file(const char* a, const char* b) {
-  return one_file(platform::identity_of(a), platform::identity_of(b));
+std::optional<platform::FileIdentity> identity_of(const FileRef& file) {
+  if (file.open != platform::kNoFile) return platform::identity_of(file.open);
+  if (file.name == nullptr) return {};
+  return platform::identity_of(file.name);
 }
 
-bool is_open_file(const char* name, platform::Handle file) {
-  if (file == platform::kNoFile) return false;
-  return one_file(platform::identity_of(name), platform::identity_of(file));
-}
+bool same_file(const FileRef& a, const FileRef& b) { return one_file(identity_of(a), identity_of(b)); }
 
-bool same_open_file(platform::Handle a, platform::Handle b) {
-  if (a == platform::kNoFile || b == platform::kNoFile) return false;
-  return one_file(platform::identity_of(a), platform::identity_of(b));
-}
+bool same_open_file(platform::Handle a, platform::Handle b) { return same_file({nullptr, a}, {nullptr, b}); }
 
 }  // namespace console

@@ -16,11 +16,19 @@ namespace console {
 /// a guard that cannot tell refuses rather than give way.
 bool one_file(const std::optional<platform::FileIdentity>& a, const std::optional<platform::FileIdentity>& b);
 
-/// True when both names denote one existing file.
-bool same_file(const char* a, const char* b);
+/// A file as the guards compare it: the open one when given (for a name
+/// that stands for a standard stream, as "-" does, the file that the shell
+/// opened for it), else the one its name denotes; neither, no file.
+struct FileRef {
+  const char* name = nullptr;
+  platform::Handle open = platform::kNoFile;
+};
 
-/// True when the named file is the open one; false when file is kNoFile.
-bool is_open_file(const char* name, platform::Handle file);
+/// The file's identity; nothing when there is no such file.
+std::optional<platform::FileIdentity> identity_of(const FileRef& file);
+
+/// True when both denote one existing file.
+bool same_file(const FileRef& a, const FileRef& b);
 
 /// True when two open handles are one file; false when either is kNoFile.
 bool same_open_file(platform::Handle a, platform::Handle b);

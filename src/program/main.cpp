@@ -8,6 +8,7 @@
 
 #include "check/check.h"
 #include "console/console.h"
+#include "console/same_file.h"
 #include "platform/i18n.h"
 #include "platform/platform.h"
 #include "program/command_line.h"
@@ -40,7 +41,7 @@ namespace {
   std::vector<std::string> read = line.catalogues;
   if (line.queries_named) read.push_back(line.files.queries);
   for (const std::string& name : read) {
-    if (!same_file(read_file(name), written_file(kStandardStream))) continue;
+    if (!console::same_file(read_file(name), written_file(kStandardStream))) continue;
     console::complain(name, _("is the console output"));
     return true;
   }

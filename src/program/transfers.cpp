@@ -5,6 +5,7 @@
 
 #include "check/check.h"
 #include "console/console.h"
+#include "console/same_file.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
 #include "platform/i18n.h"
@@ -45,13 +46,13 @@ namespace {
 // -o, stands for (`-o k.txt - < k.txt`, `k.txt >> k.txt`).
 [[nodiscard]] bool output_is_input(const CommandLine& line) {
   const std::string& input = line.catalogues.front();
-  GuardedFile read = read_file(input);
+  console::FileRef read = read_file(input);
   if (!line.files.report_named || line.files.report == kStandardStream) {
-    if (!same_file(read, written_file(kStandardStream))) return false;
+    if (!console::same_file(read, written_file(kStandardStream))) return false;
     console::complain(input, _("is the console output"));
     return true;
   }
-  if (!same_file(read, written_file(line.files.report))) return false;
+  if (!console::same_file(read, written_file(line.files.report))) return false;
   console::complain(line.files.report, _("is the file read"));
   return true;
 }

@@ -5,39 +5,30 @@
 
 namespace catalogue {
 
-GuardedFile read_file(const std::string& name) {
+console::FileRef read_file(const std::string& name) {
   return {name.c_str(), name == kStandardStream ? platform::standard_input() : platform::kNoFile};
 }
 
-GuardedFile written_file(const std::string& name) {
+console::FileRef written_file(const std::string& name) {
   return {name.c_str(), name == kStandardStream ? platform::standard_output() : platform::kNoFile};
 }
 
-std::optional<platform::FileIdentity> identity_of(const GuardedFile& file) {
-  if (file.standard != platform::kNoFile) return platform::identity_of(file.standard);
-  return platform::identity_of(file.name);
-}
-
-bool same_file(const GuardedFile& a, const GuardedFile& b) {
-  return console::one_file(identity_of(a), identity_of(b));
-}
-
-std::optional<Refusal> guard_names(const RunFiles& files, const GuardedFile& catalogue,
+std::optional<Refusal> guard_names(const RunFiles& files, const console::FileRef& catalogue,
                                    platform::Handle console_out) {
-  GuardedFile report = written_file(files.report);
-  GuardedFile console{"", console_out};
+  using console::same_file;
+  console::FileRef report = written_file(files.report);
+  console::FileRef console{nullptr, console_out};
   // The report to NUL itself is a run for its console and its status
   // alone, as `> NUL` is; any other device name would be written as a
   // report that no file holds, or sent to a port.
   if (platform::device_name(report.name) == platform::DeviceName::reserved)
     return Refusal{Message::report_unusable, N_("is a device")};
-  if (console_out != platform::kNoFile && same_file(report, console))
-    return Refusal{Message::report_unusable, N_("is the console output")};
+  if (same_file(report, console)) return Refusal{Message::report_unusable, N_("is the console output")};
   if (same_file(catalogue, report)) return Refusal{Message::report_unusable, N_("is the catalogue")};
   if (same_file(read_file(files.queries), report)) {
     return Refusal{Message::report_unusable, N_("is the query file")};
   }
-  if (console_out != platform::kNoFile && same_file(catalogue, console)) {
+  if (same_file(catalogue, console)) {
     return Refusal{Message::catalogue_unreadable, N_("is the console output")};
   }
   return {};

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "console/same_file.h"
 #include "platform/platform.h"
 #include "run/messages.h"
 #include "run/run_files.h"
@@ -18,31 +19,17 @@ struct Refusal {
   const char* reason;  // in English, marked for translation (N_)
 };
 
-/// A file of the command line as the guards compare it: by its name, or,
-/// for "-", as the standard stream that the name stands for there, which
-/// is the file that the shell opened for it (`- < k.txt` reads k.txt).
-struct GuardedFile {
-  const char* name;
-  platform::Handle standard = platform::kNoFile;  // kNoFile: by the name
-};
-
-/// A file read: "-" is standard input.
-[[nodiscard]] GuardedFile read_file(const std::string& name);
+/// A file read, as the guards compare it: "-" is standard input.
+[[nodiscard]] console::FileRef read_file(const std::string& name);
 
 /// A file written: "-" is standard output.
-[[nodiscard]] GuardedFile written_file(const std::string& name);
-
-/// The file's identity; nothing when no such file exists.
-[[nodiscard]] std::optional<platform::FileIdentity> identity_of(const GuardedFile& file);
-
-/// True when both denote one existing file, as console::one_file takes it.
-[[nodiscard]] bool same_file(const GuardedFile& a, const GuardedFile& b);
+[[nodiscard]] console::FileRef written_file(const std::string& name);
 
 /// Before anything is opened or emptied: the report must not be a
 /// device's name (but NUL's own, which drops it), the console output, the
 /// catalogue or the query file, which opening it would empty; and a
 /// catalogue that is the console output would be read back as data.
-[[nodiscard]] std::optional<Refusal> guard_names(const RunFiles& files, const GuardedFile& catalogue,
+[[nodiscard]] std::optional<Refusal> guard_names(const RunFiles& files, const console::FileRef& catalogue,
                                                  platform::Handle console_out);
 
 /// A catalogue opened after the report was made must not be the report: a

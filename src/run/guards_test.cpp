@@ -10,6 +10,7 @@
 namespace catalogue {
 namespace {
 
+using console::same_file;
 using testing_support::TempDir;
 
 // An open file that a test stands a "-" for, as the shell opens one.

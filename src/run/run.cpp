@@ -278,7 +278,7 @@ Outcome run_stages(Run& run) {
     ask_for_name(run, typed_name, sizeof typed_name);
   }
   // A typed "-" is a file of that name: only the command line has "-".
-  GuardedFile catalogue = run.files.catalogue ? read_file(*run.files.catalogue) : GuardedFile{name};
+  console::FileRef catalogue = run.files.catalogue ? read_file(*run.files.catalogue) : console::FileRef{name};
   if (std::optional<Refusal> refused = guard_names(run.files, catalogue, run.console.out_file)) {
     const char* file = refused->message == Message::report_unusable ? run.files.report.c_str() : name;
     return fail(run, refused->message, file, _(refused->reason));

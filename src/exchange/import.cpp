@@ -260,6 +260,7 @@ bool read_through(platform::Handle file, Decoding& decoding) {
   decoding.finish();
   return true;
 }
+
 }  // namespace
 
 Imported import_csv(std::string_view name, platform::Handle file, charsets::Charset charset) {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
@@ -231,6 +232,15 @@ std::u32string code_points(std::string_view utf8) {
 }
 
 }  // namespace
+
+std::optional<std::string> output_of(const std::string& command) {
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string output;
+  for (int c; (c = std::fgetc(pipe)) != EOF;) output += char(c);
+  if (pclose(pipe) != 0) return {};
+  return output;
+}
 
 RunResult run_museums(const TempDir& dir, const std::string& typed, const RunOptions& options) {
   TempDir io;

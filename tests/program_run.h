@@ -2,6 +2,7 @@
 // back the exact console bytes, the report bytes and the exit status.
 #pragma once
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,16 @@
 #include <vector>
 
 #include "tests/temp_dir.h"
+
+// In a test body: what the test needs and does not find skips it by
+// hand; CI has everything (MUSEUMS_REQUIRE_ALL), so there it fails.
+#define NEED(condition, what)                                            \
+  do {                                                                   \
+    if (!(condition)) {                                                  \
+      if (std::getenv("MUSEUMS_REQUIRE_ALL") != nullptr) FAIL() << what; \
+      GTEST_SKIP() << what;                                              \
+    }                                                                    \
+  } while (false)
 
 namespace testing_support {
 
@@ -81,6 +92,10 @@ bool windows_program();
 // waits that long first), MUSEUMS_FAULT_CALL=fsync or renameat (each such
 // call fails with EIO).
 std::optional<std::vector<std::string>> fault_environment(const std::string& fault);
+
+// What a shell command writes on standard output; nothing when it cannot
+// be run or fails.
+std::optional<std::string> output_of(const std::string& command);
 
 // Code page 866 bytes of a UTF-8 text, each "\n" stored as "\r\n".
 std::string dos_text(std::string_view utf8);

@@ -341,6 +341,43 @@ TEST(Import, MakesAsManyRecordsAsTheRunCountsAndRefusesMore) {
   }
 }
 
+// A column of a CSV as Python's csv module reads it, a cell a line, the
+// header left out: python3 -c ... COLUMN FILE.
+const std::string kPythonColumn =
+    "python3 -c \"import csv,sys\nfor r in list(csv.reader(open(sys.argv[2], newline='')))[1:]: "
+    "print(r[int(sys.argv[1])])\"";
+
+// The records exported are the ones that the programs users open them with
+// read: jq the JSON, sqlite3's and Python's CSV import and LibreOffice the
+// CSV (opened as UTF-8 and saved again), uchardet the set; a name with a
+// comma, quotes, Cyrillic and an empty one among them.
+TEST(Export, ReadsBackInTheProgramsUsersOpenItWith) {
+  for (const char* program : {"jq", "sqlite3", "python3", "soffice", "uchardet"}) {
+    NEED(output_of(std::string("command -v ") + program), program << ", to open the export as users do");
+  }
+  TempDir dir;
+  dir.write("k.txt", catalogue_line(dos_text("Эрмитаж"), dos_text("живопись"), "Elm, 2", "500", "10-18") +
+                         catalogue_line("Toy \"Museum\"", "toys", "Elm 12", "99.99", "10-18") +
+                         catalogue_line("Elm, \"East\"", "k", "a", "1", "y") +
+                         catalogue_line("Bad", "k", "a", "free", "x") +
+                         catalogue_line("Never read", "k", "a", "1", "y"));
+  run_museums(dir, "", {.arguments = {"--export=csv", "-o", "k.csv", "k.txt"}});
+  run_museums(dir, "", {.arguments = {"--export=json", "-o", "k.json", "k.txt"}});
+  const std::string names = "Эрмитаж\nToy \"Museum\"\nElm, \"East\"\nBad\n\n";
+  const std::string k_csv = dir.file("k.csv");
+  EXPECT_EQ(output_of("jq -r '.[].name' " + dir.file("k.json")), names);
+  EXPECT_EQ(output_of("sqlite3 :memory: -cmd '.import --csv " + k_csv + " m' 'select name from m'"), names);
+  EXPECT_EQ(output_of(kPythonColumn + " 1 " + k_csv), names);
+  EXPECT_EQ(output_of("uchardet " + k_csv), "UTF-8\n");
+  std::optional<std::string> converted = output_of(
+      "cd " + dir.path() + " && soffice -env:UserInstallation=file://" + dir.file("office") +
+      " --headless --infilter=CSV:44,34,76,1 --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1'"
+      " --outdir saved k.csv");
+  ASSERT_TRUE(converted);
+  EXPECT_EQ(output_of(kPythonColumn + " 1 " + dir.file("saved/k.csv")), names);
+  EXPECT_EQ(output_of(kPythonColumn + " 3 " + dir.file("saved/k.csv")), "Elm, 2\nElm 12\na\na\n\n");
+}
+
 // Where a field's quote stands decides what it is, as Python's csv module
 // (and so csvkit) reads it: the names made are the ones Python reads.
 TEST(Import, ReadsQuotesAsPythonDoes) {
@@ -352,13 +389,9 @@ TEST(Import, ReadsQuotesAsPythonDoes) {
   for (const std::string& name : names) csv += name + ",k,a,1,h\r\n";
   TempDir dir;
   dir.write("in.csv", csv);
-  std::string script = "import csv,sys\nfor r in list(csv.reader(open('" + dir.path() +
-                       "/in.csv', newline='')))[1:]: print(r[0])";
-  FILE* python = popen(("python3 -c \"" + script + "\" 2>/dev/null").c_str(), "r");
-  if (python == nullptr) GTEST_SKIP() << "no python3";
-  std::string read_by_python;
-  for (int c; (c = std::fgetc(python)) != EOF;) read_by_python += char(c);
-  if (pclose(python) != 0) GTEST_SKIP() << "no python3";
+  std::optional<std::string> read = output_of(kPythonColumn + " 0 " + dir.file("in.csv"));
+  NEED(read, "python3, to read the CSV as Python's csv module does");
+  const std::string& read_by_python = *read;
   std::string want;
   for (std::size_t at = 0, end; (end = read_by_python.find('\n', at)) != std::string::npos; at = end + 1)
     want += catalogue_line(read_by_python.substr(at, end - at), "k", "a", "1", "h");

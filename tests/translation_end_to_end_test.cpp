@@ -28,16 +28,6 @@ using ::testing::StartsWith;
 const std::vector<std::string> kLanguageRussian = {"LC_ALL=", "LC_MESSAGES=", "LANG=C.UTF-8", "LANGUAGE=ru",
                                                    "MUSEUMS_LOCALEDIR=" MUSEUMS_TEST_LOCALEDIR};
 
-// What a failure says when something a case needs is not there: CI has
-// everything (MUSEUMS_REQUIRE_ALL), so there it fails.
-#define NEED(condition, what)                                            \
-  do {                                                                   \
-    if (!(condition)) {                                                  \
-      if (std::getenv("MUSEUMS_REQUIRE_ALL") != nullptr) FAIL() << what; \
-      GTEST_SKIP() << what;                                              \
-    }                                                                    \
-  } while (false)
-
 bool catalogues_built() {
   return std::filesystem::exists(MUSEUMS_TEST_LOCALEDIR "/ru/LC_MESSAGES/museums.mo");
 }

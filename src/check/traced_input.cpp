@@ -12,7 +12,7 @@ constexpr unsigned char kEndMark = 0x1a;  // Ctrl-Z
 }  // namespace
 
 void TracedInput::decode_with(charsets::CharsetDecoder* decoder) {
-  InputStream::decode_with(decoder);
+  CatalogueInput::decode_with(decoder);
   if (decoder != nullptr) decoder->keep_substitutions(&substitutions_);
 }
 
@@ -22,15 +22,7 @@ std::optional<Position> TracedInput::early_end_mark() {
   return {};
 }
 
-std::ptrdiff_t TracedInput::take_block() {
-  if (!held_) return FileInput::take(block_, sizeof block_);
-  return through_decoder(block_, sizeof block_, [this](unsigned char* to, std::size_t most) {
-    std::size_t length = std::min(most, held_->size());
-    std::copy_n(held_->data(), length, to);
-    held_->remove_prefix(length);
-    return std::ptrdiff_t(length);
-  });
-}
+std::ptrdiff_t TracedInput::take_block() { return CatalogueInput::take(block_, sizeof block_); }
 
 std::optional<Position> TracedInput::cp1251_text() const {
   if (utf8_text() || cp1251_letters_ <= cp866_letters_) return {};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "charsets/charset.h"
+#include "records/catalogue_file.h"
 #include "textio/input_stream.h"
 
 namespace catalogue {
@@ -26,17 +27,15 @@ struct Position {
   friend auto operator<=>(const Position&, const Position&) = default;
 };
 
-class TracedInput final : public textio::FileInput {
+class TracedInput final : public CatalogueInput {
  public:
   /// fixed_columns: how many columns of each line the lone CRs are kept for.
   explicit TracedInput(std::size_t fixed_columns) : fixed_columns_(fixed_columns) {}
-  ~TracedInput() = default;
+  ~TracedInput() override = default;
 
-  /// Reads these bytes, which the caller holds, instead of a file.
-  void hold(std::string_view bytes) { held_ = bytes; }
   /// Converts what is read with the decoder, whose substitutions are then
   /// placed by line and column.
-  void decode_with(charsets::CharsetDecoder* decoder);
+  void decode_with(charsets::CharsetDecoder* decoder) override;
   /// A character that the decoder wrote as '?', where it stands.
   struct Substituted {
     Position at;
@@ -78,7 +77,6 @@ class TracedInput final : public textio::FileInput {
   std::ptrdiff_t take_block();
 
   std::size_t fixed_columns_;
-  std::optional<std::string_view> held_;
   std::vector<charsets::Substitution> substitutions_;
   std::size_t next_substitution_ = 0;
   std::size_t handed_ = 0;  // bytes handed out so far

@@ -1,17 +1,17 @@
 #include "exchange/export.h"
 
 #include <string_view>
-#include <vector>
 
+#include "check/catalogue_check.h"
 #include "console/cp866.h"
 #include "exchange/csv.h"
 
 namespace exchange {
 namespace {
 
-using catalogue::CheckedRecord;
 using catalogue::FieldLayout;
 using catalogue::kFieldTable;
+using catalogue::Museum;
 
 std::string utf8_of(std::string_view cp866) {
   std::string out;
@@ -24,9 +24,9 @@ std::string utf8_of(std::string_view cp866) {
 }
 
 // A field's text as the report shows it: the price rendered, with its sign.
-std::string text_of(const CheckedRecord& r, const FieldLayout& layout) {
-  if (layout.field != catalogue::Field::price) return utf8_of(catalogue::text_of(r.record, layout));
-  return catalogue::price_shown(r.record);
+std::string shown_text_of(const Museum& r, const FieldLayout& layout) {
+  if (layout.field != catalogue::Field::price) return utf8_of(catalogue::text_of(r, layout));
+  return catalogue::price_shown(r);
 }
 
 std::string json_string(std::string_view text) {
@@ -47,39 +47,61 @@ std::string json_string(std::string_view text) {
   return out + "\"";
 }
 
-std::string as_csv(const std::vector<CheckedRecord>& records) {
-  std::string out = "line";
-  for (const FieldLayout& layout : kFieldTable) out.append(",").append(layout.label);
-  out += "\r\n";
-  for (const CheckedRecord& r : records) {
-    if (r.line > 0) out += std::to_string(r.line);
-    for (const FieldLayout& layout : kFieldTable) out.append(",").append(csv_field(text_of(r, layout)));
-    out += "\r\n";
+// Each format is a sink of the records as the check hands them over,
+// writing its text as they come.
+class CsvExport final : public catalogue::CheckedSink {
+ public:
+  explicit CsvExport(std::string& out) : out_(out) {
+    out_ += "line";
+    for (const FieldLayout& layout : kFieldTable) out_.append(",").append(layout.label);
+    out_ += "\r\n";
   }
-  return out;
-}
+  void keep(std::size_t line, const Museum& r) override {
+    if (line > 0) out_ += std::to_string(line);
+    for (const FieldLayout& layout : kFieldTable)
+      out_.append(",").append(csv_field(shown_text_of(r, layout)));
+    out_ += "\r\n";
+  }
 
-std::string as_json(const std::vector<CheckedRecord>& records) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const CheckedRecord& r = records[i];
-    out += i == 0 ? "\n" : ",\n";
-    out.append("{\"line\":").append(r.line > 0 ? std::to_string(r.line) : std::string("null"));
+ private:
+  std::string& out_;
+};
+
+class JsonExport final : public catalogue::CheckedSink {
+ public:
+  explicit JsonExport(std::string& out) : out_(out) { out_ += '['; }
+  void keep(std::size_t line, const Museum& r) override {
+    out_ += first_ ? "\n" : ",\n";
+    first_ = false;
+    out_.append("{\"line\":").append(line > 0 ? std::to_string(line) : std::string("null"));
     for (const FieldLayout& layout : kFieldTable) {
-      out.append(",").append(json_string(layout.label)).append(":").append(json_string(text_of(r, layout)));
+      out_.append(",")
+          .append(json_string(layout.label))
+          .append(":")
+          .append(json_string(shown_text_of(r, layout)));
     }
-    out += "}";
+    out_ += "}";
   }
-  return out + "\n]\n";
-}
+  void end() { out_ += "\n]\n"; }
+
+ private:
+  std::string& out_;
+  bool first_ = true;
+};
 
 }  // namespace
 
-Exported export_records(const catalogue::CheckSource& source, ExportFormat format) {
-  std::vector<CheckedRecord> records;
-  std::size_t findings = 0;
-  catalogue::findings_of(source, false, findings, &records);
-  return {format == ExportFormat::csv ? as_csv(records) : as_json(records), findings};
+Exported export_records(const catalogue::CatalogueSource& source, ExportFormat format) {
+  Exported exported{{}, 0};
+  if (format == ExportFormat::csv) {
+    CsvExport csv(exported.text);
+    catalogue::findings_of(source, false, exported.findings, &csv);
+  } else {
+    JsonExport json(exported.text);
+    catalogue::findings_of(source, false, exported.findings, &json);
+    json.end();
+  }
+  return exported;
 }
 
 }  // namespace exchange

@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "check/check.h"
 #include "console/console.h"
 #include "console/same_file.h"
 #include "exchange/export.h"
@@ -11,7 +10,7 @@
 #include "platform/i18n.h"
 #include "platform/platform.h"
 #include "program/options.h"
-#include "records/reader.h"
+#include "records/catalogue_file.h"
 #include "run/guards.h"
 
 namespace catalogue {
@@ -73,11 +72,11 @@ namespace {
 ExitStatus export_catalogue(const CommandLine& line) {
   if (refused_as_device(line) || output_is_input(line)) return kFailed;
   const std::string& name = line.catalogues.front();
-  CheckSource source{name, nullptr, line.files.read_in};
+  CatalogueSource source{name, nullptr, line.files.read_in};
   std::string held;
   bool unread = false;  // what was read is written all the same, as for a named file
   if (name == kStandardStream) {
-    unread = !hold_catalogue_input(held);
+    unread = !hold_standard_input(held);
     if (unread) console::complain(kStandardStream, _("read error"));
     source.held = &held;
   } else if (platform::Handle file = platform::open_for_reading_at_once(name.c_str());

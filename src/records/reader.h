@@ -1,6 +1,7 @@
 // The catalogue file reader: counts the lines, then reads one museum per
-// line from fixed columns, echoing each and folding its price into the
-// bounds. Works on open streams; the files are the run's.
+// line from fixed columns, in the one loop that hands each field and
+// record to the sinks that echo, fold the prices, keep or check them.
+// Works on open streams; the files are the catalogue file's.
 #pragma once
 
 #include <bit>
@@ -9,9 +10,11 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <tuple>
 
 #include "records/museum.h"
 #include "textio/input_stream.h"
+#include "textio/number_read.h"
 #include "textio/output_stream.h"
 
 namespace catalogue {
@@ -32,33 +35,6 @@ inline constexpr std::size_t kMostCatalogueBytes =
 /// The first pass (the old `number`): the lines of an open catalogue;
 /// nothing when there are more than kMostLines.
 std::optional<std::int16_t> count_lines(textio::InputStream& in);
-
-/// Reads one field into the record as the run reads it: a text field by
-/// its bounded line read, then trimmed; the price by the number read, left
-/// as it was when that fails, and rendered. Gives the length of the text,
-/// or of the price's rendering without its sign.
-std::size_t read_field(textio::InputStream& in, Museum& record, Field field);
-
-/// Where the second pass puts each record once it is read.
-class RecordSink {
- public:
-  virtual void keep(const Museum& record) = 0;
-
- protected:
-  ~RecordSink() = default;
-};
-
-/// The second pass (the old `vvod`): count records, one per line of an
-/// open catalogue, each echoed as it is read, its fields run together
-/// after a line end, its price folded into prices, and then kept. Each is
-/// read into zeroed fields, as a fresh table's are, since a field whose
-/// read fails keeps what it held.
-void read_records(textio::InputStream& in, textio::OutputStream& echo, std::size_t count, PriceBounds& prices,
-                  RecordSink& sink);
-
-/// The same, each record kept in its element of the table.
-void read_records(textio::InputStream& in, textio::OutputStream& echo, std::span<Museum> table,
-                  PriceBounds& prices);
 
 namespace detail {
 
@@ -92,5 +68,119 @@ inline std::size_t trim_blanks(char* text, std::size_t length) {
   text[last - first] = '\0';
   return last - first;
 }
+
+/// The second pass's sinks: each record's fields are handed over as they
+/// are read, and then the whole record. A sink has
+///   void begin_field(Field field);   before the field is read
+///   void end_field(const Museum& r, Field field, std::size_t length);
+///                                    after it: the length of its text, or
+///                                    of the price's rendering without sign
+///   void keep(const Museum& r);      after the record
+/// and takes the calls in line, so that the run's loop stays one loop.
+/// RecordObserver gives a sink the field calls that it leaves alone.
+struct RecordObserver {
+  void begin_field(Field) {}
+  void end_field(const Museum&, Field, std::size_t) {}
+};
+
+/// Two sinks or more as one, each given every call in turn.
+template <class... Sinks>
+class Tee {
+ public:
+  explicit Tee(Sinks&... sinks) : sinks_(sinks...) {}
+  void begin_field(Field field) {
+    std::apply([&](auto&... s) { (s.begin_field(field), ...); }, sinks_);
+  }
+  void end_field(const Museum& r, Field field, std::size_t length) {
+    std::apply([&](auto&... s) { (s.end_field(r, field, length), ...); }, sinks_);
+  }
+  void keep(const Museum& r) {
+    std::apply([&](auto&... s) { (s.keep(r), ...); }, sinks_);
+  }
+
+ private:
+  std::tuple<Sinks&...> sinks_;
+};
+
+/// The echo of the second pass: every record on a line of its own, its
+/// fields run together; the line end's flush comes after the name is read,
+/// as the old program's did.
+class Echo {
+ public:
+  explicit Echo(textio::OutputStream& out) : out_(out) {}
+  void begin_field(Field) {}
+  void end_field(const Museum& r, Field field, std::size_t length) {
+    if (field == Field::name) line_end(out_);
+    if (field == Field::price) {
+      write_real_text(out_, r.price_text);
+    } else {
+      write_in_line(out_, text_of(r, layout_of(field)), length);
+    }
+  }
+  void keep(const Museum&) {}
+
+ private:
+  textio::OutputStream& out_;
+};
+
+/// Every price folded into the bounds, the first record's setting both.
+class PriceFold final : public RecordObserver {
+ public:
+  explicit PriceFold(PriceBounds& prices) : prices_(prices) {}
+  void keep(const Museum& r) {
+    if (first_) prices_.lowest = prices_.highest = r.price;
+    first_ = false;
+    if (r.price < prices_.lowest) prices_.lowest = r.price;
+    if (r.price > prices_.highest) prices_.highest = r.price;
+  }
+
+ private:
+  PriceBounds& prices_;
+  bool first_ = true;
+};
+
+namespace detail {
+
+// One field read into the record as the run reads it: a text field by its
+// bounded line read, then trimmed; the price by the number read, left as
+// it was when that fails, and rendered. Gives the length of the text, or of
+// the price's rendering without its sign.
+inline std::size_t read_field(textio::InputStream& in, Museum& record, Field field) {
+  if (field == Field::price) {  // what follows the number, up to 79 characters, is the hours
+    read_number(in, record.price);
+    set_price(record, record.price);
+    return record.price_text.length;
+  }
+  const FieldLayout& layout = layout_of(field);
+  char* text = text_of(record, layout);
+  return trim_blanks(text, read_line(in, text, layout.capacity));
+}
+
+}  // namespace detail
+
+/// The second pass (the old `vvod`): count records, one per line of an
+/// open catalogue, each handed to the sink field by field as it is read.
+/// Each is read into zeroed fields, as a fresh table's are, since a field
+/// whose read fails keeps what it held; the reads go on past a failure,
+/// as the old program's did, and give blank records.
+template <class Sink>
+void read_records(textio::InputStream& in, std::size_t count, Sink& sink) {
+  for (std::size_t i = 0; i < count; ++i) {
+    Museum r{};
+    // Unrolled, so that each field's read is made for its own layout.
+#pragma GCC unroll 5
+    for (const FieldLayout& layout : kFieldTable) {
+      sink.begin_field(layout.field);
+      std::size_t length = detail::read_field(in, r, layout.field);
+      sink.end_field(r, layout.field, length);
+    }
+    sink.keep(r);
+  }
+}
+
+/// The same, echoed, the prices folded, and each record kept in its
+/// element of the table.
+void read_records(textio::InputStream& in, textio::OutputStream& echo, std::span<Museum> table,
+                  PriceBounds& prices);
 
 }  // namespace catalogue

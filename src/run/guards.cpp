@@ -38,11 +38,6 @@ bool catalogue_usable(platform::Handle catalogue, platform::Handle report) {
   return !console::same_open_file(catalogue, report);
 }
 
-bool same_version(const std::optional<platform::FileVersion>& counted, platform::Handle catalogue) {
-  std::optional<platform::FileVersion> now = platform::version_of(catalogue);
-  return now && now == counted;
-}
-
 bool queries_usable(platform::Handle queries, platform::Handle report, platform::Handle console_out,
                     platform::Handle typed_from) {
   return !console::same_open_file(queries, report) && !console::same_open_file(queries, console_out) &&

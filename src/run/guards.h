@@ -1,6 +1,6 @@
 // The run's guards: what keeps the report from being written over a file
-// the run reads, the console's own output from being read back as data,
-// and a catalogue changed between its two passes from passing as read.
+// the run reads, and the console's own output from being read back as
+// data.
 #pragma once
 
 #include <optional>
@@ -35,12 +35,6 @@ struct Refusal {
 /// A catalogue opened after the report was made must not be the report: a
 /// name that pointed at no file before the report existed may point at it.
 [[nodiscard]] bool catalogue_usable(platform::Handle catalogue, platform::Handle report);
-
-/// The catalogue's second pass must read what the first counted: a file
-/// emptied, written or replaced since gives records that are not the
-/// counted ones.
-[[nodiscard]] bool same_version(const std::optional<platform::FileVersion>& counted,
-                                platform::Handle catalogue);
 
 /// Answers written into the queries would be read as queries, without end;
 /// the console's own text read as queries would answer nothing asked; and

@@ -18,6 +18,7 @@
 #include "console/terminal_streams.h"
 #include "platform/i18n.h"
 #include "records/allocation.h"
+#include "records/catalogue_file.h"
 #include "records/name_index.h"
 #include "records/reader.h"
 #include "records/report.h"
@@ -49,23 +50,17 @@ struct Run {
   // The rows, rendered once, and the names to search; none when the memory
   // for them could not be had, which only the search reports.
   std::optional<NameIndex> index;
-  textio::FileInput catalogue;  // read twice
-  // Standard input as the catalogue: read once, held for both passes.
-  std::optional<std::string> held_catalogue;
-  std::optional<textio::MemoryInput> held_pass;
+  // Read twice: by name, or standard input held for both passes.
+  std::string held_catalogue;
+  std::optional<CatalogueSource> source;
+  std::optional<CatalogueFile> catalogue_file;
+  CatalogueInput catalogue;
   textio::FileInput queries;
-  // One for each pass, since a decoder keeps what it has seen.
-  std::unique_ptr<charsets::CharsetDecoder> catalogue_decoder;
   std::unique_ptr<charsets::CharsetDecoder> queries_decoder;
   std::variant<textio::FileOutput, console::Utf8Output> report_stream;
   textio::FileOutput& report() {
     return std::visit([](auto& stream) -> textio::FileOutput& { return stream; }, report_stream);
   }
-  textio::InputStream& catalogue_pass() {
-    return held_pass ? static_cast<textio::InputStream&>(*held_pass) : catalogue;
-  }
-  // The catalogue as the count found it; the second pass must read the same.
-  std::optional<platform::FileVersion> counted_catalogue;
   // A fault that did not end the run (a file that could not be read to its
   // end): the first one is what a run that would succeed ends with instead.
   Outcome first_failure;
@@ -123,41 +118,35 @@ void ask_for_name(Run& run, char* name, std::size_t room) {
   console::name_for_system(typed, run.console.typed_in_utf8, name, room);
 }
 
-// The catalogue is read twice, so it must be an ordinary file, or
-// standard input held in memory.
-Outcome open_catalogue(Run& run, const char* name) {
-  run.catalogue_decoder = charsets::decoder_for(run.files.read_in);
+// The catalogue of this run, by name or as standard input held before
+// anything is emptied: standard input that cannot be read (closed, as
+// `<&-` leaves it) is a catalogue that did not open, never an empty one.
+Outcome find_catalogue(Run& run, const char* name) {
+  run.source.emplace(CatalogueSource{name, nullptr, run.files.read_in});
   if (std::string_view(name) == kStandardStream && run.files.catalogue) {
-    // Held before anything is emptied: standard input that cannot be read
-    // (closed, as `<&-` leaves it) is a catalogue that did not open, never
-    // an empty one. What a full hold leaves unread the count never reaches:
-    // it stops at a Ctrl-Z before it, or finds too many lines.
-    if (!run.held_catalogue) {
-      run.held_catalogue.emplace();
-      if (!console::hold_input(platform::standard_input(), *run.held_catalogue, kMostCatalogueBytes)) {
-        return fail(run, Message::catalogue_unreadable, name, platform::last_error_text());
-      }
-    }
-    run.held_pass.emplace(*run.held_catalogue);
-    run.held_pass->decode_with(run.catalogue_decoder.get());
-    return {};
+    if (!hold_standard_input(run.held_catalogue))
+      return fail(run, Message::catalogue_unreadable, name, platform::last_error_text());
+    run.source->held = &run.held_catalogue;
   }
-  open_regular_input(run.catalogue, name);
-  if (is_failure(run.catalogue.state()))
+  run.catalogue_file.emplace(*run.source);
+  return {};
+}
+
+// A pass opened; it must not be the report, which a name that pointed at
+// no file before the report existed may point at.
+Outcome open_catalogue(Run& run, const char* name) {
+  if (run.catalogue_file->open(run.catalogue) == CatalogueFault::not_opened)
     return fail(run, Message::catalogue_unreadable, name, open_failure(name));
-  if (!catalogue_usable(run.catalogue.file(), run.report().file())) {
+  if (!run.catalogue_file->held() && !catalogue_usable(run.catalogue.file(), run.report().file())) {
     return fail(run, Message::catalogue_unreadable, name, _("is the report"));
   }
-  run.catalogue.decode_with(run.catalogue_decoder.get());
   return {};
 }
 
 // A pass goes on with what it read; the run is no success all the same.
 void close_catalogue(Run& run, const char* name) {
-  if (run.held_pass) return;
-  if (run.catalogue.read_error())
+  if (run.catalogue_file->close(run.catalogue) == CatalogueFault::unread)
     note_failure(run, Message::catalogue_unreadable, name, _("cannot be read to its end"));
-  close_input(run.catalogue);
 }
 
 // The typed run keeps the old program's order, which stored scripts may
@@ -179,6 +168,7 @@ Outcome open_report_and_catalogue(Run& run, const char* name) {
   }
   if (is_failure(report.state()))
     return fail(run, Message::report_unusable, report_name, platform::last_error_text());
+  if (Outcome failed = find_catalogue(run, name)) return failed;
   if (Outcome failed = open_catalogue(run, name)) return failed;
   if (!old_order) {
     empty_output(report);
@@ -189,10 +179,10 @@ Outcome open_report_and_catalogue(Run& run, const char* name) {
 }
 
 // Each record's row and name into the index as it is read.
-class IndexSink final : public RecordSink {
+class IndexSink final : public RecordObserver {
  public:
   explicit IndexSink(NameIndex& index) : index_(index) {}
-  void keep(const Museum& record) override { index_.add(record); }
+  void keep(const Museum& record) { index_.add(record); }
 
  private:
   NameIndex& index_;
@@ -201,14 +191,13 @@ class IndexSink final : public RecordSink {
 // The first pass, on the catalogue just opened; the count is shown as a
 // plain line break, which unlike a line end flushes nothing.
 Outcome count_catalogue(Run& run, const char* name) {
-  if (!run.held_pass) run.counted_catalogue = platform::version_of(run.catalogue.file());
-  std::optional<std::int16_t> count = count_lines(run.catalogue_pass());
-  if (!count)
+  std::int16_t count = 0;
+  if (run.catalogue_file->count(run.catalogue, count) == CatalogueFault::too_many_lines)
     return fail(run, Message::too_many_lines, name, _("more than 32767 lines, as the count reads them"));
   close_catalogue(run, name);
-  write_int(run.console.out, *count);
+  write_int(run.console.out, count);
   write_char(run.console.out, '\n');
-  run.record_count = std::size_t(*count);
+  run.record_count = std::size_t(count);
   // The table is asked for as the old program asked for it, so that a run
   // fails for want of memory where it did; while the index takes the
   // records as they are read, none of its pages is touched, and the system
@@ -222,16 +211,18 @@ Outcome count_catalogue(Run& run, const char* name) {
 // The second pass: the count again, then every record echoed.
 Outcome read_catalogue(Run& run, const char* name) {
   if (Outcome failed = open_catalogue(run, name)) return failed;
-  if (!run.held_pass && !same_version(run.counted_catalogue, run.catalogue.file())) {
+  if (run.catalogue_file->compare_with_count(run.catalogue) == CatalogueFault::changed)
     note_failure(run, Message::catalogue_unreadable, name, _("changed while it was read"));
-  }
   write_int(run.console.out, std::int16_t(run.record_count));
   line_end(run.console.out);
   if (run.index) {
-    IndexSink sink(*run.index);
-    read_records(run.catalogue_pass(), run.console.out, run.record_count, run.prices, sink);
+    Echo echo(run.console.out);
+    PriceFold prices(run.prices);
+    IndexSink rows(*run.index);
+    Tee sink(echo, prices, rows);
+    run.catalogue_file->read(run.catalogue, run.record_count, sink);
   } else {  // the rows are built from the table, and the search reports the memory
-    read_records(run.catalogue_pass(), run.console.out, run.table(), run.prices);
+    read_records(run.catalogue, run.console.out, run.table(), run.prices);
   }
   close_catalogue(run, name);
   return {};

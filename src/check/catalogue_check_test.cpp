@@ -1,4 +1,4 @@
-#include "check/check.h"
+#include "check/catalogue_check.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,19 @@ std::string line(std::string_view name, std::string_view kind, std::string_view 
   return text + std::string(rest) + "\r\n";
 }
 
+struct Kept {
+  std::size_t line;
+  Museum record;
+};
+class Keeper final : public CheckedSink {
+ public:
+  explicit Keeper(std::vector<Kept>& kept) : kept_(kept) {}
+  void keep(std::size_t line, const Museum& record) override { kept_.push_back({line, record}); }
+
+ private:
+  std::vector<Kept>& kept_;
+};
+
 // The records that the export writes are the ones the run reads: each
 // with the line it starts on; after a misread price the run's blank ones,
 // of no line; the finding at the price's place.
@@ -29,8 +42,9 @@ TEST(FindingsOf, GiveEachRecordAsTheRunReadsIt) {
                            line("Salt Mine Hall", "mining", "Quay 3", "free 9-17") +
                            line("Railway Museum", "technology", "Station Sq. 1", "350 10-17");
   std::size_t count = 0;
-  std::vector<CheckedRecord> records;
-  std::string findings = findings_of({"k.txt", &held}, false, count, &records);
+  std::vector<Kept> records;
+  Keeper keeper(records);
+  std::string findings = findings_of({"k.txt", &held}, false, count, &keeper);
   EXPECT_EQ(count, 1u);
   EXPECT_EQ(findings,
             "k.txt:2:46: price is not a number: 'free 9-17'; its price is 0 and every later record "

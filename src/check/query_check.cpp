@@ -1,0 +1,108 @@
+#include "check/query_check.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "check/finding_text.h"
+#include "check/traced_input.h"
+#include "console/file_names.h"
+#include "platform/i18n.h"
+#include "platform/platform.h"
+#include "records/search.h"
+
+namespace catalogue {
+namespace {
+
+using console::said;
+
+constexpr char kStandardStream[] = "-";
+
+// What a query file holds as the search reads it: the character set, the
+// queries longer than a read, the blanks that keep a name from matching;
+// with the catalogue's records, the queries that match none, as
+// information.
+class QueryChecker {
+ public:
+  QueryChecker(const std::string& name, charsets::Charset charset, bool utf8) : name_(name), utf8_(utf8) {
+    decoder_ = charsets::decoder_for(charset);
+    charset_ = charset;
+  }
+
+  // False when the file cannot be read.
+  bool check(const NameSet* names) {
+    TracedInput in(0);
+    in.decode_with(decoder_.get());
+    if (name_ == kStandardStream) {  // as the run reads -q -
+      attach_input(in, platform::standard_input());
+    } else {
+      open_input(in, name_.c_str());
+    }
+    if (is_failure(in.state())) return false;
+    char query[kQueryCapacity];
+    while (!is_eof(in.state())) {
+      Position at = in.position();
+      std::size_t length = read_line(in, query, kQueryCapacity);
+      Position after = in.position();
+      std::string_view text(query, length);
+      bool cut = length == std::size_t(kQueryCapacity - 1) && after.line == at.line && !is_eof(in.state());
+      if (cut)
+        note(after,
+             said(N_("query longer than the 19 characters the search reads; the rest is read as another "
+                     "query")));
+      if (!text.empty() && (text.front() == ' ' || (text.back() == ' ' && !cut))) {
+        std::size_t column = text.front() == ' ' ? at.column : at.column + length - 1;
+        note({at.line, column}, said(text.front() == ' ' ? N_("blank at the start of the query; a name with "
+                                                              "it never matches, since names are trimmed")
+                                                         : N_("blank at the end of the query; a name with it "
+                                                              "never matches, since names are trimmed")));
+      } else if (names != nullptr && !text.empty() && !names->contains(text)) {
+        information_.push_back(place(name_, {at.line, 0}, false) +
+                               said(N_("'%s' matches no museum"), {shown(text)}) + "\n");
+      }
+    }
+    // The character set first: the other findings may only follow from it.
+    if (charset_ == charsets::Charset::cp866) {
+      std::string before = std::move(findings_);
+      findings_.clear();
+      if (std::optional<Position> utf8 = in.utf8_text()) {
+        note(*utf8, said(kLooksUtf8));
+      } else if (std::optional<Position> cp1251 = in.cp1251_text()) {
+        note(*cp1251, said(kLooksCp1251));
+      }
+      findings_ += before;
+    }
+    close_input(in);
+    return true;
+  }
+
+  const std::string& findings() const { return findings_; }
+  std::string information() const {
+    std::string all;
+    for (const std::string& line : information_) all += line;
+    return all;
+  }
+
+ private:
+  void note(Position at, const std::string& message) { findings_ += place(name_, at, true) + message + "\n"; }
+
+  std::string shown(std::string_view text) const { return shown_text(text, utf8_); }
+
+  const std::string& name_;
+  bool utf8_;
+  charsets::Charset charset_;
+  std::unique_ptr<charsets::CharsetDecoder> decoder_;
+  std::string findings_;
+  std::vector<std::string> information_;
+};
+
+}  // namespace
+
+QueryFindings check_query_file(const std::string& name, charsets::Charset charset, bool utf8,
+                               const NameSet* names) {
+  QueryChecker checker(name, charset, utf8);
+  if (!checker.check(names)) return {};
+  return {true, checker.findings(), checker.information()};
+}
+
+}  // namespace catalogue

@@ -14,12 +14,13 @@ enum class CheckResult { clean, found, not_written };
 
 /// Checks each catalogue in turn ("-" standard input, read once) and
 /// writes the findings on standard output, one line each.
-CheckResult check_catalogues(std::span<const std::string> names, bool utf8, charsets::Charset charset);
+[[nodiscard]] CheckResult check_catalogues(std::span<const std::string> names, bool utf8,
+                                           charsets::Charset charset);
 
 /// Checks a query file as the search reads it, and with a catalogue, whose
 /// own findings come first, lists the queries that match no museum of it
 /// (information: they leave the status alone).
-CheckResult check_queries(const std::string& queries, const std::string* catalogue, bool utf8,
-                          charsets::Charset charset);
+[[nodiscard]] CheckResult check_queries(const std::string& queries, const std::string* catalogue, bool utf8,
+                                        charsets::Charset charset);
 
 }  // namespace catalogue

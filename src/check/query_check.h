@@ -29,7 +29,7 @@ struct QueryFindings {
 
 /// The findings of a query file ("-" standard input) read in the set;
 /// names null for no catalogue.
-QueryFindings check_query_file(const std::string& name, charsets::Charset charset, bool utf8,
-                               const NameSet* names);
+[[nodiscard]] QueryFindings check_query_file(const std::string& name, charsets::Charset charset, bool utf8,
+                                             const NameSet* names);
 
 }  // namespace catalogue

@@ -21,6 +21,6 @@ struct Exported {
 /// The catalogue's records in the format: CSV with a header
 /// (line,name,kind,address,price,hours), or one JSON array of objects with
 /// those keys; a blank record after the data ended has no line.
-Exported export_records(const catalogue::CatalogueSource& source, ExportFormat format);
+[[nodiscard]] Exported export_records(const catalogue::CatalogueSource& source, ExportFormat format);
 
 }  // namespace exchange

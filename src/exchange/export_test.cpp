@@ -1,0 +1,60 @@
+#include "exchange/export.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace exchange {
+namespace {
+
+// A line in the fixed columns: name 1-18, kind 19-31, address 32-45.
+std::string line(std::string_view name, std::string_view kind, std::string_view address,
+                 std::string_view rest) {
+  std::string text(name);
+  text.resize(18, ' ');
+  text += kind;
+  text.resize(31, ' ');
+  text += address;
+  text.resize(45, ' ');
+  return text + std::string(rest) + "\r\n";
+}
+
+// Every counted line is a record as the run reads it: after a misread
+// price the run's blank ones, which have no line; the text in UTF-8, the
+// price as the report shows it, and what would break either format quoted
+// or escaped.
+TEST(ExportRecords, GiveEveryRecordAsTheRunReadsIt) {
+  const std::string held = line("\"Quoted\", Hall", "\x8C\xE3\xA7\xA5\xA9", "Elm 12", "99.99 10-18") +
+                           line("Salt Mine Hall", "mining", "Quay 3", "free 9-17") +
+                           line("Railway Museum", "technology", "Station Sq. 1", "350 10-17");
+  catalogue::CatalogueSource source{"k.txt", &held};
+  Exported csv = export_records(source, ExportFormat::csv);
+  EXPECT_EQ(csv.findings, 1u);
+  EXPECT_EQ(csv.text,
+            "line,name,kind,address,price,hours\r\n"
+            "1,\"\"\"Quoted\"\", Hall\",Музей,Elm 12,99.989998,10-18\r\n"
+            "2,Salt Mine Hall,mining,Quay 3,0,\r\n"
+            ",,,,0,\r\n");
+  Exported json = export_records(source, ExportFormat::json);
+  EXPECT_EQ(json.findings, 1u);
+  EXPECT_EQ(json.text,
+            "[\n"
+            "{\"line\":1,\"name\":\"\\\"Quoted\\\", Hall\",\"kind\":\"Музей\",\"address\":\"Elm 12\","
+            "\"price\":\"99.989998\",\"hours\":\"10-18\"},\n"
+            "{\"line\":2,\"name\":\"Salt Mine Hall\",\"kind\":\"mining\",\"address\":\"Quay 3\","
+            "\"price\":\"0\",\"hours\":\"\"},\n"
+            "{\"line\":null,\"name\":\"\",\"kind\":\"\",\"address\":\"\",\"price\":\"0\",\"hours\":\"\"}\n"
+            "]\n");
+}
+
+// A catalogue with no line is a header alone, or an empty array.
+TEST(ExportRecords, OfAnEmptyCatalogueIsAHeaderOrAnEmptyArray) {
+  const std::string held;
+  catalogue::CatalogueSource source{"k.txt", &held};
+  EXPECT_EQ(export_records(source, ExportFormat::csv).text, "line,name,kind,address,price,hours\r\n");
+  EXPECT_EQ(export_records(source, ExportFormat::json).text, "[\n]\n");
+}
+
+}  // namespace
+}  // namespace exchange

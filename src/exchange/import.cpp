@@ -269,6 +269,8 @@ Imported import_csv(std::string_view name, const CsvBytes& bytes, charsets::Char
   CsvReader reader(importer);
   Decoding decoding(charset, reader);
   if (!read_through(bytes, decoding)) {
+    // The records refused before it are no verdict on a CSV not read whole.
+    result.errors.clear();
     result.read_failed = true;
     return result;
   }

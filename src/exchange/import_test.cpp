@@ -245,14 +245,16 @@ TEST(ImportCsv, ShowsTheNameOnOneLine) {
             std::vector<std::string>{"in?.csv:1: no header"});
 }
 
-// A read error, at the start, midway or at the end: nothing that was read
-// before it is made.
-TEST(ImportCsv, AReadErrorMakesNothing) {
+// A read error, at the start, midway or at the end, is the one failure:
+// nothing that was read before it is made or said, a record refused
+// before it neither.
+TEST(ImportCsv, AReadErrorIsTheOneFailure) {
   const std::string csv = kHeader + "N,k,a,1,h\r\n N,k,a,1,h\r\nN,k,a,1,h\r\n";
   for (std::size_t fail_at : {std::size_t(0), kHeader.size(), csv.size() - 1, csv.size()}) {
     SCOPED_TRACE(fail_at);
     Imported got = import_csv("in.csv", bytes_of(csv, kWhole, fail_at), Charset::utf8);
     EXPECT_TRUE(got.read_failed);
+    EXPECT_EQ(got.errors, std::vector<std::string>{});
     EXPECT_EQ(got.catalogue, "");
   }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/catalogue_folder.h"
 #include "tests/labelled_case.h"
 #include "tests/program_run.h"
 
@@ -28,6 +29,7 @@ const char kNoUnixTerminal[] =
     "mode, and draws its own screen there";
 const char kNoShim[] = "no fault shim in this build";
 const std::string kEchoed = "\r\nToy MuseumtoysElm 1225010-18\r\nSalt Mine HallminingQuay 375.59-17";
+const std::string kToyEcho = "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18";
 
 TEST(Catalogue, ThatIsNoOrdinaryFileFailsAtOnce) {
   struct Case {
@@ -61,15 +63,13 @@ class ReadError : public ::testing::TestWithParam<ReadErrorCase> {};
 // The run goes on as at the end of the data, then ends with the message of
 // the first failure and status 1.
 TEST_P(ReadError, EndsTheRunWithTheFilesMessage) {
-  auto faulty = fault_environment(std::string("MUSEUMS_FAULT_READ=") + GetParam().fault);
-  if (!faulty) GTEST_SKIP() << kNoShim;
-  TempDir dir;
-  dir.write("k.txt", kToy + kSalt);
-  dir.write("poisk.dat", "Toy Museum\r\n");
+  auto options = under_fault(std::string("MUSEUMS_FAULT_READ=") + GetParam().fault);
+  if (!options) GTEST_SKIP() << kNoShim;
+  CatalogueFolder dir(kToy + kSalt, "Toy Museum\r\n");
   if (GetParam().report_on_full_disk) {
     ASSERT_EQ(symlink("/dev/full", dir.file("res.cpp").c_str()), 0);
   }
-  RunResult run = run_museums(dir, "k.txt\n", {.environment = *faulty});
+  RunResult run = run_museums(dir, "k.txt\n", *options);
   EXPECT_EQ(run.console, kPrompt + GetParam().console);
   EXPECT_EQ(run.status, 1);
 }
@@ -88,12 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
     case_name<ReadErrorCase>);
 
 TEST(ReadError, QueryFileErrorLeavesALoneNoDataAnswer) {
-  auto faulty = fault_environment("MUSEUMS_FAULT_READ=poisk.dat:1");
-  if (!faulty) GTEST_SKIP() << kNoShim;
-  TempDir dir;
-  dir.write("k.txt", kToy);
-  dir.write("poisk.dat", "Toy Museum\r\n");
-  RunResult run = run_museums(dir, "k.txt\n", {.environment = *faulty});
+  auto options = under_fault("MUSEUMS_FAULT_READ=poisk.dat:1");
+  if (!options) GTEST_SKIP() << kNoShim;
+  CatalogueFolder dir(kToy, "Toy Museum\r\n");
+  RunResult run = run_museums(dir, "k.txt\n", *options);
   ASSERT_TRUE(run.report);
   std::string tail = dos_text("\n\n Search name\n\n No data for search");
   EXPECT_THAT(run.report.value_or(""), EndsWith(tail));
@@ -104,12 +102,8 @@ TEST(ReadError, QueryFileErrorLeavesALoneNoDataAnswer) {
 // status 1.
 TEST(Console, ClosedOutputTakesNoFile) {
   if (windows_program()) GTEST_SKIP() << "a closed descriptor is a POSIX case";
-  TempDir normal_dir;
-  TempDir closed_dir;
-  for (const TempDir* dir : {&normal_dir, &closed_dir}) {
-    dir->write("k.txt", kToy);
-    dir->write("poisk.dat", "Toy Museum\r\n");
-  }
+  CatalogueFolder normal_dir(kToy, "Toy Museum\r\n");
+  CatalogueFolder closed_dir(kToy, "Toy Museum\r\n");
   const std::vector<std::string> arguments = {"-o", "out.rep", "k.txt"};
   RunResult normal = run_museums(normal_dir, "", {.arguments = arguments});
   RunResult closed = run_museums(closed_dir, "", {.close_console = true, .arguments = arguments});
@@ -152,12 +146,10 @@ TEST(Console, ClosedInputIsAReadError) {
 
 TEST(Console, InNonBlockingModeWaitsForTheTypedName) {
   if (windows_program()) GTEST_SKIP() << kNoUnixTerminal;
-  TempDir dir;
-  dir.write("k.txt", kToy);
-  dir.write("poisk.dat", "");
+  CatalogueFolder dir(kToy);
   RunResult run = run_museums(dir, "k.txt\n",
                               {.type_on_terminal = true, .type_delay_ms = 300, .nonblocking_input = true});
-  EXPECT_EQ(run.console, kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18");
+  EXPECT_EQ(run.console, kPrompt + kToyEcho);
   EXPECT_EQ(run.status, 0);
 }
 
@@ -166,11 +158,9 @@ TEST(Console, InNonBlockingModeWaitsForTheTypedName) {
 // records fills it.
 TEST(Console, InNonBlockingModeWaitsForRoomOnTheTerminal) {
   if (windows_program()) GTEST_SKIP() << kNoUnixTerminal;
-  TempDir dir;
   std::string catalogue;
   for (int i = 0; i < 5000; ++i) catalogue += kToy;
-  dir.write("k.txt", catalogue);
-  dir.write("poisk.dat", "");
+  CatalogueFolder dir(catalogue);
   RunResult run = run_museums(dir, "k.txt\n",
                               {.type_on_terminal = true,
                                .console_on_terminal = true,
@@ -185,11 +175,11 @@ TEST(Console, InNonBlockingModeWaitsForRoomOnTheTerminal) {
 }
 
 TEST(Memory, TooLittleEndsWithAMessageAfterTheCleanUp) {
-  auto faulty = fault_environment("MUSEUMS_FAULT_ALLOC_ABOVE=1000000");
-  if (!faulty) GTEST_SKIP() << kNoShim;
-  TempDir dir;
+  auto options = under_fault("MUSEUMS_FAULT_ALLOC_ABOVE=1000000");
+  if (!options) GTEST_SKIP() << kNoShim;
+  TempDir dir;  // no query file: the run ends before the search
   dir.write("k.txt", std::string(32767, '\n'));
-  RunResult run = run_museums(dir, "k.txt\n", {.environment = *faulty});
+  RunResult run = run_museums(dir, "k.txt\n", *options);
   EXPECT_EQ(run.console, kPrompt + "k.txt32767\r\nNot enough memory");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.report, "");
@@ -201,15 +191,13 @@ TEST(Memory, TooLittleEndsWithAMessageAfterTheCleanUp) {
 // the table's size to above what the whole run asks for give each of the
 // three outcomes, each a piece of the whole run's report.
 TEST(Memory, RoomForTheTableButNotTheSearchStillWritesEveryRow) {
-  if (!fault_environment("MUSEUMS_FAULT_ALLOC_ABOVE=0")) GTEST_SKIP() << kNoShim;
-  TempDir dir;
+  if (!under_fault("MUSEUMS_FAULT_ALLOC_ABOVE=0")) GTEST_SKIP() << kNoShim;
   std::string catalogue;
   for (int i = 0; i < 5000; ++i) {
     catalogue +=
         catalogue_line("Museum " + std::to_string(i), "toys", "Elm 12", std::to_string(i % 977), "10-18");
   }
-  dir.write("k.txt", catalogue);
-  dir.write("poisk.dat", "Museum 4999\r\nNowhere\r\n");
+  CatalogueFolder dir(catalogue, "Museum 4999\r\nNowhere\r\n");
   RunResult whole = run_museums(dir, "k.txt\n");
   ASSERT_EQ(whole.status, 0);
   const std::string searched = " Search name\r\n";
@@ -219,9 +207,8 @@ TEST(Memory, RoomForTheTableButNotTheSearchStillWritesEveryRow) {
   bool table_without_search = false;
   for (long limit = 900'000; limit <= 1'500'000; limit += 10'000) {
     SCOPED_TRACE(limit);
-    RunResult run = run_museums(
-        dir, "k.txt\n",
-        {.environment = *fault_environment("MUSEUMS_FAULT_ALLOC_ABOVE=" + std::to_string(limit))});
+    RunResult run =
+        run_museums(dir, "k.txt\n", *under_fault("MUSEUMS_FAULT_ALLOC_ABOVE=" + std::to_string(limit)));
     if (run.status == 0) {
       EXPECT_EQ(run.console, whole.console);
       EXPECT_EQ(run.report, whole.report);
@@ -240,11 +227,11 @@ TEST(Memory, RoomForTheTableButNotTheSearchStillWritesEveryRow) {
 // Memory gone for good once the command line's texts have failed: the
 // message is still said, with no memory for its text.
 TEST(Memory, GoneForGoodStillGivesTheMessage) {
-  auto faulty = fault_environment("MUSEUMS_FAULT_ALLOC_ABOVE=100000:then-all");
-  if (!faulty) GTEST_SKIP() << kNoShim;
+  auto options = under_fault("MUSEUMS_FAULT_ALLOC_ABOVE=100000:then-all",
+                             {.arguments = {"--check", std::string(120000, 'k')}});
+  if (!options) GTEST_SKIP() << kNoShim;
   TempDir dir;
-  RunResult run =
-      run_museums(dir, "", {.environment = *faulty, .arguments = {"--check", std::string(120000, 'k')}});
+  RunResult run = run_museums(dir, "", *options);
   EXPECT_EQ(run.errors, "museums: memory exhausted\n");
   EXPECT_EQ(run.status, 1);
 }
@@ -253,8 +240,8 @@ TEST(Memory, GoneForGoodStillGivesTheMessage) {
 // characters, the line twice its room): the file and the reason are still
 // said, not "memory exhausted" in their place.
 TEST(Memory, GoneForTheLineStillSaysTheFileAndTheReason) {
-  auto faulty = fault_environment("MUSEUMS_FAULT_ALLOC_ABOVE=150000:then-all");
-  if (!faulty) GTEST_SKIP() << kNoShim;
+  const std::string fault = "MUSEUMS_FAULT_ALLOC_ABOVE=150000:then-all";
+  if (!under_fault(fault)) GTEST_SKIP() << kNoShim;
   TempDir dir;
   const std::string name(100000, 'k');
   const std::pair<const char*, const char*> cases[] = {
@@ -263,7 +250,7 @@ TEST(Memory, GoneForTheLineStillSaysTheFileAndTheReason) {
   };
   for (const auto& [mode, reason] : cases) {
     SCOPED_TRACE(mode);
-    RunResult run = run_museums(dir, "", {.environment = *faulty, .arguments = {mode, name}});
+    RunResult run = run_museums(dir, "", *under_fault(fault, {.arguments = {mode, name}}));
     EXPECT_EQ(run.errors, "museums: " + name + ": " + reason + "\n");
     EXPECT_EQ(run.status, 1);
   }
@@ -274,9 +261,7 @@ TEST(Memory, GoneForTheLineStillSaysTheFileAndTheReason) {
 TEST(Memory, EveryAddressSpaceLimitEndsWithTheMessageOrACompleteRun) {
   if (!address_space_limit_applies()) GTEST_SKIP() << "the limit would bind the emulator or the sanitizers";
   constexpr long kStep = 4096;
-  TempDir dir;
-  dir.write("k.txt", kToy);
-  dir.write("poisk.dat", "Toy Museum\r\n");
+  CatalogueFolder dir(kToy, "Toy Museum\r\n");
   // 127: the system or the loader could not start it (the status that
   // exec failures and the loader's own errors give).
   constexpr int kNotStarted = 127;
@@ -292,7 +277,7 @@ TEST(Memory, EveryAddressSpaceLimitEndsWithTheMessageOrACompleteRun) {
     long middle = (fails + starts_at) / 2 / kStep * kStep;
     (starts(middle) ? starts_at : fails) = middle;
   }
-  const std::string complete = kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18";
+  const std::string complete = kPrompt + kToyEcho;
   int complete_in_a_row = 0;
   for (long limit = starts_at; complete_in_a_row < 16; limit += kStep) {
     SCOPED_TRACE(limit);
@@ -312,13 +297,11 @@ TEST(Memory, EveryAddressSpaceLimitEndsWithTheMessageOrACompleteRun) {
 TEST(FileSizeLimit, CutsTheReportAndEndsWithFail) {
   if (windows_program())
     GTEST_SKIP() << "a file-size limit is a POSIX resource limit, and SIGXFSZ ends wine itself";
-  TempDir dir;
-  dir.write("k.txt", kToy);
   std::string queries;
   for (int i = 0; i < 40; ++i) queries += "Toy Museum\r\n";
-  dir.write("poisk.dat", queries);
+  CatalogueFolder dir(kToy, queries);
   RunResult run = run_museums(dir, "k.txt\n", {.file_size_limit = 1024});
-  EXPECT_EQ(run.console, kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18fail");
+  EXPECT_EQ(run.console, kPrompt + kToyEcho + "fail");
   EXPECT_EQ(run.status, 1);
   ASSERT_TRUE(run.report);
   EXPECT_EQ(run.report->size(), 1024u);
@@ -338,9 +321,7 @@ TEST(Report, ThatIsTheConsoleOutputIsNotOpened) {
                     "so the console output's identity cannot be matched with the named file's";
   }
   for (bool append : {true, false}) {
-    TempDir dir;
-    dir.write("k.txt", kToy);
-    dir.write("poisk.dat", "");
+    CatalogueFolder dir(kToy);
     dir.write("res.cpp", "older report\r\n");
     RunResult run =
         run_museums(dir, "k.txt\n", {.console_path = dir.file("res.cpp"), .append_console = append});
@@ -358,12 +339,10 @@ TEST(TypedInput, LeftUnreadIsDropped) {
   } cases[] = {
       {"k.txt" + std::string(600, 'x') + "; touch INJECTED\n",
        kPrompt + "k.txtxxxxxxxxxFail to read file data"},
-      {"k.txt\nrm -rf ~\n", kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18"},
+      {"k.txt\nrm -rf ~\n", kPrompt + kToyEcho},
   };
   for (const Case& c : cases) {
-    TempDir dir;
-    dir.write("k.txt", kToy);
-    dir.write("poisk.dat", "");
+    CatalogueFolder dir(kToy);
     RunResult run = run_museums(dir, c.typed, {.type_on_terminal = true});
     EXPECT_EQ(run.console, c.console);
     EXPECT_EQ(run.unread, "");
@@ -374,15 +353,12 @@ TEST(TypedInput, LeftUnreadIsDropped) {
 // reaches the shell, as with any program.
 TEST(TypedInput, TypedDuringTheRunReachesTheShell) {
   if (windows_program()) GTEST_SKIP() << kNoUnixTerminal;
-  auto slow = fault_environment("MUSEUMS_FAULT_SLOW_OPEN=poisk.dat:1:1500");
+  auto slow = under_fault("MUSEUMS_FAULT_SLOW_OPEN=poisk.dat:1:1500",
+                          {.type_on_terminal = true, .type_delay_ms = 300, .type_later = "ls\n"});
   if (!slow) GTEST_SKIP() << kNoShim;
-  TempDir dir;
-  dir.write("k.txt", kToy);
-  dir.write("poisk.dat", "");
-  RunResult run = run_museums(
-      dir, "k.txt\n",
-      {.type_on_terminal = true, .type_delay_ms = 300, .type_later = "ls\n", .environment = *slow});
-  EXPECT_EQ(run.console, kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18");
+  CatalogueFolder dir(kToy);
+  RunResult run = run_museums(dir, "k.txt\n", *slow);
+  EXPECT_EQ(run.console, kPrompt + kToyEcho);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.unread, "ls\n");
 }
@@ -410,18 +386,16 @@ TEST(Search, StopsWhenTheReportHasFailed) {
   ASSERT_EQ(symlink("/dev/full", dir.file("res.cpp").c_str()), 0);
   RunResult run = run_museums(dir, "k.txt\n", {.timeout_seconds = 5});
   EXPECT_FALSE(run.timed_out);
-  EXPECT_EQ(run.console, kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18fail");
+  EXPECT_EQ(run.console, kPrompt + kToyEcho + "fail");
   EXPECT_EQ(run.status, 1);
 }
 
 TEST(Report, InterruptedCloseIsNoFailure) {
-  auto faulty = fault_environment("MUSEUMS_FAULT_CLOSE=res.cpp");
-  if (!faulty) GTEST_SKIP() << kNoShim;
-  TempDir dir;
-  dir.write("k.txt", kToy);
-  dir.write("poisk.dat", "Toy Museum\r\n");
-  RunResult run = run_museums(dir, "k.txt\n", {.environment = *faulty});
-  EXPECT_EQ(run.console, kPrompt + "k.txt1\r\n1\r\n\r\nToy MuseumtoysElm 1225010-18");
+  auto options = under_fault("MUSEUMS_FAULT_CLOSE=res.cpp");
+  if (!options) GTEST_SKIP() << kNoShim;
+  CatalogueFolder dir(kToy, "Toy Museum\r\n");
+  RunResult run = run_museums(dir, "k.txt\n", *options);
+  EXPECT_EQ(run.console, kPrompt + kToyEcho);
   EXPECT_EQ(run.status, 0);
 }
 

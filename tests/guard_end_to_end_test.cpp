@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/catalogue_folder.h"
 #include "tests/labelled_case.h"
 #include "tests/program_run.h"
 
@@ -106,9 +107,7 @@ TEST(ConsoleOutput, AppendedToAnInputFileIsNotReadAsData) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    TempDir dir;
-    dir.write("k.txt", kToy);
-    dir.write("poisk.dat", "Toy Museum\r\n");
+    CatalogueFolder dir(kToy, "Toy Museum\r\n");
     dir.write("res.cpp", "older report");
     std::string before = dir.read(c.console_file);
     RunResult run =
@@ -230,9 +229,7 @@ TEST(StandardStreams, ThatAreAFileReadOrWrittenAreRefusedAsByName) {
 // "-o -" is standard output in a run too, as for --export, never a file
 // named "-": the console output, refused as such, unless it is a device.
 TEST(Report, NamedDashIsStandardOutput) {
-  TempDir dir;
-  dir.write("k.txt", kToy);
-  dir.write("poisk.dat", "");
+  CatalogueFolder dir(kToy);
   RunResult to_file = run_museums(dir, "", {.arguments = {"-o", "-", "k.txt"}});
   EXPECT_EQ(to_file.status, 1);
   EXPECT_EQ(to_file.errors, "museums: -: is the console output\n");
@@ -256,9 +253,7 @@ TEST(Devices, AreNeverTheSameFile) {
   };
   for (const std::vector<std::string>& arguments : cases) {
     SCOPED_TRACE(arguments[1] + " " + arguments[arguments.size() - 2]);
-    TempDir dir;
-    dir.write("k.txt", kToy);
-    dir.write("poisk.dat", "");
+    CatalogueFolder dir(kToy);
     RunResult run = run_museums(dir, "", {.console_path = "/dev/null", .arguments = arguments});
     EXPECT_EQ(run.status, 0);
   }
@@ -303,25 +298,21 @@ TEST(Catalogue, ChangedBetweenTheTwoPassesIsNoSuccess) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    auto faulty = fault_environment("MUSEUMS_FAULT_REPLACE=k.txt:2:new.txt");
-    if (!faulty) GTEST_SKIP() << "the fault shim cannot be used in this build";
-    TempDir dir;
-    dir.write("k.txt", kToy);
+    auto options = under_fault("MUSEUMS_FAULT_REPLACE=k.txt:2:new.txt");
+    if (!options) GTEST_SKIP() << "the fault shim cannot be used in this build";
+    CatalogueFolder dir(kToy);
     dir.write("new.txt", c.replacement);
-    dir.write("poisk.dat", "");
-    RunResult run = run_museums(dir, "k.txt\n", {.environment = *faulty});
+    RunResult run = run_museums(dir, "k.txt\n", *options);
     EXPECT_EQ(run.console, kPrompt + c.console);
     EXPECT_EQ(run.status, 1);
   }
 }
 
 TEST(Catalogue, UnchangedBetweenThePassesIsASuccess) {
-  auto faulty = fault_environment("MUSEUMS_FAULT_REPLACE=k.txt:3:missing.txt");
-  if (!faulty) GTEST_SKIP() << "the fault shim cannot be used in this build";
-  TempDir dir;
-  dir.write("k.txt", kToy);
-  dir.write("poisk.dat", "");
-  RunResult run = run_museums(dir, "k.txt\n", {.environment = *faulty});
+  auto options = under_fault("MUSEUMS_FAULT_REPLACE=k.txt:3:missing.txt");
+  if (!options) GTEST_SKIP() << "the fault shim cannot be used in this build";
+  CatalogueFolder dir(kToy);
+  RunResult run = run_museums(dir, "k.txt\n", *options);
   EXPECT_EQ(run.console, kPrompt + kToyEcho);
   EXPECT_EQ(run.status, 0);
 }
@@ -332,9 +323,7 @@ TEST(Report, HeldByAnotherRunIsNotEmptied) {
   if (windows_program()) {
     GTEST_SKIP() << "the lock is taken here by a Linux process, which wine's share modes do not see";
   }
-  TempDir dir;
-  dir.write("k.txt", kToy);
-  dir.write("poisk.dat", "");
+  CatalogueFolder dir(kToy);
   dir.write("res.cpp", "the other run's report");
   int other_run = open(dir.file("res.cpp").c_str(), O_WRONLY);
   ASSERT_GE(other_run, 0);
@@ -387,10 +376,8 @@ TEST(Report, PlantedInASharedDirectoryIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    TempDir dir;
+    CatalogueFolder dir(kToy);
     ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
-    dir.write("k.txt", kToy);
-    dir.write("poisk.dat", "");
     dir.write("kept.txt", "the user's own file");
     c.plant(dir);
     RunResult run = run_museums(dir, "k.txt\n", {.timeout_seconds = 5});
@@ -439,10 +426,8 @@ TEST(Names, ThroughAnotherUsersLinkInASharedDirectoryAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    TempDir dir;
+    CatalogueFolder dir(kToy);
     ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
-    dir.write("k.txt", kToy);
-    dir.write("poisk.dat", "");
     std::filesystem::create_directory(dir.file("theirs"));
     dir.write("theirs/important", "their own file");
     dir.write("theirs/k.txt", kToy);

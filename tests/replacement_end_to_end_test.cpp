@@ -41,6 +41,11 @@ mode_t mode_of(const std::string& path) {
   return info.st_mode & 07777;
 }
 
+// The run that most cases make: k.txt exported as CSV to output.
+RunResult export_to(const TempDir& dir, const std::string& output) {
+  return run_museums(dir, "", {.arguments = {"--export=csv", "-o", output, "k.txt"}});
+}
+
 // A catalogue whose export is some 100 KiB, past the limits below.
 std::string large_catalogue() {
   std::string catalogue;
@@ -114,7 +119,7 @@ TEST(Replace, KeepsThePermissions) {
     dir.write("k.txt", kToy);
     dir.write("out.csv", kOld);
     ASSERT_EQ(chmod(dir.file("out.csv").c_str(), mode), 0);
-    RunResult run = run_museums(dir, "", {.arguments = {"--export=csv", "-o", "out.csv", "k.txt"}});
+    RunResult run = export_to(dir, "out.csv");
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(dir.read("out.csv"), kToyCsv);
     if (!windows_program()) {
@@ -124,7 +129,7 @@ TEST(Replace, KeepsThePermissions) {
   }
   TempDir dir;
   dir.write("k.txt", kToy);
-  RunResult run = run_museums(dir, "", {.arguments = {"--export=csv", "-o", "new.csv", "k.txt"}});
+  RunResult run = export_to(dir, "new.csv");
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(dir.read("new.csv"), kToyCsv);
   mode_t mask = umask(0);
@@ -146,7 +151,7 @@ TEST(Replace, KeepsALinkAndReplacesTheFileItNames) {
   dir.write("shelf/out.csv", kOld);
   ASSERT_EQ(symlink("shelf/out.csv", dir.file("link.csv").c_str()), 0);
   ASSERT_EQ(link(dir.file("shelf/out.csv").c_str(), dir.file("other.csv").c_str()), 0);
-  RunResult run = run_museums(dir, "", {.arguments = {"--export=csv", "-o", "link.csv", "k.txt"}});
+  RunResult run = export_to(dir, "link.csv");
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.csv")));
   EXPECT_EQ(dir.read("shelf/out.csv"), kToyCsv);
@@ -155,7 +160,7 @@ TEST(Replace, KeepsALinkAndReplacesTheFileItNames) {
   EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"k.txt", "shelf", "link.csv", "other.csv"}));
 
   ASSERT_EQ(symlink("shelf/none.csv", dir.file("dangling.csv").c_str()), 0);
-  RunResult dangling = run_museums(dir, "", {.arguments = {"--export=csv", "-o", "dangling.csv", "k.txt"}});
+  RunResult dangling = export_to(dir, "dangling.csv");
   EXPECT_EQ(dangling.status, 1);
   EXPECT_EQ(dangling.errors, "museums: dangling.csv: cannot be written: No such file or directory\n");
   EXPECT_TRUE(std::filesystem::is_symlink(dir.file("dangling.csv")));
@@ -167,7 +172,7 @@ TEST(Replace, NotForAFifoOrADeviceWrittenInPlace) {
   if (windows_program()) GTEST_SKIP() << "Windows refuses a device's name as an output (WindowsDevices)";
   TempDir dir;
   dir.write("k.txt", kToy);
-  RunResult to_stdout = run_museums(dir, "", {.arguments = {"--export=csv", "-o", "/dev/stdout", "k.txt"}});
+  RunResult to_stdout = export_to(dir, "/dev/stdout");
   EXPECT_EQ(to_stdout.console, kToyCsv);
   EXPECT_EQ(to_stdout.status, 0) << to_stdout.errors;
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"k.txt"});
@@ -184,7 +189,7 @@ TEST(Replace, NotForAFifoOrADeviceWrittenInPlace) {
     }
     _exit(0);
   }
-  RunResult to_fifo = run_museums(dir, "", {.arguments = {"--export=csv", "-o", "pipe", "k.txt"}});
+  RunResult to_fifo = export_to(dir, "pipe");
   int status = 0;
   waitpid(reader, &status, 0);
   EXPECT_EQ(to_fifo.status, 0) << to_fifo.errors;
@@ -200,7 +205,7 @@ TEST(Replace, NeverAReadOnlyFile) {
   dir.write("k.txt", kToy);
   dir.write("out.csv", kOld);
   ASSERT_EQ(chmod(dir.file("out.csv").c_str(), 0444), 0);
-  RunResult run = run_museums(dir, "", {.arguments = {"--export=csv", "-o", "out.csv", "k.txt"}});
+  RunResult run = export_to(dir, "out.csv");
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.errors, StartsWith("museums: out.csv: "));
   EXPECT_EQ(dir.read("out.csv"), kOld);
@@ -215,7 +220,7 @@ TEST(Replace, NeverWhileAnotherRunWritesTheFile) {
   dir.write("out.csv", kOld);
   int held = open(dir.file("out.csv").c_str(), O_WRONLY);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
-  RunResult run = run_museums(dir, "", {.arguments = {"--export=csv", "-o", "out.csv", "k.txt"}});
+  RunResult run = export_to(dir, "out.csv");
   close(held);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors, "museums: out.csv: cannot be written: is being written by another run\n");
@@ -256,7 +261,7 @@ TEST(Replace, NeverWhatAnotherUserPlantedInASharedDirectory) {
     dir.write("out.csv", kOld);
     c.plant(dir);
     std::set<std::string> before = names_in(dir.path());
-    RunResult run = run_museums(dir, "", {.arguments = {"--export=csv", "-o", c.output, "k.txt"}});
+    RunResult run = export_to(dir, c.output);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, std::string("museums: ") + c.output + ": cannot be written: Permission denied\n");
     EXPECT_EQ(dir.read("out.csv"), kOld);

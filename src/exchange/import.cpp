@@ -248,11 +248,11 @@ class Decoding {
   std::optional<std::size_t> substituted_line_;
 };
 
-// Reads the file to its end, a block at a time; false on a read error.
-bool read_through(platform::Handle file, Decoding& decoding) {
+// Reads the bytes to their end, a block at a time; false on a read error.
+bool read_through(const CsvBytes& bytes, Decoding& decoding) {
   std::vector<unsigned char> block(std::size_t(64) << 10);
   for (;;) {
-    std::ptrdiff_t n = platform::read(file, block.data(), block.size());
+    std::ptrdiff_t n = bytes(block.data(), block.size());
     if (n < 0) return false;
     if (n == 0) break;
     decoding.read(block.data(), std::size_t(n));
@@ -263,12 +263,14 @@ bool read_through(platform::Handle file, Decoding& decoding) {
 
 }  // namespace
 
-Imported import_csv(std::string_view name, platform::Handle file, charsets::Charset charset) {
+Imported import_csv(std::string_view name, const CsvBytes& bytes, charsets::Charset charset) {
   Imported result;
   Importer importer(name, result);
   CsvReader reader(importer);
   Decoding decoding(charset, reader);
-  if (!read_through(file, decoding)) {
+  if (!read_through(bytes, decoding)) {
+    // The records refused before it are no verdict on a CSV not read whole.
+    result.errors.clear();
     result.read_failed = true;
     return result;
   }

@@ -7,12 +7,13 @@
 // taken, however long, costs no memory.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "charsets/charset.h"
-#include "platform/platform.h"
 
 namespace exchange {
 
@@ -22,8 +23,14 @@ struct Imported {
   bool read_failed = false;         // the file could not be read to its end; nothing else is said
 };
 
-/// The CSV of an open file, read to its end; name is the file's, for the
+/// Where the CSV's bytes come from, as they stand: no text-mode rule, since
+/// a CR or a Ctrl-Z in a field is the CSV's own. Each call fills up to room
+/// bytes of into and gives how many, 0 at the end, -1 on a read error.
+/// Whoever opened the file reads it; a test gives bytes it holds.
+using CsvBytes = std::function<std::ptrdiff_t(unsigned char* into, std::size_t room)>;
+
+/// The CSV that bytes gives, read to its end; name is the file's, for the
 /// messages.
-Imported import_csv(std::string_view name, platform::Handle file, charsets::Charset charset);
+Imported import_csv(std::string_view name, const CsvBytes& bytes, charsets::Charset charset);
 
 }  // namespace exchange

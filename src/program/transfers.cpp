@@ -111,7 +111,9 @@ ExitStatus import_catalogue(const CommandLine& line) {
     return kFailed;
   }
   charsets::Charset charset = line.read_in_named ? line.files.read_in : charsets::Charset::utf8;
-  exchange::Imported imported = exchange::import_csv(name, file, charset);
+  exchange::Imported imported = exchange::import_csv(
+      name, [file](unsigned char* into, std::size_t room) { return platform::read(file, into, room); },
+      charset);
   if (name != kStandardStream) platform::close(file);
   if (imported.read_failed) {
     console::complain(name, _("read error"));

@@ -15,7 +15,7 @@
 
 #include "records/name_index.h"
 #include "records/reader.h"
-#include "records/report.h"
+#include "records/row_store.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "records/report.h"
+#include "records/row_store.h"
 
 namespace catalogue {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "records/reader.h"
-#include "records/report.h"
+#include "records/row_store.h"
 
 namespace catalogue {
 namespace {

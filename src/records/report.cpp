@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/name_index.h"
 #include "records/row_store.h"
 #include "textio/real_render.h"
 
@@ -80,16 +79,9 @@ void write_heading(OutputStream& report) {
   }
 }
 
-void write_table(OutputStream& report, std::span<const Museum> table, PriceBounds prices,
-                 const NameIndex* rendered) {
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (rendered != nullptr) {
-      std::string_view row = rendered->row(i);
-      write_in_line(report, row.data(), row.size());
-    } else {
-      char row[kRowRoom];
-      write_in_line(report, row, build_row(table[i], row));
-    }
+void write_table(OutputStream& report, const RowStore& rows, PriceBounds prices) {
+  for (RowStore::Entry entry : rows) {
+    write_in_line(report, entry.row.data(), entry.row.size());
     line_end(report);
   }
   write_text(report, kBottom.data());

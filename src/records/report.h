@@ -2,9 +2,8 @@
 // then the lowest and the highest price.
 #pragma once
 
-#include <span>
-
 #include "records/museum.h"
+#include "records/row_store.h"
 #include "textio/output_stream.h"
 
 namespace catalogue {
@@ -13,12 +12,8 @@ namespace catalogue {
 /// headings (the old `shapka`).
 void write_heading(textio::OutputStream& report);
 
-class NameIndex;
+/// One row per museum, copied from the rows, the bottom of the frame, then
+/// the price summary, which has no line end (the old `vivod`).
+void write_table(textio::OutputStream& report, const RowStore& rows, PriceBounds prices);
 
-/// One row per museum, the bottom of the frame, then the price summary,
-/// which has no line end (the old `vivod`). The rows are copied from the
-/// index when there is one, and built afresh when its memory could not be
-/// had.
-void write_table(textio::OutputStream& report, std::span<const Museum> table, PriceBounds prices,
-                 const NameIndex* rendered);
 }  // namespace catalogue

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "records/name_index.h"
+#include "records/row_store.h"
 #include "textio/output_stream.h"
 
 namespace catalogue {
@@ -34,15 +34,18 @@ TEST(WriteTable, RowsThenTheBottomBorderThenTheSummary) {
   for (int width : {10, 11, 7, 6, 11}) want.append(std::size_t(width), '\xCD').push_back('\xCF');
   want.back() = '\xBE';
   want.append("\r\n\r\n\r\n\r\nMin price: 75.5\r\nMax price: 250");
-  // The rows copied from the index and the rows written afresh are one text.
-  std::optional<NameIndex> index = NameIndex::build(table);
-  const NameIndex* built = &*index;
-  for (const NameIndex* rendered : {built, static_cast<const NameIndex*>(nullptr)}) {
+  // The rows in a block of their own and in the table's memory are one text.
+  std::vector<Museum> unused(table.size());
+  RowStore in_block = RowStore::for_table(unused, 0);
+  std::vector<Museum> memory(table.size());
+  RowStore in_table = RowStore::in_table(memory);
+  for (RowStore* rows : {&in_block, &in_table}) {
+    for (const Museum& record : table) rows->add(record);
     char room[4096];
     textio::MemoryOutput out(room);
-    write_table(out, table, {75.5f, 250}, rendered);
+    write_table(out, *rows, {75.5f, 250});
     flush_output(out);
-    EXPECT_EQ(out.stored(), want) << (rendered ? "copied" : "afresh");
+    EXPECT_EQ(out.stored(), want) << (rows == &in_block ? "in a block" : "in the table");
   }
 }
 

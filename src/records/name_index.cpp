@@ -90,7 +90,7 @@ inline std::size_t NameIndex::slot_of(std::string_view name, std::uint64_t hash,
     std::uint32_t word = slots_[at];
     if (word == 0) return at;
     if (std::uint8_t(word) != tag) continue;
-    std::string_view stored = rows_->name_at(offset_of(word));
+    std::string_view stored = rows_.name_at(offset_of(word));
     if (stored.size() == name.size() && same_name(stored.data(), name.data(), name.size())) return at;
   }
 }
@@ -101,7 +101,7 @@ std::optional<NameIndex> NameIndex::over(RowStore& rows) {
   std::span<std::uint32_t> words = rows.lookup_words();
   std::size_t slot_count = slots_for(rows.size());
   if (words.size() < slot_count || rows.bytes_used() > kMostOffset) return {};
-  NameIndex index(rows, words.first(slot_count));
+  NameIndex index(rows.view(), words.first(slot_count));
   for (RowStore::Entry entry : rows) {
     std::uint64_t hash = hash_of(entry.name);
     std::size_t probes = 0;
@@ -113,14 +113,14 @@ std::optional<NameIndex> NameIndex::over(RowStore& rows) {
 
 std::uint64_t NameIndex::prepare(std::string_view query) const {
   std::uint64_t hash = hash_of(query);
-  rows_->prefetch(offset_of(slots_[home_of(hash)]));
+  rows_.prefetch(offset_of(slots_[home_of(hash)]));
   return hash;
 }
 
 std::string_view NameIndex::find(std::string_view query, std::uint64_t hash) const {
   std::size_t probes = 0;
   std::uint32_t word = slots_[slot_of(query, hash, probes)];
-  return word != 0 ? rows_->row_at(offset_of(word)) : std::string_view();
+  return word != 0 ? rows_.row_at(offset_of(word)) : std::string_view();
 }
 
 std::size_t NameIndex::probes_for_testing(std::string_view query) const {

@@ -48,11 +48,11 @@ class NameIndex {
   std::size_t probes_for_testing(std::string_view query) const;
 
  private:
-  NameIndex(const RowStore& rows, std::span<std::uint32_t> slots) : rows_(&rows), slots_(slots) {}
+  NameIndex(RowStore::View rows, std::span<std::uint32_t> slots) : rows_(rows), slots_(slots) {}
   std::size_t slot_of(std::string_view name, std::uint64_t hash, std::size_t& probes) const;
   std::size_t home_of(std::uint64_t hash) const;
 
-  const RowStore* rows_;
+  RowStore::View rows_;
   std::span<std::uint32_t> slots_;
 };
 

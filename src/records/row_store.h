@@ -98,23 +98,36 @@ class RowStore {
   /// Where the entries end: every entry's offset is below it.
   std::size_t bytes_used() const { return bytes_used_; }
 
-  std::string_view name_at(std::uint32_t offset) const {
-    const char* entry = bytes_ + offset;
-    return {entry + kEntryHead, std::uint8_t(entry[0])};
-  }
-  std::string_view row_at(std::uint32_t offset) const {
-    const char* entry = bytes_ + offset;
-    return {entry + kEntryHead + std::uint8_t(entry[0]), std::uint8_t(entry[1])};
-  }
+  /// The entries as a lookup reads them, by their offsets; a copy of where
+  /// they lie, so that its holder reaches an entry with one load less than
+  /// through the store.
+  class View {
+   public:
+    std::string_view name_at(std::uint32_t offset) const {
+      const char* entry = bytes_ + offset;
+      return {entry + kEntryHead, std::uint8_t(entry[0])};
+    }
+    std::string_view row_at(std::uint32_t offset) const {
+      const char* entry = bytes_ + offset;
+      return {entry + kEntryHead + std::uint8_t(entry[0]), std::uint8_t(entry[1])};
+    }
 
-  /// Asks memory for the entry's first two cache lines, which hold most of
-  /// it, so that they can arrive while other work goes on; offset 0 asks
-  /// for the first, which costs nothing.
-  void prefetch(std::uint32_t offset) const {
-    constexpr std::size_t kCacheLine = 64;  // on every target
-    __builtin_prefetch(bytes_ + offset);
-    __builtin_prefetch(bytes_ + offset + kCacheLine);
-  }
+    /// Asks memory for the entry's first two cache lines, which hold most
+    /// of it, so that they can arrive while other work goes on; offset 0
+    /// asks for the first, which costs nothing.
+    void prefetch(std::uint32_t offset) const {
+      constexpr std::size_t kCacheLine = 64;  // on every target
+      __builtin_prefetch(bytes_ + offset);
+      __builtin_prefetch(bytes_ + offset + kCacheLine);
+    }
+
+   private:
+    friend class RowStore;
+    explicit View(const char* bytes) : bytes_(bytes) {}
+    const char* bytes_;
+  };
+
+  View view() const { return View(bytes_); }
 
  private:
   static constexpr std::size_t kEntryHead = 2;

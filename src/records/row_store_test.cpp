@@ -109,8 +109,8 @@ TEST(RowStore, GivesEachNameAndRowInTableOrderInEitherMemory) {
         ASSERT_LT(i, count);
         EXPECT_EQ(entry.name, records[i].name);
         EXPECT_EQ(entry.row, built_row(records[i]));
-        EXPECT_EQ(rows.name_at(entry.offset), entry.name);
-        EXPECT_EQ(rows.row_at(entry.offset), entry.row);
+        EXPECT_EQ(rows.view().name_at(entry.offset), entry.name);
+        EXPECT_EQ(rows.view().row_at(entry.offset), entry.row);
         EXPECT_NE(entry.offset, 0u);
         EXPECT_LT(entry.offset, rows.bytes_used());
         ++i;

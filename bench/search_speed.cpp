@@ -15,7 +15,7 @@
 
 #include "records/name_index.h"
 #include "records/reader.h"
-#include "records/report.h"
+#include "records/row_store.h"
 
 namespace {
 
@@ -86,7 +86,10 @@ double per_query(const std::vector<std::string>& all, int step, Answer answer) {
 int main() {
   std::vector<Museum> table = full_table();
   std::vector<std::string> all = queries();
-  std::optional<catalogue::NameIndex> built = catalogue::NameIndex::build(table);
+  catalogue::RowStore rows =
+      catalogue::RowStore::for_table(table, catalogue::NameIndex::slots_for(table.size()));
+  for (const Museum& record : table) rows.add(record);
+  std::optional<catalogue::NameIndex> built = catalogue::NameIndex::over(rows);
   if (!built) return 1;
   const catalogue::NameIndex& index = *built;
   for (std::size_t i = 0; i < all.size(); i += kSampleStep) {

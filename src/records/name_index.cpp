@@ -2,26 +2,15 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
-#include "records/report.h"
-
 namespace catalogue {
 namespace {
 
 constexpr std::size_t kSmallestTable = 16;
 constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;  // 2^64 / golden ratio
 
-// Text fields, six bars and a price's work area: a row's length fits a
-// byte, so an entry can say it in one.
-static_assert(kLongestRow <= UINT8_MAX);
-
-// A record's entry in the bytes: the name's length and the row's, a byte
-// each, then the name and its row. A slot's word is the entry's offset in
-// the bytes above the high byte of the name's hash, its tag; no entry
-// starts at the first byte, so a zero word is an empty slot.
-constexpr std::size_t kEntryHead = 2;
-constexpr std::size_t kFirstEntry = 1;
-constexpr std::size_t kCacheLine = 64;                           // on every target
+// A slot's word is the entry's offset in the rows above the high byte of
+// the name's hash, its tag; no entry starts at offset 0, so a zero word is
+// an empty slot.
 constexpr std::size_t kMostOffset = (std::size_t(1) << 24) - 1;  // what a slot's 24 bits hold
 
 std::uint32_t slot_word(std::size_t offset, std::uint8_t tag) { return std::uint32_t(offset) << 8 | tag; }
@@ -88,7 +77,7 @@ std::uint8_t tag_of(std::uint64_t hash) { return std::uint8_t(hash >> 56); }
 
 // Maps the low half of the hash onto the table without a division.
 std::size_t NameIndex::home_of(std::uint64_t hash) const {
-  return std::size_t((hash & 0xFFFFFFFFu) * slot_count_ >> 32);
+  return std::size_t((hash & 0xFFFFFFFFu) * slots_.size() >> 32);
 }
 
 // The slot that holds the name, or the empty slot where it would go;
@@ -96,88 +85,42 @@ std::size_t NameIndex::home_of(std::uint64_t hash) const {
 // call and the count.
 inline std::size_t NameIndex::slot_of(std::string_view name, std::uint64_t hash, std::size_t& probes) const {
   std::uint8_t tag = tag_of(hash);
-  for (std::size_t at = home_of(hash);; at = at + 1 == slot_count_ ? 0 : at + 1) {
+  for (std::size_t at = home_of(hash);; at = at + 1 == slots_.size() ? 0 : at + 1) {
     ++probes;
     std::uint32_t word = slots_[at];
     if (word == 0) return at;
     if (std::uint8_t(word) != tag) continue;
-    const char* entry = bytes_ + offset_of(word);
-    if (std::uint8_t(entry[0]) == name.size() && same_name(entry + kEntryHead, name.data(), name.size())) {
-      return at;
-    }
+    std::string_view stored = rows_.name_at(offset_of(word));
+    if (stored.size() == name.size() && same_name(stored.data(), name.data(), name.size())) return at;
   }
 }
 
-std::string_view NameIndex::row_at(std::uint32_t offset) const {
-  const char* entry = bytes_ + offset;
-  return {entry + kEntryHead + std::uint8_t(entry[0]), std::uint8_t(entry[1])};
-}
+std::size_t NameIndex::slots_for(std::size_t records) { return kSmallestTable + 4 * records; }
 
-std::optional<NameIndex> NameIndex::with_room_for(std::size_t records) {
-  NameIndex index;
-  index.slot_count_ = kSmallestTable + 4 * records;
-  // Room for the longest of every entry: what is not written of it is
-  // never touched, and costs no memory that the system has to give beyond
-  // the rest of the last huge page used.
-  std::size_t room =
-      kFirstEntry + records * (kEntryHead + sizeof(Museum::name) + kLongestRow) + (kRowRoom - kLongestRow);
-  if (room > kMostOffset) return {};  // more records than a catalogue's count holds
-  std::size_t slots_size = index.slot_count_ * sizeof(std::uint32_t);
-  std::size_t records_size = records * sizeof(std::uint32_t);
-  std::size_t used = slots_size + records_size + room;
-  index.block_ = allocate<unsigned char>(platform::kHugePage + used);
-  if (!index.block_) return {};
-  auto start = reinterpret_cast<std::uintptr_t>(index.block_.get());
-  unsigned char* first =
-      index.block_.get() + ((platform::kHugePage - start % platform::kHugePage) % platform::kHugePage);
-  index.slots_ = reinterpret_cast<std::uint32_t*>(first);
-  index.records_ = index.slots_ + index.slot_count_;
-  index.bytes_ = reinterpret_cast<char*>(index.records_ + records);
-  index.bytes_used_ = kFirstEntry;
-  platform::advise_huge_pages(first, used);
-  return index;
-}
-
-void NameIndex::add(const Museum& record) {
-  std::string_view name = record.name;
-  char* entry = bytes_ + bytes_used_;
-  std::memcpy(entry + kEntryHead, name.data(), name.size());
-  std::size_t row_length = build_row(record, entry + kEntryHead + name.size());
-  entry[0] = char(name.size());
-  entry[1] = char(row_length);
-  records_[added_++] = std::uint32_t(bytes_used_);
-  std::uint64_t hash = hash_of(name);
-  std::size_t probes = 0;
-  std::uint32_t& word = slots_[slot_of(name, hash, probes)];
-  if (word == 0) word = slot_word(bytes_used_, tag_of(hash));
-  bytes_used_ += kEntryHead + name.size() + row_length;
-}
-
-std::optional<NameIndex> NameIndex::build(std::span<const Museum> table) {
-  std::optional<NameIndex> index = with_room_for(table.size());
-  if (index) {
-    for (const Museum& record : table) index->add(record);
+std::optional<NameIndex> NameIndex::over(RowStore& rows) {
+  std::span<std::uint32_t> words = rows.lookup_words();
+  std::size_t slot_count = slots_for(rows.size());
+  if (words.size() < slot_count || rows.bytes_used() > kMostOffset) return {};
+  NameIndex index(rows.view(), words.first(slot_count));
+  for (RowStore::Entry entry : rows) {
+    std::uint64_t hash = hash_of(entry.name);
+    std::size_t probes = 0;
+    std::uint32_t& word = index.slots_[index.slot_of(entry.name, hash, probes)];
+    if (word == 0) word = slot_word(entry.offset, tag_of(hash));
   }
   return index;
 }
-
-std::string_view NameIndex::row(std::size_t record) const { return row_at(records_[record]); }
 
 std::uint64_t NameIndex::prepare(std::string_view query) const {
   std::uint64_t hash = hash_of(query);
-  const std::uint32_t* home = slots_ + home_of(hash);
-  // The entry's first two cache lines, which hold most of it; an empty
-  // slot's offset 0 asks for the block's first, which costs nothing.
-  const char* entry = bytes_ + offset_of(*home);
-  __builtin_prefetch(entry);
-  __builtin_prefetch(entry + kCacheLine);
+  rows_.prefetch(offset_of(slots_[home_of(hash)]));
   return hash;
 }
 
 std::string_view NameIndex::find(std::string_view query, std::uint64_t hash) const {
   std::size_t probes = 0;
   std::uint32_t word = slots_[slot_of(query, hash, probes)];
-  return word != 0 ? row_at(offset_of(word)) : std::string_view();
+  return word != 0 ? rows_.row_at(offset_of(word)) : std::string_view();
 }
 
 std::size_t NameIndex::probes_for_testing(std::string_view query) const {

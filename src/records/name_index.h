@@ -1,7 +1,6 @@
-// The table's rows, rendered once for the table and the search, and the
-// answers of the name search: every distinct name in use with the row of
-// its first record, found in constant time. Of records with equal names the
-// first is kept, as a search in table order finds it. A search in table
+// The answers of the name search: every distinct name in use with the row
+// of its first record, found in constant time. Of records with equal names
+// the first is kept, as a search in table order finds it. A search in table
 // order costs a pass over the table for every query; bench/search_speed
 // measures the two.
 #pragma once
@@ -12,8 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "records/allocation.h"
-#include "records/museum.h"
+#include "records/row_store.h"
 
 namespace catalogue {
 
@@ -21,23 +19,17 @@ namespace catalogue {
 /// name that no record has (a quarter of what clerks look up) is told
 /// after a slot or two. A slot is one 32-bit word, so that the slots of a
 /// full table (512 KiB) stay in a core's cache beside what the streams
-/// move; the names and rows are in one block of bytes.
+/// move; the slots are the rows' lookup words, in the block of the names
+/// and rows.
 class NameIndex {
  public:
-  /// Every record's row and the index of the table's names; of equal names
-  /// the first record's row. Nothing when the memory for it cannot be had.
-  static std::optional<NameIndex> build(std::span<const Museum> table);
+  /// The lookup words that the rows of that many records must hold.
+  static std::size_t slots_for(std::size_t records);
 
-  /// Room for the rows and names of that many records, given in table
-  /// order by add, so that a reader can hand each over as it reads it.
-  /// Nothing when the memory for it cannot be had.
-  static std::optional<NameIndex> with_room_for(std::size_t records);
-
-  /// The next record's row and name; at most as many as there is room for.
-  void add(const Museum& record);
-
-  /// The table row of a record, as build_row builds it.
-  std::string_view row(std::size_t record) const;
+  /// The index of the rows' names, in their lookup words; of equal names
+  /// the first record's row. Nothing when the rows hold too few words (as
+  /// where their block could not be had).
+  static std::optional<NameIndex> over(RowStore& rows);
 
   /// The query's hash, which find takes, with what its lookup will read
   /// asked of memory: the home slot and the entry it holds, so that they
@@ -56,21 +48,12 @@ class NameIndex {
   std::size_t probes_for_testing(std::string_view query) const;
 
  private:
-  NameIndex() = default;
+  NameIndex(RowStore::View rows, std::span<std::uint32_t> slots) : rows_(rows), slots_(slots) {}
   std::size_t slot_of(std::string_view name, std::uint64_t hash, std::size_t& probes) const;
   std::size_t home_of(std::uint64_t hash) const;
-  std::string_view row_at(std::uint32_t offset) const;
 
-  // The slots, the records' offsets and the bytes, in one block from its
-  // first huge page boundary on, so that what is read at random lies in
-  // whole huge pages.
-  Allocated<unsigned char> block_;
-  std::uint32_t* slots_ = nullptr;
-  std::size_t slot_count_ = 0;
-  std::uint32_t* records_ = nullptr;  // the offset of every record's entry, in table order
-  char* bytes_ = nullptr;
-  std::size_t added_ = 0;
-  std::size_t bytes_used_ = 0;
+  RowStore::View rows_;
+  std::span<std::uint32_t> slots_;
 };
 
 }  // namespace catalogue

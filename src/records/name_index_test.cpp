@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "records/reader.h"
-#include "records/report.h"
+#include "records/row_store.h"
 
 namespace catalogue {
 namespace {
@@ -18,6 +18,14 @@ namespace {
 std::string row_of(const Museum& r) {
   char room[kRowRoom];
   return std::string(room, build_row(r, room));
+}
+
+// The rows of the table, with room for the index of their names; the
+// table's own memory is left as it is while a block holds the rows.
+RowStore rows_of(std::vector<Museum>& table) {
+  RowStore rows = RowStore::for_table(table, NameIndex::slots_for(table.size()));
+  for (const Museum& record : table) rows.add(record);
+  return rows;
 }
 
 // What a search of the table in order answers.
@@ -43,7 +51,8 @@ TEST(NameIndex, AnswersAsASearchInTableOrder) {
     char* name = table[7 * n + 1].name;
     name[every_length.copy(name, n)] = '\0';
   }
-  std::optional<NameIndex> built = NameIndex::build(table);
+  RowStore rows = rows_of(table);
+  std::optional<NameIndex> built = NameIndex::over(rows);
   ASSERT_TRUE(built);
   const NameIndex& index = *built;
   std::vector<std::string> queries = {"", "Museum", "Museum 1 ", "museum 1", "\xFF\x80 18 characters."};
@@ -56,10 +65,25 @@ TEST(NameIndex, AnswersAsASearchInTableOrder) {
 }
 
 TEST(NameIndex, EmptyTableFindsNothing) {
-  std::optional<NameIndex> built = NameIndex::build({});
+  std::vector<Museum> table;
+  RowStore rows = rows_of(table);
+  std::optional<NameIndex> built = NameIndex::over(rows);
   ASSERT_TRUE(built);
   const NameIndex& index = *built;
   EXPECT_TRUE(index.find("Toy Museum").empty());
+}
+
+// Rows without room for the slots, as in the table's memory, or with too
+// few for their count, have no index.
+TEST(NameIndex, NoneOverRowsWithTooFewWords) {
+  std::vector<Museum> table(3);
+  std::vector<Museum> memory(table.size());
+  RowStore in_table = RowStore::in_table(memory);
+  RowStore short_of_one = RowStore::for_table(table, NameIndex::slots_for(table.size()) - 1);
+  for (RowStore* rows : {&in_table, &short_of_one}) {
+    for (const Museum& record : table) rows->add(record);
+    EXPECT_FALSE(NameIndex::over(*rows));
+  }
 }
 
 // What keeps the search fast, without a clock: on a full table, a quarter
@@ -72,7 +96,8 @@ TEST(NameIndex, FullTableLookupsProbeFewSlots) {
   for (int i = 0; i < kMostLines; ++i) {
     std::snprintf(table[i].name, sizeof table[i].name, "Museum %05d", i);
   }
-  std::optional<NameIndex> built = NameIndex::build(table);
+  RowStore rows = rows_of(table);
+  std::optional<NameIndex> built = NameIndex::over(rows);
   ASSERT_TRUE(built);
   const NameIndex& index = *built;
   struct Form {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "records/name_index.h"
+#include "records/row_store.h"
 #include "textio/output_stream.h"
 
 namespace catalogue {
@@ -22,55 +22,6 @@ Museum museum(const char* name, const char* kind, const char* address, float pri
   return m;
 }
 
-std::string built_row(const Museum& m) {
-  char room[kRowRoom];
-  return std::string(room, build_row(m, room));
-}
-
-// The row as the stream's own writes give it: a bar, then each field in
-// its column's width, the price by the real write, each followed by a bar.
-std::string streamed_row(const Museum& m) {
-  char room[4096];
-  textio::MemoryOutput out(room);
-  write_char(out, '\xB3');
-  const char* texts[] = {m.name, m.kind, m.address, nullptr, m.hours};
-  const std::int16_t widths[] = {10, 11, 7, 6, 11};
-  for (int i = 0; i < 5; ++i) {
-    set_width(out, widths[i]);
-    if (texts[i] != nullptr) {
-      write_text(out, texts[i]);
-    } else {
-      write_real(out, m.price);
-    }
-    write_char(out, '\xB3');
-  }
-  flush_output(out);
-  return std::string(out.stored());
-}
-
-TEST(WriteRow, RightAlignsEachFieldInItsWidthAndNeverCuts) {
-  std::string row = built_row(museum("Zoological Museum", "nature", "Elm 12", 99.99f, "11-18"));
-  EXPECT_EQ(row,
-            "\xB3Zoological Museum\xB3     nature\xB3 Elm 12\xB3"
-            "99.989998\xB3      11-18\xB3");
-}
-
-// The row built in place is the row the stream's field widths give,
-// whatever its fields.
-TEST(BuildRow, GivesTheBytesOfTheStreamsFieldWidths) {
-  const std::vector<Museum> cases = {
-      museum("Zoological Museum", "nature", "Elm 12", 99.99f, "11-18"),
-      museum("", "", "", 0, ""),
-      museum("A name that is long", "kind too long", "address longer", -1.5f, std::string(79, 'h').c_str()),
-      museum("Big", "b", "c", 3.4e38f, "x"),
-      museum("Small", "b", "c", -1e-30f, "x"),
-      museum("Exact", "b", "c", 123456.7f, "x"),
-  };
-  for (const Museum& m : cases) {
-    EXPECT_EQ(built_row(m), streamed_row(m)) << m.name;
-  }
-}
-
 // The table ends with the bottom border and a line end; the summary after
 // it has none of its own.
 TEST(WriteTable, RowsThenTheBottomBorderThenTheSummary) {
@@ -83,15 +34,18 @@ TEST(WriteTable, RowsThenTheBottomBorderThenTheSummary) {
   for (int width : {10, 11, 7, 6, 11}) want.append(std::size_t(width), '\xCD').push_back('\xCF');
   want.back() = '\xBE';
   want.append("\r\n\r\n\r\n\r\nMin price: 75.5\r\nMax price: 250");
-  // The rows copied from the index and the rows written afresh are one text.
-  std::optional<NameIndex> index = NameIndex::build(table);
-  const NameIndex* built = &*index;
-  for (const NameIndex* rendered : {built, static_cast<const NameIndex*>(nullptr)}) {
+  // The rows in a block of their own and in the table's memory are one text.
+  std::vector<Museum> unused(table.size());
+  RowStore in_block = RowStore::for_table(unused, 0);
+  std::vector<Museum> memory(table.size());
+  RowStore in_table = RowStore::in_table(memory);
+  for (RowStore* rows : {&in_block, &in_table}) {
+    for (const Museum& record : table) rows->add(record);
     char room[4096];
     textio::MemoryOutput out(room);
-    write_table(out, table, {75.5f, 250}, rendered);
+    write_table(out, *rows, {75.5f, 250});
     flush_output(out);
-    EXPECT_EQ(out.stored(), want) << (rendered ? "copied" : "afresh");
+    EXPECT_EQ(out.stored(), want) << (rows == &in_block ? "in a block" : "in the table");
   }
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "records/name_index.h"
+
 namespace catalogue {
 namespace {
 
@@ -33,9 +35,12 @@ void answer(const NameIndex& index, const Query& prepared, OutputStream& report)
 
 }  // namespace
 
-bool answer_queries(textio::InputStream& queries, OutputStream& report, const NameIndex* index) {
+std::size_t search_room(std::size_t records) { return NameIndex::slots_for(records); }
+
+bool answer_queries(textio::InputStream& queries, OutputStream& report, RowStore& rows) {
   write_text(report, "\n\n Search name\n");
-  if (index == nullptr) return false;
+  std::optional<NameIndex> index = NameIndex::over(rows);
+  if (!index) return false;
   char copy[kQueryCapacity];
   // Each query is read and prepared before the one before it is answered,
   // in place, where the buffer holds it, so that its slot and entry come

@@ -3,9 +3,10 @@
 // no-data line. Works on open streams; the files are the run's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-#include "records/name_index.h"
+#include "records/row_store.h"
 #include "textio/input_stream.h"
 #include "textio/output_stream.h"
 
@@ -14,9 +15,14 @@ namespace catalogue {
 /// The bounded line read's capacity for a query: at most 19 characters.
 inline constexpr std::int16_t kQueryCapacity = 20;
 
+/// The lookup words that the search needs the rows of that many records
+/// to hold, for the index of their names.
+std::size_t search_room(std::size_t records);
+
 /// The search heading, then one answer per line of the open query stream,
-/// until its data ends or the report fails; false, after the heading, when
-/// there is no index (its memory could not be had).
-bool answer_queries(textio::InputStream& queries, textio::OutputStream& report, const NameIndex* index);
+/// until its data ends or the report fails, from the index of the rows'
+/// names, made in their lookup words; false, after the heading, when they
+/// hold too few (their memory could not be had).
+bool answer_queries(textio::InputStream& queries, textio::OutputStream& report, RowStore& rows);
 
 }  // namespace catalogue

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "records/name_index.h"
+#include "records/row_store.h"
 #include "textio/input_stream.h"
 #include "textio/output_stream.h"
 
@@ -25,18 +26,22 @@ std::vector<Museum> table_of(const char* name) {
   return table;
 }
 
+// The rows of the table, with the room that the search needs; the table's
+// own memory is left as it is while a block holds the rows.
+RowStore rows_of(std::vector<Museum>& table) {
+  RowStore rows = RowStore::for_table(table, search_room(table.size()));
+  for (const Museum& record : table) rows.add(record);
+  return rows;
+}
+
 // The report's bytes that answer_queries writes for the query lines, with
-// the name index of the table.
-std::string answers_to(std::string_view lines, std::span<const Museum> table) {
-  std::optional<NameIndex> index = NameIndex::build(table);
-  if (!index) {
-    ADD_FAILURE() << "no index";
-    return {};
-  }
+// the rows of the table.
+std::string answers_to(std::string_view lines, std::vector<Museum> table) {
+  RowStore rows = rows_of(table);
   std::vector<char> room(1 << 20);
   textio::MemoryInput queries(lines);
   textio::MemoryOutput report(room);
-  answer_queries(queries, report, &*index);
+  EXPECT_TRUE(answer_queries(queries, report, rows));
   flush_output(report);
   EXPECT_FALSE(is_failure(report.state()));
   return std::string(report.stored());
@@ -65,8 +70,9 @@ TEST(AnswerQueries, StopsWhenTheReportFailsInTheMiddle) {
   textio::MemoryInput queries(many);
   char room[600];
   textio::MemoryOutput report(room);
-  std::optional<NameIndex> index = NameIndex::build({});
-  answer_queries(queries, report, &*index);
+  std::vector<Museum> table;
+  RowStore rows = rows_of(table);
+  answer_queries(queries, report, rows);
   EXPECT_TRUE(is_failure(report.state()));
   EXPECT_FALSE(is_eof(queries.state()));
   EXPECT_LE(report.stored().size(), sizeof room);
@@ -106,7 +112,8 @@ TEST(AnswerQueries, ManyBlocksAnswerAsOneReadAndOneLookupAtATime) {
     }
     lines += dice() % 2 == 0 ? "\r\n" : "\n";
   }
-  std::optional<NameIndex> index = NameIndex::build(table);
+  RowStore rows = rows_of(table);
+  std::optional<NameIndex> index = NameIndex::over(rows);
   ASSERT_TRUE(index);
   std::vector<char> expected_room(1 << 20);
   textio::MemoryInput one_at_a_time(lines);
@@ -132,11 +139,17 @@ TEST(AnswerQueries, ManyBlocksAnswerAsOneReadAndOneLookupAtATime) {
   EXPECT_EQ(answers_to(lines, table), expected.stored());
 }
 
-TEST(AnswerQueries, WithoutAnIndexTheHeadingAlone) {
+// Rows in the table's memory have no room for the index: the heading
+// alone, though a row would answer.
+TEST(AnswerQueries, WithoutRoomForTheIndexTheHeadingAlone) {
+  std::vector<Museum> table = table_of("Toy Museum");
+  std::vector<Museum> memory(table.size());
+  RowStore rows = RowStore::in_table(memory);
+  rows.add(table[0]);
   textio::MemoryInput queries("Toy Museum\r\n");
   char room[100];
   textio::MemoryOutput report(room);
-  EXPECT_FALSE(answer_queries(queries, report, nullptr));
+  EXPECT_FALSE(answer_queries(queries, report, rows));
   flush_output(report);
   EXPECT_EQ(report.stored(), "\r\n\r\n Search name\r\n");
 }

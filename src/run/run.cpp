@@ -19,9 +19,9 @@
 #include "platform/i18n.h"
 #include "records/allocation.h"
 #include "records/catalogue_file.h"
-#include "records/name_index.h"
 #include "records/reader.h"
 #include "records/report.h"
+#include "records/row_store.h"
 #include "records/search.h"
 #include "run/guards.h"
 #include "run/messages.h"
@@ -43,13 +43,12 @@ struct Run {
 
   const console::Console& console;
   const RunFiles& files;
-  Allocated<Museum> records;  // one per counted line; filled only where there is no index
+  Allocated<Museum> records;  // one per counted line; the rows' memory where theirs cannot be had
   std::size_t record_count = 0;
   std::span<Museum> table() const { return {records.get(), record_count}; }
   PriceBounds prices;
-  // The rows, rendered once, and the names to search; none when the memory
-  // for them could not be had, which only the search reports.
-  std::optional<NameIndex> index;
+  // The rows, rendered once, and the names to search, from the count on.
+  std::optional<RowStore> rows;
   // Read twice: by name, or standard input held for both passes.
   std::string held_catalogue;
   std::optional<CatalogueSource> source;
@@ -178,14 +177,14 @@ Outcome open_report_and_catalogue(Run& run, const char* name) {
   return {};
 }
 
-// Each record's row and name into the index as it is read.
-class IndexSink final : public RecordObserver {
+// Each record's row and name into the rows as it is read.
+class RowSink final : public RecordObserver {
  public:
-  explicit IndexSink(NameIndex& index) : index_(index) {}
-  void keep(const Museum& record) { index_.add(record); }
+  explicit RowSink(RowStore& rows) : rows_(rows) {}
+  void keep(const Museum& record) { rows_.add(record); }
 
  private:
-  NameIndex& index_;
+  RowStore& rows_;
 };
 
 // The first pass, on the catalogue just opened; the count is shown as a
@@ -199,12 +198,13 @@ Outcome count_catalogue(Run& run, const char* name) {
   write_char(run.console.out, '\n');
   run.record_count = std::size_t(count);
   // The table is asked for as the old program asked for it, so that a run
-  // fails for want of memory where it did; while the index takes the
-  // records as they are read, none of its pages is touched, and the system
-  // gives it no memory.
+  // fails for want of memory where it did; while the rows have a block of
+  // their own, none of its pages is touched, and the system gives it no
+  // memory. Where they have not, they are kept in it, and only the search,
+  // which has then no room for its index, says that memory ran out.
   run.records = allocate<Museum>(run.record_count);
   if (!run.records) return fail(run, Message::out_of_memory, name, _("memory exhausted"));
-  run.index = NameIndex::with_room_for(run.record_count);
+  run.rows = RowStore::for_table(run.table(), search_room(run.record_count));
   return {};
 }
 
@@ -215,15 +215,11 @@ Outcome read_catalogue(Run& run, const char* name) {
     note_failure(run, Message::catalogue_unreadable, name, _("changed while it was read"));
   write_int(run.console.out, std::int16_t(run.record_count));
   line_end(run.console.out);
-  if (run.index) {
-    Echo echo(run.console.out);
-    PriceFold prices(run.prices);
-    IndexSink rows(*run.index);
-    Tee sink(echo, prices, rows);
-    run.catalogue_file->read(run.catalogue, run.record_count, sink);
-  } else {  // the rows are built from the table, and the search reports the memory
-    read_records(run.catalogue, run.console.out, run.table(), run.prices);
-  }
+  Echo echo(run.console.out);
+  PriceFold prices(run.prices);
+  RowSink rows(*run.rows);
+  Tee sink(echo, prices, rows);
+  run.catalogue_file->read(run.catalogue, run.record_count, sink);
   close_catalogue(run, name);
   return {};
 }
@@ -250,7 +246,7 @@ Outcome search(Run& run) {
     return fail(run, Message::queries_unreadable, name,
                 _("is the report, the console output or the typed input"));
   }
-  if (!answer_queries(run.queries, run.report(), run.index ? &*run.index : nullptr)) {
+  if (!answer_queries(run.queries, run.report(), *run.rows)) {
     return fail(run, Message::out_of_memory, name, _("memory exhausted"));
   }
   if (run.queries.read_error())
@@ -278,7 +274,7 @@ Outcome run_stages(Run& run) {
   if (Outcome failed = count_catalogue(run, name)) return failed;
   if (Outcome failed = read_catalogue(run, name)) return failed;
   write_heading(run.report());
-  write_table(run.report(), run.table(), run.prices, run.index ? &*run.index : nullptr);
+  write_table(run.report(), *run.rows, run.prices);
   return search(run);
 }
 

@@ -15,13 +15,12 @@
 #include "platform/platform.h"
 #include "textio/byte_search.h"
 #include "textio/decoder.h"
+#include "textio/output_stream.h"
 #include "textio/short_copy.h"
 #include "textio/stream_state.h"
 
 namespace textio {
 
-class OutputStream;
-bool flush_output(OutputStream& s);
 class InputStream;
 
 inline constexpr std::size_t kInputBlock = 512;

@@ -46,7 +46,7 @@ class TracedInput final : public CatalogueInput {
   static constexpr std::size_t kMostSubstitutedKept = 100;
 
   /// Where the next character that a read takes stands.
-  Position position() const { return has_buffered(*this) ? last_ : next_; }
+  Position position() const { return has_buffered() ? last_ : next_; }
   /// The text of every line handed out, without line breaks and CRs.
   const std::vector<std::string>& lines() const { return lines_; }
   /// The lines, handed over when the reading is done.

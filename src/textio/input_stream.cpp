@@ -68,7 +68,7 @@ bool open_checked(FileInput& s, const char* name, Open open, Wanted wanted) {
     s.add_state(StreamState::bad);
     return false;
   }
-  attach_input(s, file);
+  s.attach(file);
   return true;
 }
 
@@ -91,81 +91,75 @@ std::ptrdiff_t MemoryInput::take(unsigned char* into, std::size_t room) {
   });
 }
 
-namespace detail {
-
-bool refill_input(InputStream& s) {
-  while (!s.data_ended_) {
-    std::ptrdiff_t got = s.take(s.raw_, kInputBlock);
+bool InputStream::refill() {
+  while (!data_ended_) {
+    std::ptrdiff_t got = take(raw_, kInputBlock);
     if (got <= 0) {  // a read error counts as the end of the data
-      s.data_ended_ = true;
+      data_ended_ = true;
       break;
     }
-    s.at_ = 0;
-    s.end_ = apply_text_mode(s.raw_, std::size_t(got), s.data_ended_, s.buffer_);
-    s.block_has_nul_ = std::memchr(s.buffer_, '\0', s.end_) != nullptr;
-    if (s.end_ > 0) return true;
+    std::size_t end = apply_text_mode(raw_, std::size_t(got), data_ended_, buffer_);
+    block_has_nul_ = std::memchr(buffer_, '\0', end) != nullptr;
+    set_buffered(end);
+    if (end > 0) return true;
   }
-  s.at_ = s.end_ = 0;
+  set_buffered(0);
   return false;
 }
-
-}  // namespace detail
 
 void InputStream::reset() {
   state_ = StreamState::good;
   data_ended_ = false;
-  at_ = end_ = 0;
+  set_buffered(0);
 }
 
 FileInput::~FileInput() {
   if (file_ != platform::kNoFile && owned_) platform::close(file_);
 }
 
-void attach_input(FileInput& s, platform::Handle file) {
-  s.file_ = file;
-  s.owned_ = false;
-  s.read_error_ = false;
-  s.reset();
+void FileInput::attach(platform::Handle file) {
+  file_ = file;
+  owned_ = false;
+  read_error_ = false;
+  reset();
 }
 
-void open_input(FileInput& s, const char* name) {
-  if (open_checked(s, name, platform::open_for_reading, is_readable)) s.owned_ = true;
+void FileInput::open(const char* name) {
+  if (open_checked(*this, name, platform::open_for_reading, is_readable)) owned_ = true;
 }
 
-void open_regular_input(FileInput& s, const char* name) {
-  if (open_checked(s, name, platform::open_for_reading_at_once, is_regular)) s.owned_ = true;
+void FileInput::open_regular(const char* name) {
+  if (open_checked(*this, name, platform::open_for_reading_at_once, is_regular)) owned_ = true;
 }
 
 // A close, successful or not, ends the file: nothing of it stays buffered.
 // Only a successful one clears the flags, so that the stream can be reused.
-void close_input(FileInput& s) {
-  if (s.file_ == platform::kNoFile) {
-    s.add_state(StreamState::failed);
+void FileInput::close() {
+  if (file_ == platform::kNoFile) {
+    add_state(StreamState::failed);
     return;
   }
-  bool closed = platform::close(s.file_);
-  s.file_ = platform::kNoFile;
-  s.owned_ = false;
-  s.drop_buffered();
+  bool closed = platform::close(file_);
+  file_ = platform::kNoFile;
+  owned_ = false;
+  drop_buffered();
   if (closed) {
-    s.clear_state();
+    clear_state();
   } else {
-    s.add_state(StreamState::failed);
+    add_state(StreamState::failed);
   }
 }
 
-int next_char(InputStream& s) {
-  if (s.state() != StreamState::good) return kEndMarker;
-  if (!has_buffered(s)) flush_tie(s);
-  return peek_char(s);
+int InputStream::next_char() {
+  if (state_ != StreamState::good) return kEndMarker;
+  if (!has_buffered()) flush_tie();
+  return peek_char();
 }
 
-namespace detail {
-
-std::size_t read_line_rest(InputStream& s, char* buffer, std::int16_t capacity, std::size_t stored) {
-  if (s.state_ != StreamState::good) {
+std::size_t InputStream::read_line_rest(char* buffer, std::int16_t capacity, std::size_t stored) {
+  if (state_ != StreamState::good) {
     if (capacity > 0) buffer[0] = '\0';
-    s.state_ |= StreamState::failed;
+    add_state(StreamState::failed);
     return 0;
   }
   // A zero-size buffer has no byte for the terminating NUL.
@@ -173,20 +167,18 @@ std::size_t read_line_rest(InputStream& s, char* buffer, std::int16_t capacity, 
     if (capacity == 1) buffer[0] = '\0';
     return 0;
   }
-  if (!has_buffered(s)) flush_tie(s);
+  if (!has_buffered()) flush_tie();
   std::size_t room = std::size_t(capacity - 1);
   bool line_ended = false;
   while (stored < room && !line_ended) {
-    if (!has_buffered(s) && !refill_input(s)) {
-      s.state_ |= stored == 0 ? (StreamState::eof | StreamState::failed) : StreamState::eof;
+    if (!has_buffered() && !refill()) {
+      add_state(stored == 0 ? (StreamState::eof | StreamState::failed) : StreamState::eof);
       break;
     }
-    stored += copy_line_part(s, buffer + stored, room - stored, line_ended);
+    stored += copy_line_part(buffer + stored, room - stored, line_ended);
   }
   buffer[stored] = '\0';
   return text_length(buffer, stored);
 }
-
-}  // namespace detail
 
 }  // namespace textio

@@ -200,6 +200,27 @@ TEST(NextChar, PeeksWithoutConsumingOrSettingFlags) {
   EXPECT_EQ(next_char(s), kEndMarker);
 }
 
+// The second line is in the buffer when the state fails: the reads that
+// serve it from there must see the failure all the same.
+TEST(FailedState, StopsTheReadsAndKeepsWhatIsBufferedForAfterTheClear) {
+  MemoryInput s("ab\ncd\n");
+  char buffer[8];
+  read_line(s, buffer, 8);
+  ASSERT_EQ(std::string(buffer), "ab");
+  s.add_state(StreamState::failed);
+  EXPECT_EQ(read_line_in_buffer(s, 7), std::nullopt);
+  EXPECT_EQ(read_line(s, buffer, 8), 0u);
+  EXPECT_EQ(std::string(buffer), "");
+  EXPECT_EQ(next_char(s), kEndMarker);
+  s.clear_state();
+  EXPECT_EQ(read_line_in_buffer(s, 7), std::optional<std::string_view>("cd"));
+  s.add_state(StreamState::eof);
+  EXPECT_EQ(read_line(s, buffer, 8), 0u);
+  EXPECT_EQ(s.state(), StreamState::eof | StreamState::failed);
+  s.clear_state();
+  EXPECT_EQ(next_char(s), kEndMarker);
+}
+
 TEST(NextChar, EmptyDataGivesEndMarker) {
   MemoryInput s("");
   EXPECT_EQ(next_char(s), kEndMarker);

@@ -30,26 +30,20 @@ unsigned char* store_with_crs(unsigned char* to, const char* from, std::size_t l
 
 }  // namespace
 
-namespace detail {
-
-// Fills the buffer part by part; place(at, done, part) stores one part
-// and gives where it ends.
 template <class Place>
-bool put_run(OutputStream& s, std::size_t length, Place place) {
+bool OutputStream::put_run(std::size_t length, Place place) {
   for (std::size_t done = 0; done < length;) {
-    if (s.count_ == kOutputBlock && !flush_output(s)) return false;
-    std::size_t part = std::min(length - done, kOutputBlock - s.count_);
-    s.end_ = std::size_t(place(s.buffer_ + s.end_, done, part) - s.buffer_);
-    s.count_ += part;
+    if (count_ == kOutputBlock && !flush()) return false;
+    std::size_t part = std::min(length - done, kOutputBlock - count_);
+    unsigned char* at = buffer_ + end_;
+    advance(std::size_t(place(at, done, part) - at), part);
     done += part;
   }
   return true;
 }
 
-// Store bytes, or count copies of one byte, passing each full buffer on
-// first. False when that failed; the rest is then dropped.
-bool put_bytes(OutputStream& s, const char* bytes, std::size_t length, bool in_line) {
-  return put_run(s, length, [bytes, in_line](unsigned char* at, std::size_t done, std::size_t part) {
+bool OutputStream::put_bytes(const char* bytes, std::size_t length, bool in_line) {
+  return put_run(length, [bytes, in_line](unsigned char* at, std::size_t done, std::size_t part) {
     if (in_line) {
       copy_short(at, bytes + done, part);
       return at + part;
@@ -58,13 +52,11 @@ bool put_bytes(OutputStream& s, const char* bytes, std::size_t length, bool in_l
   });
 }
 
-bool put_fill(OutputStream& s, unsigned char fill, std::size_t count) {
-  return put_run(s, count, [fill](unsigned char* at, std::size_t, std::size_t part) {
+bool OutputStream::put_fill(unsigned char fill, std::size_t count) {
+  return put_run(count, [fill](unsigned char* at, std::size_t, std::size_t part) {
     return static_cast<unsigned char*>(std::memset(at, fill, part)) + part;
   });
 }
-
-}  // namespace detail
 
 void OutputStream::reset(bool unit_flush) {
   state_ = StreamState::good;
@@ -72,6 +64,7 @@ void OutputStream::reset(bool unit_flush) {
   unit_flush_ = unit_flush;
   count_ = 0;
   end_ = 0;
+  open_limit();
 }
 
 bool FileOutput::pass_on(const unsigned char* bytes, std::size_t length) {
@@ -86,88 +79,85 @@ bool MemoryOutput::pass_on(const unsigned char* bytes, std::size_t length) {
   return true;
 }
 
-bool flush_output(OutputStream& s) {
-  if (s.end_ == 0) return true;
-  std::size_t length = s.end_;
-  s.count_ = 0;
-  s.end_ = 0;
-  if (s.pass_on(s.buffer_, length)) return true;
-  s.state_ |= StreamState::bad;
+bool OutputStream::flush() {
+  if (end_ == 0) return true;
+  std::size_t length = end_;
+  count_ = 0;
+  end_ = 0;
+  if (pass_on(buffer_, length)) return true;
+  add_state(StreamState::bad);
   return false;
 }
 
 FileOutput::~FileOutput() {
-  if (file_ != platform::kNoFile && owned_) close_output(*this);
+  if (file_ != platform::kNoFile && owned_) close();
 }
 
-void attach_output(FileOutput& s, platform::Handle file, bool unit_flush) {
-  s.file_ = file;
-  s.owned_ = false;
-  s.at_line_start_ = true;
-  s.reset(unit_flush);
+void FileOutput::attach(platform::Handle file, bool unit_flush) {
+  file_ = file;
+  owned_ = false;
+  at_line_start_ = true;
+  reset(unit_flush);
 }
 
 // Both opens: a stream with a file open fails and keeps it.
-void detail::open_named_output(FileOutput& s, const char* name, platform::Handle (*open)(const char*)) {
-  if (s.file_ != platform::kNoFile) {
-    s.set_state(StreamState::failed);
+void FileOutput::open_named(const char* name, platform::Handle (*opener)(const char*)) {
+  if (file_ != platform::kNoFile) {
+    set_state(StreamState::failed);
     return;
   }
-  platform::Handle file = open(name);
+  platform::Handle file = opener(name);
   if (file == platform::kNoFile) {
-    s.set_state(StreamState::bad);
+    set_state(StreamState::bad);
     return;
   }
-  attach_output(s, file, false);
-  s.owned_ = true;
+  attach(file, false);
+  owned_ = true;
 }
 
-void open_output(FileOutput& s, const char* name) {
-  detail::open_named_output(s, name, platform::open_for_writing);
+void FileOutput::open(const char* name) { open_named(name, platform::open_for_writing); }
+
+void FileOutput::open_kept(const char* name) { open_named(name, platform::open_for_writing_kept); }
+
+void FileOutput::empty_file() {
+  if (file_ == platform::kNoFile || !platform::empty_file(file_)) add_state(StreamState::bad);
 }
 
-void open_output_kept(FileOutput& s, const char* name) {
-  detail::open_named_output(s, name, platform::open_for_writing_kept);
+void FileOutput::close() {
+  if (file_ == platform::kNoFile) return;
+  flush();
+  if (owned_ && !platform::close(file_)) add_state(StreamState::bad);
+  file_ = platform::kNoFile;
+  owned_ = false;
 }
 
-void empty_output(FileOutput& s) {
-  if (s.file_ == platform::kNoFile || !platform::empty_file(s.file_)) s.add_state(StreamState::bad);
-}
-
-void close_output(FileOutput& s) {
-  if (s.file_ == platform::kNoFile) return;
-  flush_output(s);
-  if (s.owned_ && !platform::close(s.file_)) s.add_state(StreamState::bad);
-  s.file_ = platform::kNoFile;
-  s.owned_ = false;
-}
-
-void write_value(OutputStream& s, const char* sign, std::size_t sign_length, const char* body,
-                 std::size_t body_length, bool body_in_line) {
-  if (is_failure(s.state_)) return;
-  std::int16_t width = s.width_;
-  s.width_ = 0;
+void OutputStream::write_value(const char* sign, std::size_t sign_length, const char* body,
+                               std::size_t body_length, bool body_in_line) {
+  if (is_failure(state_)) return;
+  std::int16_t width = width_;
+  width_ = 0;
+  open_limit();
   std::size_t length = sign_length + body_length;
   std::size_t fill = width > 0 && std::size_t(width) > length ? std::size_t(width) - length : 0;
-  if (s.state_ == StreamState::good && !s.unit_flush_ && fill + length <= kOutputBlock - s.count_) {
-    unsigned char* at = s.buffer_ + s.end_;  // all of it fits: the common case, in one piece
-    s.count_ += fill + length;
+  if (fits(fill + length)) {
+    unsigned char* start = buffer_ + end_;  // all of it fits: the common case, in one piece
+    unsigned char* at = start;
     if (fill > 0) at = static_cast<unsigned char*>(std::memset(at, kFill, fill)) + fill;
     if (sign_length > 0) at = static_cast<unsigned char*>(std::memcpy(at, sign, sign_length)) + sign_length;
     at = body_in_line ? static_cast<unsigned char*>(std::memcpy(at, body, body_length)) + body_length
                       : store_with_crs(at, body, body_length);
-    s.end_ = std::size_t(at - s.buffer_);
+    advance(std::size_t(at - start), fill + length);
     return;
   }
   // Most values that reach here are texts across the end of a block,
   // with neither fill nor sign.
-  bool ok = (fill == 0 || detail::put_fill(s, kFill, fill)) &&
-            (sign_length == 0 || detail::put_bytes(s, sign, sign_length, true)) &&
-            detail::put_bytes(s, body, body_length, body_in_line);
-  if (ok && s.unit_flush_) flush_output(s);
+  bool ok = (fill == 0 || put_fill(kFill, fill)) &&
+            (sign_length == 0 || put_bytes(sign, sign_length, true)) &&
+            put_bytes(body, body_length, body_in_line);
+  if (ok && unit_flush_) flush();
 }
 
-void write_int(OutputStream& s, std::int16_t value) {
+void OutputStream::write_int(std::int16_t value) {
   std::int32_t wide = value;
   std::uint32_t magnitude = wide < 0 ? 0u - std::uint32_t(wide) : std::uint32_t(wide);
   char digits[kIntDigits];
@@ -176,19 +166,19 @@ void write_int(OutputStream& s, std::int16_t value) {
     *--start = char('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  write_value(s, "-", wide < 0 ? 1 : 0, start, std::size_t(digits + kIntDigits - start), true);
+  write_value("-", wide < 0 ? 1 : 0, start, std::size_t(digits + kIntDigits - start), true);
 }
 
-void write_real(OutputStream& s, float x) {
-  if (is_failure(s.state())) return;
+void OutputStream::write_real(float x) {
+  if (is_failure(state_)) return;
   RealText text;
   render_real(x, text);
-  write_real_text(s, text);
+  write_real_text(text);
 }
 
-void line_end(OutputStream& s) {
-  write_char(s, '\n');
-  flush_output(s);
+void OutputStream::line_end() {
+  write_char('\n');
+  flush();
 }
 
 }  // namespace textio

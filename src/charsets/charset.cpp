@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "console/cp866.h"
+#include "charsets/cp866.h"
 
 namespace charsets {
 namespace {
@@ -27,19 +27,19 @@ constexpr Alias kAliases[] = {
 
 // UTF-8 to code page 866, byte by byte: a sequence cut by the end of one
 // piece is completed by the next.
-class Utf8Decoder final : public CharsetDecoder {
+class Utf8FileDecoder final : public CharsetDecoder {
  public:
   std::size_t decode(const unsigned char* bytes, std::size_t length, unsigned char* out) override;
   std::size_t finish(unsigned char* out) override;
 
  private:
-  console::Utf8Sequence sequence_;
+  Utf8Sequence sequence_;
   int mark_seen_ = 0;  // bytes of a byte-order mark met at the start; -1 once past it
 };
 
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
-std::size_t Utf8Decoder::decode(const unsigned char* bytes, std::size_t length, unsigned char* out) {
+std::size_t Utf8FileDecoder::decode(const unsigned char* bytes, std::size_t length, unsigned char* out) {
   piece_ = out;
   unsigned char* at = out;
   auto emit = [this, &at](char32_t character, bool malformed) { at = put(character, malformed, at); };
@@ -60,7 +60,7 @@ std::size_t Utf8Decoder::decode(const unsigned char* bytes, std::size_t length, 
   return n;
 }
 
-std::size_t Utf8Decoder::finish(unsigned char* out) {
+std::size_t Utf8FileDecoder::finish(unsigned char* out) {
   piece_ = out;
   unsigned char* at = out;
   sequence_.finish([this, &at](char32_t lead, bool malformed) { at = put(lead, malformed, at); });
@@ -137,7 +137,7 @@ std::string_view name_of(Charset charset) {
 }
 
 unsigned char* CharsetDecoder::put(char32_t character, bool malformed, unsigned char* out) {
-  int byte = malformed ? -1 : console::cp866_of(character);
+  int byte = malformed ? -1 : cp866_of(character);
   if (byte >= 0) {
     *out = static_cast<unsigned char>(byte);
     return out + 1;
@@ -153,7 +153,7 @@ std::unique_ptr<CharsetDecoder> decoder_for(Charset charset) {
     case Charset::cp866:
       return nullptr;
     case Charset::utf8:
-      return std::make_unique<Utf8Decoder>();
+      return std::make_unique<Utf8FileDecoder>();
     case Charset::cp1251:
       return std::make_unique<Cp1251Decoder>();
   }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/decoder.h"
+#include "charsets/decoder.h"
 
 namespace charsets {
 
@@ -39,7 +39,7 @@ struct Substitution {
 /// A decoder into code page 866: '?' for a character that code page 866
 /// lacks and for each byte not valid in the set; a UTF-8 byte-order mark
 /// at the very start is dropped.
-class CharsetDecoder : public textio::Decoder {
+class CharsetDecoder : public Decoder {
  public:
   /// Where each substitution is kept from now on; null for nowhere.
   void keep_substitutions(std::vector<Substitution>* into) { substitutions_ = into; }

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "charsets/cp866.h"
 #include "check/traced_input.h"
 #include "console/console.h"
-#include "console/cp866.h"
 #include "console/file_names.h"
 #include "platform/i18n.h"
 #include "platform/platform.h"
@@ -29,7 +29,7 @@ constexpr char kStandardInput[] = "-";
 // A character in UTF-8, for a terminal that shows it.
 std::string utf8_of(char32_t c) {
   unsigned char bytes[4];
-  return std::string(reinterpret_cast<char*>(bytes), std::size_t(console::put_character(c, bytes) - bytes));
+  return std::string(reinterpret_cast<char*>(bytes), std::size_t(charsets::put_character(c, bytes) - bytes));
 }
 
 struct Finding {
@@ -100,8 +100,8 @@ std::string shown_text(std::string_view text, bool utf8) {
     if (byte < 0x20 || byte == 0x7f) {
       result += '?';
     } else if (utf8) {
-      unsigned char bytes[console::kMostUtf8Bytes];
-      result.append(reinterpret_cast<char*>(bytes), std::size_t(console::put_utf8(byte, bytes) - bytes));
+      unsigned char bytes[charsets::kMostUtf8Bytes];
+      result.append(reinterpret_cast<char*>(bytes), std::size_t(charsets::put_utf8(byte, bytes) - bytes));
     } else {
       result += c;
     }

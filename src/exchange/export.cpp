@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp866.h"
+#include "charsets/cp866.h"
 #include "exchange/csv.h"
 
 namespace exchange {
@@ -16,8 +16,8 @@ using catalogue::kFieldTable;
 std::string utf8_of(std::string_view cp866) {
   std::string out;
   for (char c : cp866) {
-    unsigned char bytes[console::kMostUtf8Bytes];
-    unsigned char* end = console::put_utf8(static_cast<unsigned char>(c), bytes);
+    unsigned char bytes[charsets::kMostUtf8Bytes];
+    unsigned char* end = charsets::put_utf8(static_cast<unsigned char>(c), bytes);
     out.append(reinterpret_cast<const char*>(bytes), std::size_t(end - bytes));
   }
   return out;

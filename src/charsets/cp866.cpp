@@ -1,10 +1,10 @@
-#include "console/cp866.h"
+#include "charsets/cp866.h"
 
 #include <algorithm>
 #include <array>
 #include <iterator>
 
-namespace console {
+namespace charsets {
 namespace {
 
 constexpr unsigned char kFirstHigh = 0x80;
@@ -158,4 +158,4 @@ std::size_t Utf16Decoder::finish(unsigned char* out) {
   return 1;
 }
 
-}  // namespace console
+}  // namespace charsets

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace console {
+namespace charsets {
 
 /// The Unicode character of a code page 866 byte; below 0x80 the byte itself.
 char32_t unicode_of(unsigned char byte);
@@ -112,4 +112,4 @@ class Utf16Decoder {
   bool pair_begun_ = false;
 };
 
-}  // namespace console
+}  // namespace charsets

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace textio {
+namespace charsets {
 
 class Decoder {
  public:
@@ -23,4 +23,4 @@ class Decoder {
   virtual std::size_t finish(unsigned char* out) = 0;
 };
 
-}  // namespace textio
+}  // namespace charsets

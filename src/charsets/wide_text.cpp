@@ -1,8 +1,8 @@
-#include "console/wide_text.h"
+#include "charsets/wide_text.h"
 
-#include "console/cp866.h"
+#include "charsets/cp866.h"
 
-namespace console {
+namespace charsets {
 namespace {
 
 constexpr char32_t kReplacement = U'\uFFFD';
@@ -44,4 +44,4 @@ std::size_t utf8_piece(std::string_view text, std::size_t most) {
   return (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80 ? most : end;
 }
 
-}  // namespace console
+}  // namespace charsets

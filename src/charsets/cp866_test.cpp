@@ -1,4 +1,4 @@
-#include "console/cp866.h"
+#include "charsets/cp866.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "tests/labelled_case.h"
 
-namespace console {
+namespace charsets {
 namespace {
 
 std::string utf8_of(unsigned char byte) {
@@ -188,4 +188,4 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::case_name<Utf16Case>);
 
 }  // namespace
-}  // namespace console
+}  // namespace charsets

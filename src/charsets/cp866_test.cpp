@@ -97,6 +97,18 @@ TEST(Cp866, AgreesWithTheSystemsConverter) {
   }
 }
 
+// A text of every byte, the NUL and the high half among them, is each
+// byte's UTF-8 in turn.
+TEST(Cp866, TextIsItsBytesInUtf8) {
+  std::string text, expected;
+  for (int byte = 0; byte < 256; ++byte) {
+    text += char(byte);
+    expected += utf8_of(static_cast<unsigned char>(byte));
+  }
+  EXPECT_EQ(utf8_of_cp866(text), expected);
+  EXPECT_EQ(utf8_of_cp866("\x8C\xE3\xA7\xA5\xA9 \xCD"), "Музей ═");
+}
+
 TEST(Cp866, EveryByteComesBackFromItsUtf8) {
   for (int byte = 0; byte < 256; ++byte) {
     EXPECT_EQ(cp866_of(unicode_of(static_cast<unsigned char>(byte))), byte);

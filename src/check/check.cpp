@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "charsets/cp866.h"
+#include "charsets/unicode.h"
 #include "check/traced_input.h"
 #include "console/console.h"
 #include "console/file_names.h"
@@ -25,12 +26,6 @@ namespace {
 
 constexpr std::size_t kQuotedLength = 20;  // enough of a line to find the place by
 constexpr char kStandardInput[] = "-";
-
-// A character in UTF-8, for a terminal that shows it.
-std::string utf8_of(char32_t c) {
-  unsigned char bytes[4];
-  return std::string(reinterpret_cast<char*>(bytes), std::size_t(charsets::put_character(c, bytes) - bytes));
-}
 
 struct Finding {
   Position at;  // line 0: the file as a whole
@@ -292,7 +287,7 @@ class Checker {
       bool showable = utf8_ && !console::is_unshowable(s.what.character);
       note(s.at, showable
                      ? said(N_("character %s '%s' is not in code page 866; the run reads it as '?'"),
-                            {code, utf8_of(s.what.character)})
+                            {code, charsets::utf8_of(s.what.character)})
                      : said(N_("character %s is not in code page 866; the run reads it as '?'"), {code}));
     }
     if (in.substituted().size() == TracedInput::kMostSubstitutedKept) {

@@ -13,19 +13,10 @@ using catalogue::CheckedRecord;
 using catalogue::FieldLayout;
 using catalogue::kFieldTable;
 
-std::string utf8_of(std::string_view cp866) {
-  std::string out;
-  for (char c : cp866) {
-    unsigned char bytes[charsets::kMostUtf8Bytes];
-    unsigned char* end = charsets::put_utf8(static_cast<unsigned char>(c), bytes);
-    out.append(reinterpret_cast<const char*>(bytes), std::size_t(end - bytes));
-  }
-  return out;
-}
-
 // A field's text as the report shows it: the price rendered, with its sign.
 std::string text_of(const CheckedRecord& r, const FieldLayout& layout) {
-  if (layout.field != catalogue::Field::price) return utf8_of(catalogue::text_of(r.record, layout));
+  if (layout.field != catalogue::Field::price)
+    return charsets::utf8_of_cp866(catalogue::text_of(r.record, layout));
   return catalogue::price_shown(r.record);
 }
 

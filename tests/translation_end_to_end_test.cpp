@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "charsets/cp866.h"
+#include "charsets/charset.h"
 #include "tests/labelled_case.h"
 #include "tests/program_run.h"
 

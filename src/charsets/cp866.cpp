@@ -8,7 +8,6 @@ namespace charsets {
 namespace {
 
 constexpr unsigned char kFirstHigh = 0x80;
-constexpr unsigned char kUnknown = '?';
 
 // Bytes 0x80 to 0xFF.
 constexpr char16_t kHigh[128] = {
@@ -60,11 +59,6 @@ constexpr char16_t kControlPictures[32] = {
 };
 constexpr char16_t kDeletePicture = u'⌂';
 
-unsigned char byte_of(char32_t c) {
-  int byte = cp866_of(c);
-  return byte < 0 ? kUnknown : static_cast<unsigned char>(byte);
-}
-
 }  // namespace
 
 char32_t unicode_of(unsigned char byte) { return byte < kFirstHigh ? byte : kHigh[byte - kFirstHigh]; }
@@ -99,32 +93,6 @@ unsigned char* put_utf8_shown(unsigned char byte, unsigned char* out) {
   if (byte < 0x20) return encode_utf8(kControlPictures[byte], out);
   if (byte == 0x7F) return encode_utf8(kDeletePicture, out);
   return put_utf8(byte, out);
-}
-
-std::size_t Utf8Decoder::decode(const unsigned char* bytes, std::size_t length, unsigned char* out) {
-  unsigned char* at = out;
-  auto emit = [&at](char32_t c, bool malformed) { *at++ = malformed ? kUnknown : byte_of(c); };
-  for (std::size_t i = 0; i < length; ++i) sequence_.take(bytes[i], emit);
-  return static_cast<std::size_t>(at - out);
-}
-
-std::size_t Utf8Decoder::finish(unsigned char* out) {
-  unsigned char* at = out;
-  sequence_.finish([&at](char32_t, bool) { *at++ = kUnknown; });
-  return static_cast<std::size_t>(at - out);
-}
-
-std::size_t Utf16Decoder::decode(const char16_t* units, std::size_t length, unsigned char* out) {
-  unsigned char* at = out;
-  auto emit = [&at](char32_t c, bool lone) { *at++ = lone ? kUnknown : byte_of(c); };
-  for (std::size_t i = 0; i < length; ++i) sequence_.take(units[i], emit);
-  return static_cast<std::size_t>(at - out);
-}
-
-std::size_t Utf16Decoder::finish(unsigned char* out) {
-  unsigned char* at = out;
-  sequence_.finish([&at](char32_t, bool) { *at++ = kUnknown; });
-  return static_cast<std::size_t>(at - out);
 }
 
 }  // namespace charsets

@@ -1,7 +1,6 @@
-// Code page 866 in Unicode: the program's one table of its characters, the
-// UTF-8 form of a byte for a UTF-8 terminal, and the decoders that turn
-// text typed on such a terminal, or on the Windows console in UTF-16, in
-// pieces as it is read, back into bytes.
+// Code page 866 in Unicode: the program's one table of its characters,
+// both ways, and the UTF-8 form of a byte for a UTF-8 terminal, a report
+// in UTF-8 and the export.
 #pragma once
 
 #include <cstddef>
@@ -32,34 +31,5 @@ std::string utf8_of_cp866(std::string_view text);
 /// escape 0x1B, ⌂ for 0x7F), so that text from a file cannot steer the
 /// terminal.
 unsigned char* put_utf8_shown(unsigned char byte, unsigned char* out);
-
-/// UTF-8 to code page 866, one byte per character: '?' for a character
-/// that code page 866 lacks and for each malformed sequence. A sequence
-/// cut by the end of one piece is completed by the next.
-class Utf8Decoder {
- public:
-  /// Writes at most length + 1 bytes to out; gives how many.
-  std::size_t decode(const unsigned char* bytes, std::size_t length, unsigned char* out);
-  /// At the end of the data: a '?' for a sequence left unfinished; gives 0 or 1.
-  std::size_t finish(unsigned char* out);
-
- private:
-  Utf8Sequence sequence_;
-};
-
-/// UTF-16 to code page 866, one byte per character: '?' for a character
-/// that code page 866 lacks (every one beyond 16 bits among them) and for
-/// a lone surrogate. A pair cut by the end of one piece is completed by
-/// the next.
-class Utf16Decoder {
- public:
-  /// Writes at most length + 1 bytes to out; gives how many.
-  std::size_t decode(const char16_t* units, std::size_t length, unsigned char* out);
-  /// At the end of the data: a '?' for a pair left unfinished; gives 0 or 1.
-  std::size_t finish(unsigned char* out);
-
- private:
-  Utf16Sequence sequence_;
-};
 
 }  // namespace charsets

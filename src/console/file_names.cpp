@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "charsets/charset.h"
 #include "platform/i18n.h"
 #include "platform/platform.h"
 

@@ -1,5 +1,6 @@
 #include "console/terminal_streams.h"
 
+#include "charsets/cp866.h"
 #include "platform/platform.h"
 
 namespace console {

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "charsets/cp866.h"
+#include "charsets/charset.h"
 #include "textio/input_stream.h"
 #include "textio/output_stream.h"
 

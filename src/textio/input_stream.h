@@ -67,7 +67,7 @@ class InputStream {
   void tie_to(OutputStream* output) { tie_ = output; }
   /// The conversion of what the source gives; null for none, the bytes as
   /// they are.
-  void decode_with(charsets::Decoder* decoder) { decoder_ = decoder; }
+  void decode_with(charsets::CharsetDecoder* decoder) { decoder_ = decoder; }
 
   friend bool detail::refill_input(InputStream& s);
   friend std::size_t detail::copy_line_part(InputStream& s, char* to, std::size_t room, bool& line_ended);
@@ -101,7 +101,7 @@ class InputStream {
 
   StreamState state_ = StreamState::good;
   OutputStream* tie_ = nullptr;
-  charsets::Decoder* decoder_ = nullptr;
+  charsets::CharsetDecoder* decoder_ = nullptr;
   bool data_ended_ = false;
   // A NUL is rare: a block without one spares each of its lines the search.
   bool block_has_nul_ = false;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "charsets/cp866.h"
+#include "charsets/unicode.h"
 
 namespace catalogue {
 namespace {

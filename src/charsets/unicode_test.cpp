@@ -32,7 +32,7 @@ Emitted read_utf16(const std::u16string& units) {
   return out;
 }
 
-TEST(EncodeUtf8, GivesEachLengthsForm) {
+TEST(EncodeUtf8, GivesTheFormOfEachLength) {
   struct Case {
     char32_t code;
     std::string utf8;

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "console/cp866.h"
+#include "charsets/cp866.h"
 
 namespace testing_support {
 namespace {
@@ -213,7 +213,7 @@ std::optional<std::string> report_of(const TempDir& dir) {
 }
 
 unsigned char cp866_byte(char32_t c) {
-  int byte = console::cp866_of(c);
+  int byte = charsets::cp866_of(c);
   if (byte < 0) throw std::runtime_error("no code page 866 byte for a test character");
   return static_cast<unsigned char>(byte);
 }

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/cp866.h"
+#include "charsets/cp866.h"
 #include "tests/program_run.h"
 
 namespace testing_support {
@@ -55,9 +55,9 @@ std::string as_shown(const std::string& dos) {
   std::string out;
   for (char c : dos) {
     if (c == '\r') continue;
-    unsigned char utf8[console::kMostUtf8Bytes];
+    unsigned char utf8[charsets::kMostUtf8Bytes];
     out.append(reinterpret_cast<char*>(utf8),
-               std::size_t(console::put_utf8(static_cast<unsigned char>(c), utf8) - utf8));
+               std::size_t(charsets::put_utf8(static_cast<unsigned char>(c), utf8) - utf8));
   }
   return out;
 }
@@ -169,10 +169,10 @@ std::string as_formatted(const std::string& roff) {
     if (roff.compare(i, 3, "\\[u") == 0) {
       std::size_t end = roff.find(']', i);
       char32_t c = char32_t(std::stoul(roff.substr(i + 3, end - i - 3), nullptr, 16));
-      unsigned char utf8[console::kMostUtf8Bytes];
-      int byte = console::cp866_of(c);
+      unsigned char utf8[charsets::kMostUtf8Bytes];
+      int byte = charsets::cp866_of(c);
       out.append(reinterpret_cast<char*>(utf8),
-                 std::size_t(console::put_utf8(static_cast<unsigned char>(byte), utf8) - utf8));
+                 std::size_t(charsets::put_utf8(static_cast<unsigned char>(byte), utf8) - utf8));
       i = end;
     } else if (roff.compare(i, 2, "\\-") == 0) {
       out += '-';

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/cp866.h"
+#include "charsets/charset.h"
 #include "tests/labelled_case.h"
 #include "tests/program_run.h"
 
@@ -46,7 +46,7 @@ std::vector<std::string> locale_russian() {
 // The UTF-8 text as code page 866, as a Russian Windows console shows it.
 std::string cp866(const std::string& utf8) {
   std::string out(utf8.size() + 1, '\0');
-  console::Utf8Decoder decoder;
+  charsets::Utf8Decoder decoder;
   auto* bytes = reinterpret_cast<unsigned char*>(out.data());
   std::size_t length =
       decoder.decode(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), bytes);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks that each file under src/ includes only its own layer and those below.
 
-The layers, bottom up, in the order CMakeLists.txt builds them: platform
-and arithmetic; textio; console; charsets; records; run and check;
+The layers, bottom up, in the order CMakeLists.txt builds them: charsets;
+platform and arithmetic; textio; console; records; run and check;
 exchange; program. Folders of one rank are siblings and include nothing of
 each other. Every quoted include names its folder under src/
 (the build gives src/ as the one include root), so the folder is the
@@ -17,11 +17,11 @@ import re
 import sys
 
 RANKS = {
-    "platform": 0,
-    "arithmetic": 0,
-    "textio": 1,
-    "console": 2,
-    "charsets": 3,
+    "charsets": 0,
+    "platform": 1,
+    "arithmetic": 1,
+    "textio": 2,
+    "console": 3,
     "records": 4,
     "run": 5,
     "check": 5,
@@ -77,6 +77,12 @@ CASES = [
     ("exchange/export.h", "check/check.h", True),
     ("run/run.cpp", "charsets/charset.h", True),
     ("charsets/charset.cpp", "records/museum.h", False),
+    ("platform/windows.cpp", "charsets/unicode.h", True),
+    ("textio/input_stream.h", "charsets/decoder.h", True),
+    ("console/terminal_streams.h", "charsets/cp866.h", True),
+    ("charsets/cp866.cpp", "platform/platform.h", False),
+    ("charsets/wide_text.cpp", "console/console.h", False),
+    ("charsets/charset.cpp", "arithmetic/extended.h", False),
     ("check/check.cpp", "exchange/export.h", False),
     ("exchange/export.cpp", "program/options.h", False),
     ("textio/real_render.cpp", "arithmetic/extended.h", True),
@@ -93,8 +99,8 @@ CASES = [
     ("textio/number_read.h", "tests/labelled_case.h", False),
     ("textio/number_read_test.cpp", "records/museum.h", False),
     ("records/search_test.cpp", "textio/input_stream.h", True),
-    ("console/cp866.cpp", "cp866.h", False),
-    ("console/cp866.cpp", "gui/window.h", False),
+    ("charsets/cp866.cpp", "cp866.h", False),
+    ("charsets/cp866.cpp", "gui/window.h", False),
     ("gui/window.cpp", "platform/platform.h", False),
 ]
 

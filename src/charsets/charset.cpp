@@ -4,12 +4,11 @@
 #include <cctype>
 #include <string>
 
-#include "console/cp866.h"
-
 namespace charsets {
 namespace {
 
 constexpr unsigned char kUnknown = '?';
+constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
 struct Alias {
   std::string_view name;
@@ -24,50 +23,6 @@ constexpr Alias kAliases[] = {
     {"CP1251", Charset::cp1251},  {"1251", Charset::cp1251}, {"WINDOWS-1251", Charset::cp1251},
     {"MS-CYRL", Charset::cp1251},
 };
-
-// UTF-8 to code page 866, byte by byte: a sequence cut by the end of one
-// piece is completed by the next.
-class Utf8Decoder final : public CharsetDecoder {
- public:
-  std::size_t decode(const unsigned char* bytes, std::size_t length, unsigned char* out) override;
-  std::size_t finish(unsigned char* out) override;
-
- private:
-  console::Utf8Sequence sequence_;
-  int mark_seen_ = 0;  // bytes of a byte-order mark met at the start; -1 once past it
-};
-
-constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
-
-std::size_t Utf8Decoder::decode(const unsigned char* bytes, std::size_t length, unsigned char* out) {
-  piece_ = out;
-  unsigned char* at = out;
-  auto emit = [this, &at](char32_t character, bool malformed) { at = put(character, malformed, at); };
-  for (std::size_t i = 0; i < length; ++i) {
-    if (mark_seen_ >= 0 && mark_seen_ < 3 && bytes[i] == kByteOrderMark[mark_seen_]) {
-      if (++mark_seen_ == 3) {  // the whole mark: dropped, with the sequence it began
-        mark_seen_ = -1;
-        sequence_.drop();
-        continue;
-      }
-    } else {
-      mark_seen_ = -1;
-    }
-    sequence_.take(bytes[i], emit);
-  }
-  std::size_t n = std::size_t(at - out);
-  written_ += n;
-  return n;
-}
-
-std::size_t Utf8Decoder::finish(unsigned char* out) {
-  piece_ = out;
-  unsigned char* at = out;
-  sequence_.finish([this, &at](char32_t lead, bool malformed) { at = put(lead, malformed, at); });
-  std::size_t n = std::size_t(at - out);
-  written_ += n;
-  return n;
-}
 
 // The upper half of Windows-1251 in Unicode; 0x98 is undefined there. A
 // table of the program's own rather than the system's converter: glibc's
@@ -136,16 +91,56 @@ std::string_view name_of(Charset charset) {
   return {};
 }
 
-unsigned char* CharsetDecoder::put(char32_t character, bool malformed, unsigned char* out) {
-  int byte = malformed ? -1 : console::cp866_of(character);
-  if (byte >= 0) {
-    *out = static_cast<unsigned char>(byte);
-    return out + 1;
+std::size_t Utf8Decoder::decode(const unsigned char* bytes, std::size_t length, unsigned char* out) {
+  piece_ = out;
+  std::size_t i = 0;
+  // The bytes of a mark begun go to the sequence as any would: a mark cut
+  // short is the sequence it began, broken off; a whole one is dropped
+  // with it.
+  for (; mark_seen_ >= 0 && i < length; ++i) {
+    if (bytes[i] != kByteOrderMark[mark_seen_]) {
+      mark_seen_ = -1;
+      break;
+    }
+    if (++mark_seen_ == 3) {
+      mark_seen_ = -1;
+      sequence_.drop();
+      ++i;
+      break;
+    }
+    sequence_.take(bytes[i], [](char32_t, bool) {});  // a mark's first bytes end no character
   }
-  if (substitutions_ != nullptr)
-    substitutions_->push_back({written_ + std::size_t(out - piece_), character, malformed});
-  *out = kUnknown;
-  return out + 1;
+  unsigned char* at = out;
+  auto emit = [this, &at](char32_t character, bool malformed) { at = put(character, malformed, at); };
+  for (; i < length; ++i) sequence_.take(bytes[i], emit);
+  std::size_t n = std::size_t(at - out);
+  written_ += n;
+  return n;
+}
+
+std::size_t Utf8Decoder::finish(unsigned char* out) {
+  piece_ = out;
+  unsigned char* at = out;
+  sequence_.finish([this, &at](char32_t lead, bool malformed) { at = put(lead, malformed, at); });
+  std::size_t n = std::size_t(at - out);
+  written_ += n;
+  return n;
+}
+
+std::size_t Utf16Decoder::decode(const char16_t* units, std::size_t length, unsigned char* out) {
+  unsigned char* at = out;
+  auto emit = [&at](char32_t c, bool lone) {
+    int byte = lone ? -1 : cp866_of(c);
+    *at++ = byte < 0 ? kUnknown : static_cast<unsigned char>(byte);
+  };
+  for (std::size_t i = 0; i < length; ++i) sequence_.take(units[i], emit);
+  return static_cast<std::size_t>(at - out);
+}
+
+std::size_t Utf16Decoder::finish(unsigned char* out) {
+  unsigned char* at = out;
+  sequence_.finish([&at](char32_t, bool) { *at++ = kUnknown; });
+  return static_cast<std::size_t>(at - out);
 }
 
 std::unique_ptr<CharsetDecoder> decoder_for(Charset charset) {
@@ -153,7 +148,7 @@ std::unique_ptr<CharsetDecoder> decoder_for(Charset charset) {
     case Charset::cp866:
       return nullptr;
     case Charset::utf8:
-      return std::make_unique<Utf8Decoder>();
+      return std::make_unique<Utf8Decoder>(Utf8Decoder::Mark::dropped);
     case Charset::cp1251:
       return std::make_unique<Cp1251Decoder>();
   }

@@ -1,17 +1,18 @@
 // The character sets that a catalogue or a query file may be read in:
 // code page 866, the old program's and the default, UTF-8 and
 // Windows-1251, by the names and aliases that iconv knows them by; and
-// the decoders that turn the other two into code page 866 as the text is
-// read, one character for one byte.
+// the decoders that turn the other two, and the typing of a UTF-8
+// terminal or of the Windows console in UTF-16, into code page 866 as the
+// text is read, one character for one byte.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
-#include "textio/decoder.h"
+#include "charsets/decoder.h"
+#include "charsets/unicode.h"
 
 namespace charsets {
 
@@ -28,30 +29,38 @@ char32_t cp1251_character(unsigned char byte);
 /// The name that messages and options use for a set.
 std::string_view name_of(Charset charset);
 
-/// A character that code page 866 lacks, or a byte not valid in the set,
-/// which the decoder wrote as '?': where in its output, and what it was.
-struct Substitution {
-  std::size_t at;      // counted over all the decoder's output
-  char32_t character;  // the character, or the byte that was not valid
-  bool malformed;      // a byte not valid in the set
-};
-
-/// A decoder into code page 866: '?' for a character that code page 866
-/// lacks and for each byte not valid in the set; a UTF-8 byte-order mark
-/// at the very start is dropped.
-class CharsetDecoder : public textio::Decoder {
+/// UTF-8 to code page 866, one byte per character: '?' for a character
+/// that code page 866 lacks and for each malformed sequence.
+class Utf8Decoder final : public CharsetDecoder {
  public:
-  /// Where each substitution is kept from now on; null for nowhere.
-  void keep_substitutions(std::vector<Substitution>* into) { substitutions_ = into; }
+  /// A byte-order mark at the very start: a file's, dropped, as the tools
+  /// that write UTF-8 files put one there; typed, or in a name, a
+  /// character like any other.
+  enum class Mark { kept, dropped };
+  explicit Utf8Decoder(Mark mark = Mark::kept) : mark_seen_(mark == Mark::dropped ? 0 : -1) {}
 
- protected:
-  // Writes the code page 866 byte of a character, or '?' and a note.
-  unsigned char* put(char32_t character, bool malformed, unsigned char* out);
-  std::size_t written_ = 0;               // bytes given out before this piece
-  const unsigned char* piece_ = nullptr;  // where this piece's output begins
+  std::size_t decode(const unsigned char* bytes, std::size_t length, unsigned char* out) override;
+  std::size_t finish(unsigned char* out) override;
 
  private:
-  std::vector<Substitution>* substitutions_ = nullptr;
+  Utf8Sequence sequence_;
+  int mark_seen_;  // bytes of a byte-order mark met at the start; -1 once past it
+};
+
+/// UTF-16 to code page 866, one byte per character: '?' for a character
+/// that code page 866 lacks (every one beyond 16 bits among them) and for
+/// a lone surrogate. A pair cut by the end of one piece is completed by
+/// the next. No CharsetDecoder, whose units are bytes: the Windows
+/// console's typing alone comes in UTF-16.
+class Utf16Decoder {
+ public:
+  /// Writes at most length + 1 bytes to out; gives how many.
+  std::size_t decode(const char16_t* units, std::size_t length, unsigned char* out);
+  /// At the end of the data: a '?' for a pair left unfinished; gives 0 or 1.
+  std::size_t finish(unsigned char* out);
+
+ private:
+  Utf16Sequence sequence_;
 };
 
 /// The decoder for a set; none for code page 866, which is read as it is.

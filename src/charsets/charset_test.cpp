@@ -11,6 +11,8 @@
 #include <iconv.h>
 #endif
 
+#include "tests/labelled_case.h"
+
 namespace charsets {
 namespace {
 
@@ -78,6 +80,101 @@ TEST(Utf8Decoder, KeepsWhereEachSubstitutionStands) {
   EXPECT_EQ(kept[1].character, 0xFFu);
   EXPECT_TRUE(kept[1].malformed);
 }
+
+// The typed text's decoder: a byte-order mark is a character like any other.
+std::string decoded(const std::string& utf8) {
+  Utf8Decoder decoder;
+  std::string out(utf8.size() + 2, '\0');
+  auto* at = reinterpret_cast<unsigned char*>(out.data());
+  std::size_t n = decoder.decode(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(), at);
+  n += decoder.finish(at + n);
+  out.resize(n);
+  return out;
+}
+
+struct DecodeCase : testing_support::Labelled {
+  std::string utf8;
+  std::string cp866;
+};
+
+class Utf8Decoding : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Utf8Decoding, GivesOneBytePerCharacter) { EXPECT_EQ(decoded(GetParam().utf8), GetParam().cp866); }
+
+// However the text is cut into pieces, the bytes are the same.
+TEST_P(Utf8Decoding, InTwoPiecesGivesTheSame) {
+  const std::string& utf8 = GetParam().utf8;
+  for (std::size_t cut = 0; cut <= utf8.size(); ++cut) {
+    Utf8Decoder decoder;
+    std::string out(utf8.size() + 3, '\0');
+    auto* at = reinterpret_cast<unsigned char*>(out.data());
+    auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    std::size_t n = decoder.decode(in, cut, at);
+    n += decoder.decode(in + cut, utf8.size() - cut, at + n);
+    n += decoder.finish(at + n);
+    out.resize(n);
+    EXPECT_EQ(out, GetParam().cp866) << "cut at " << cut;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8Decoding,
+    ::testing::Values(DecodeCase{{"ASCII and controls"}, "k.txt\r\n\x1a", "k.txt\r\n\x1a"},
+                      DecodeCase{{"Cyrillic"}, "музеи.txt", "\xAC\xE3\xA7\xA5\xA8.txt"},
+                      DecodeCase{{"box drawing"}, "╒═╕", "\xD5\xCD\xB8"},
+                      DecodeCase{{"no code page 866 form"}, "a€b日c😀", "a?b?c?"},
+                      DecodeCase{{"lone continuation bytes"},
+                                 "a\x80\xBF"
+                                 "b",
+                                 "a??b"},
+                      DecodeCase{{"sequence broken off"},
+                                 "\xD0"
+                                 "a\xE2\x94"
+                                 "b",
+                                 "?a?b"},
+                      DecodeCase{{"bytes that never begin one"}, "\xC0\xC1\xF5\xFF", "????"},
+                      DecodeCase{{"longer than needed"}, "\xE0\x80\xAF", "?"},
+                      DecodeCase{{"surrogate"}, "\xED\xA0\x80", "?"},
+                      DecodeCase{{"beyond Unicode"}, "\xF4\x90\x80\x80", "?"},
+                      DecodeCase{{"cut at the end"}, "ab\xD0", "ab?"},
+                      DecodeCase{{"byte-order mark typed"}, "\xEF\xBB\xBFk", "?k"}),
+    testing_support::case_name<DecodeCase>);
+
+struct Utf16Case : testing_support::Labelled {
+  std::u16string utf16;
+  std::string cp866;
+};
+
+// However the text is cut into two pieces, one byte per character.
+class Utf16Decoding : public ::testing::TestWithParam<Utf16Case> {};
+
+TEST_P(Utf16Decoding, GivesOneBytePerCharacterHoweverCut) {
+  const std::u16string& units = GetParam().utf16;
+  for (std::size_t cut = 0; cut <= units.size(); ++cut) {
+    Utf16Decoder decoder;
+    std::string out(units.size() + 3, '\0');
+    auto* at = reinterpret_cast<unsigned char*>(out.data());
+    std::size_t n = decoder.decode(units.data(), cut, at);
+    n += decoder.decode(units.data() + cut, units.size() - cut, at + n);
+    n += decoder.finish(at + n);
+    out.resize(n);
+    EXPECT_EQ(out, GetParam().cp866) << "cut at " << cut;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf16Decoding,
+    ::testing::Values(
+        Utf16Case{{"ASCII and controls"}, u"k.txt\r\n\x1a", "k.txt\r\n\x1a"},
+        Utf16Case{{"Cyrillic"}, u"музеи.txt", "\xAC\xE3\xA7\xA5\xA8.txt"},
+        Utf16Case{{"box drawing"}, u"╒═╕", "\xD5\xCD\xB8"},
+        Utf16Case{{"no code page 866 form, never a look-alike"}, u"café ｋ€", "caf? ??"},
+        Utf16Case{{"beyond 16 bits"}, u"a😀b", "a?b"},
+        Utf16Case{{"lone high surrogate"}, std::u16string(u"a") + char16_t(0xD800) + u"b", "a?b"},
+        Utf16Case{{"lone low surrogate"}, std::u16string(u"a") + char16_t(0xDC00) + u"b", "a?b"},
+        Utf16Case{{"two high surrogates"}, {char16_t(0xD800), char16_t(0xD800), u'b'}, "??b"},
+        Utf16Case{{"cut at the end"}, std::u16string(u"ab") + char16_t(0xD83D), "ab?"}),
+    testing_support::case_name<Utf16Case>);
 
 // The Windows-1251 table against the system's converter, where it has one.
 std::optional<char32_t> system_cp1251(unsigned char byte) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "charsets/unicode.h"
 #include "check/finding_text.h"
 #include "check/traced_input.h"
 #include "console/file_names.h"
@@ -232,7 +233,7 @@ class Checker {
       bool showable = utf8_ && !console::is_unshowable(s.what.character);
       note(s.at, showable
                      ? said(N_("character %s '%s' is not in code page 866; the run reads it as '?'"),
-                            {code, utf8_of(s.what.character)})
+                            {code, charsets::utf8_of(s.what.character)})
                      : said(N_("character %s is not in code page 866; the run reads it as '?'"), {code}));
     }
     if (in.substituted().size() == TracedInput::kMostSubstitutedKept) {

@@ -1,6 +1,6 @@
 #include "check/finding_text.h"
 
-#include "console/cp866.h"
+#include "charsets/cp866.h"
 #include "console/file_names.h"
 
 namespace catalogue {
@@ -16,18 +16,13 @@ std::string shown_text(std::string_view text, bool utf8) {
     if (byte < 0x20 || byte == 0x7f) {
       result += '?';
     } else if (utf8) {
-      unsigned char bytes[console::kMostUtf8Bytes];
-      result.append(reinterpret_cast<char*>(bytes), std::size_t(console::put_utf8(byte, bytes) - bytes));
+      unsigned char bytes[charsets::kMostUtf8Bytes];
+      result.append(reinterpret_cast<char*>(bytes), std::size_t(charsets::put_utf8(byte, bytes) - bytes));
     } else {
       result += c;
     }
   }
   return result;
-}
-
-std::string utf8_of(char32_t c) {
-  unsigned char bytes[4];
-  return std::string(reinterpret_cast<char*>(bytes), std::size_t(console::put_character(c, bytes) - bytes));
 }
 
 }  // namespace catalogue

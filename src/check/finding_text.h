@@ -32,7 +32,4 @@ std::string place(std::string_view file, Position at, bool with_column);
 /// controls as '?', and in UTF-8 when utf8 says so.
 std::string shown_text(std::string_view text, bool utf8);
 
-/// A character in UTF-8, for a terminal that shows it.
-std::string utf8_of(char32_t c);
-
 }  // namespace catalogue

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/cp866.h"
+#include "charsets/unicode.h"
 
 namespace catalogue {
 namespace {
@@ -94,7 +94,7 @@ void TracedInput::follow_utf8(unsigned char byte) {
     return;
   }
   if (byte < 0x80) return;
-  continuations_due_ = console::utf8_continuations(byte);
+  continuations_due_ = charsets::utf8_continuations(byte);
   if (continuations_due_ < 0) {
     utf8_broken_ = true;
     continuations_due_ = 0;

@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
+#include "charsets/wide_text.h"
 #include "console/file_names.h"
-#include "console/wide_text.h"
 
 namespace console {
 namespace {
@@ -20,8 +20,10 @@ namespace {
 bool write_characters(std::string_view text, platform::Handle file, bool utf8) {
   char16_t units[4096];
   while (!text.empty()) {
-    std::string_view piece = text.substr(0, utf8 ? utf8_piece(text, std::size(units)) : std::size(units));
-    char16_t* end = utf8 ? put_utf16_of_utf8(piece, units) : put_utf16_of_cp866(piece, units);
+    std::string_view piece =
+        text.substr(0, utf8 ? charsets::utf8_piece(text, std::size(units)) : std::size(units));
+    char16_t* end =
+        utf8 ? charsets::put_utf16_of_utf8(piece, units) : charsets::put_utf16_of_cp866(piece, units);
     if (!platform::write_unicode(file, units, std::size_t(end - units))) return false;
     text.remove_prefix(piece.size());
   }

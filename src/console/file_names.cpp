@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "charsets/charset.h"
 #include "platform/i18n.h"
 #include "platform/platform.h"
 
@@ -12,10 +13,10 @@ void name_for_system(const char* typed, bool typed_in_utf8, char* out, std::size
   unsigned char* at = reinterpret_cast<unsigned char*>(out);
   unsigned char* last = at + room - 1;
   for (const char* c = typed; *c != '\0'; ++c) {
-    unsigned char character[kMostUtf8Bytes];
+    unsigned char character[charsets::kMostUtf8Bytes];
     unsigned char* end = character;
     if (utf8) {
-      end = put_utf8(static_cast<unsigned char>(*c), end);
+      end = charsets::put_utf8(static_cast<unsigned char>(*c), end);
     } else {
       *end++ = static_cast<unsigned char>(*c);
     }
@@ -29,7 +30,7 @@ std::string shown_name(std::string_view name) {
   if (!platform::names_are_utf8()) return std::string(name);
   std::string shown(name.size() + 1, '\0');
   auto* out = reinterpret_cast<unsigned char*>(shown.data());
-  Utf8Decoder decoder;
+  charsets::Utf8Decoder decoder;
   std::size_t length = decoder.decode(reinterpret_cast<const unsigned char*>(name.data()), name.size(), out);
   length += decoder.finish(out + length);
   shown.resize(length);

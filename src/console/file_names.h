@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp866.h"
+#include "charsets/cp866.h"
 
 namespace console {
 
 /// Room for the system's form of a typed name of up to `characters`.
 inline constexpr std::size_t system_name_room(std::size_t characters) {
-  return characters * kMostUtf8Bytes + 1;
+  return characters * charsets::kMostUtf8Bytes + 1;
 }
 
 /// The typed code page 866 name in UTF-8 where the system takes names in

@@ -1,5 +1,6 @@
 #include "console/terminal_streams.h"
 
+#include "charsets/cp866.h"
 #include "platform/platform.h"
 
 namespace console {
@@ -19,10 +20,10 @@ std::ptrdiff_t take_typed(Decoder& decoder, unsigned char* into, std::size_t roo
 }  // namespace
 
 bool Utf8Output::pass_on(const unsigned char* bytes, std::size_t length) {
-  unsigned char characters[kLongestFlush * kMostUtf8Bytes];
+  unsigned char characters[kLongestFlush * charsets::kMostUtf8Bytes];
   unsigned char* end = characters;
   for (std::size_t i = 0; i < length; ++i) {
-    end = controls_as_pictures_ ? put_utf8_shown(bytes[i], end) : put_utf8(bytes[i], end);
+    end = controls_as_pictures_ ? charsets::put_utf8_shown(bytes[i], end) : charsets::put_utf8(bytes[i], end);
   }
   return FileOutput::pass_on(characters, std::size_t(end - characters));
 }

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "console/cp866.h"
+#include "charsets/charset.h"
 #include "textio/input_stream.h"
 #include "textio/output_stream.h"
 
@@ -30,7 +30,7 @@ class Utf8Output final : public textio::FileOutput {
 class Utf8TerminalInput final : public textio::FileInput {
  private:
   std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
-  Utf8Decoder decoder_;
+  charsets::Utf8Decoder decoder_;
 };
 
 /// The typing of a console that gives it as UTF-16 (platform::types_unicode),
@@ -38,7 +38,7 @@ class Utf8TerminalInput final : public textio::FileInput {
 class UnicodeConsoleInput final : public textio::FileInput {
  private:
   std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
-  Utf16Decoder decoder_;
+  charsets::Utf16Decoder decoder_;
 };
 
 }  // namespace console

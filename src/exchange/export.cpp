@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "charsets/cp866.h"
 #include "check/catalogue_check.h"
-#include "console/cp866.h"
 #include "exchange/csv.h"
 
 namespace exchange {
@@ -13,19 +13,9 @@ using catalogue::FieldLayout;
 using catalogue::kFieldTable;
 using catalogue::Museum;
 
-std::string utf8_of(std::string_view cp866) {
-  std::string out;
-  for (char c : cp866) {
-    unsigned char bytes[console::kMostUtf8Bytes];
-    unsigned char* end = console::put_utf8(static_cast<unsigned char>(c), bytes);
-    out.append(reinterpret_cast<const char*>(bytes), std::size_t(end - bytes));
-  }
-  return out;
-}
-
 // A field's text as the report shows it: the price rendered, with its sign.
 std::string shown_text_of(const Museum& r, const FieldLayout& layout) {
-  if (layout.field != catalogue::Field::price) return utf8_of(catalogue::text_of(r, layout));
+  if (layout.field != catalogue::Field::price) return charsets::utf8_of_cp866(catalogue::text_of(r, layout));
   return catalogue::price_shown(r);
 }
 

@@ -10,14 +10,14 @@
 #include <optional>
 #include <string>
 
+#include "charsets/cp866.h"
+#include "charsets/unicode.h"
 #include "platform/embedded_catalogues.h"
 #include "platform/i18n.h"
 #include "platform/mo_catalogue.h"
 
 namespace platform {
 namespace {
-
-constexpr UINT kShownCodePage = 866;
 
 std::optional<MoCatalogue> chosen;
 
@@ -32,44 +32,30 @@ std::string interface_language() {
   return ascii;
 }
 
-std::wstring wide_of(const char* utf8) {
-  int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(std::size_t(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, wide.data(), length);
-  wide.pop_back();  // the terminating NUL, which the string keeps anyway
-  return wide;
-}
-
-std::string utf8_of(const std::wstring& wide) {
-  int length = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string text(std::size_t(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, text.data(), length, nullptr, nullptr);
-  text.pop_back();
-  return text;
-}
-
 // Code page 866 has the Cyrillic letters but not the quotes and dashes of
 // Russian print: they become the typewriter's.
-std::wstring with_typewriter_punctuation(std::wstring text) {
-  for (wchar_t& c : text) {
-    if (c == L'\u00AB' || c == L'\u00BB') c = L'"';
-    if (c == L'\u2013' || c == L'\u2014') c = L'-';
-  }
-  return text;
+char32_t with_typewriter_punctuation(char32_t c) {
+  if (c == U'\u00AB' || c == U'\u00BB') return U'"';
+  if (c == U'\u2013' || c == U'\u2014') return U'-';
+  return c;
 }
 
-// The translation as code page 866 can show it; nothing when a letter of
-// it is not there, and the English text is better than question marks.
+// The translation as code page 866 can show it, by the program's own
+// table of it; nothing when a letter of it is not there, and the English
+// text is better than question marks, or when it is no UTF-8.
 std::optional<std::string> shown_in_866(const char* utf8) {
-  std::wstring wide = with_typewriter_punctuation(wide_of(utf8));
-  if (wide.empty()) return std::nullopt;
-  BOOL lacking = FALSE;
-  int length = WideCharToMultiByte(kShownCodePage, WC_NO_BEST_FIT_CHARS, wide.c_str(), int(wide.size()),
-                                   nullptr, 0, nullptr, &lacking);
-  if (length <= 0 || lacking) return std::nullopt;
-  return utf8_of(wide);
+  std::string shown;
+  bool showable = true;
+  auto put = [&shown, &showable](char32_t c, bool malformed) {
+    c = with_typewriter_punctuation(c);
+    showable = showable && !malformed && charsets::cp866_of(c) >= 0;
+    shown += charsets::utf8_of(c);
+  };
+  charsets::Utf8Sequence sequence;
+  for (const char* at = utf8; *at != '\0'; ++at) sequence.take(static_cast<unsigned char>(*at), put);
+  sequence.finish(put);
+  if (shown.empty() || !showable) return std::nullopt;
+  return shown;
 }
 
 }  // namespace

@@ -80,6 +80,32 @@ TEST(Files, KindAndIdentity) {
   }
 }
 
+#ifdef _WIN32
+// A name is the system's UTF-16 name in UTF-8, a character beyond 16 bits
+// its pair; bytes that are no such text name no file at all. (A lone
+// surrogate, which WTF-8 keeps, is left out: wine makes no file of it.)
+TEST(Files, NamesAreTheSystemsUtf16InUtf8) {
+  TempDir dir;
+  std::wstring folder = std::filesystem::path(dir.path()).wstring() + L"\\";
+  struct Case {
+    const char* utf8;
+    std::wstring utf16;
+  } cases[] = {
+      {"\xD0\x9C\xD1\x83\xD0\xB7\xD0\xB5\xD0\xB9.txt", L"\u041C\u0443\u0437\u0435\u0439.txt"},
+      {"\xF0\x9F\x98\x80.txt", L"\U0001F600.txt"},
+  };
+  for (const Case& c : cases) {
+    Handle out = open_for_writing(dir.file(c.utf8).c_str());
+    ASSERT_NE(out, kNoFile) << c.utf8;
+    EXPECT_TRUE(close(out));
+    EXPECT_NE(GetFileAttributesW((folder + c.utf16).c_str()), INVALID_FILE_ATTRIBUTES) << c.utf8;
+  }
+  for (const char* malformed : {"\xFF.txt", "\xC0\xAF.txt", "\xED\xA0.txt", "\xF4\x90\x80\x80.txt"}) {
+    EXPECT_EQ(open_for_writing(dir.file(malformed).c_str()), kNoFile) << malformed;
+  }
+}
+#endif
+
 // On Windows its own spellings in any case, and nothing more; elsewhere
 // they are names like any other.
 TEST(HelpRequest, IsTheSystemsOwnSpelling) {

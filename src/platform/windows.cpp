@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "charsets/unicode.h"
 #include "platform/device_names.h"
 #include "platform/i18n.h"
 #include "platform/platform.h"
@@ -38,34 +39,19 @@ Handle wrapped(HANDLE file) {
 // lacks and so name another file. A lone surrogate, which a name may hold
 // and UTF-8 cannot, is written as the three bytes of its code (as WTF-8
 // does), so that it too comes back as itself.
-bool is_high_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool is_low_surrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// Writes the UTF-8 form of c, up to 4 bytes; gives the end.
-char* put_utf8(char32_t c, char* out) {
-  int more = c < 0x80 ? 0 : c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
-  constexpr unsigned char kLead[] = {0x00, 0xC0, 0xE0, 0xF0};
-  *out++ = static_cast<char>(kLead[more] | c >> (6 * more));
-  for (int shift = 6 * (more - 1); shift >= 0; shift -= 6)
-    *out++ = static_cast<char>(0x80 | (c >> shift & 0x3F));
-  return out;
-}
-
 void append_utf8(std::string& out, char32_t c) {
-  char bytes[4];
-  out.append(bytes, put_utf8(c, bytes));
+  unsigned char bytes[4];
+  out.append(reinterpret_cast<const char*>(bytes), std::size_t(charsets::encode_utf8(c, bytes) - bytes));
 }
 
-// Each character of a UTF-16 text to put(character).
+// Each character of a UTF-16 text to put(character), a lone surrogate as
+// itself.
 template <class Put>
 void each_character(const wchar_t* wide, Put put) {
-  for (const wchar_t* at = wide; *at != L'\0'; ++at) {
-    char32_t c = char16_t(*at);
-    if (is_high_surrogate(c) && is_low_surrogate(char16_t(at[1]))) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (char16_t(*++at) - 0xDC00);
-    }
-    put(c);
-  }
+  charsets::Utf16Sequence sequence;
+  auto each = [&put](char32_t c, bool) { put(c); };
+  for (const wchar_t* at = wide; *at != L'\0'; ++at) sequence.take(char16_t(*at), each);
+  sequence.finish(each);
 }
 
 std::string utf8_name(const wchar_t* wide) {
@@ -74,44 +60,21 @@ std::string utf8_name(const wchar_t* wide) {
   return name;
 }
 
-// The bytes that follow a lead byte; -1 for a byte that begins nothing.
-int continuation_count(unsigned char lead) {
-  if (lead < 0x80) return 0;
-  if (lead >= 0xC2 && lead <= 0xDF) return 1;
-  if (lead >= 0xE0 && lead <= 0xEF) return 2;
-  if (lead >= 0xF0 && lead <= 0xF4) return 3;
-  return -1;
-}
-
-// One character of a UTF-8 name, from at; false for a byte sequence that
-// is none (a name the program did not make, which then opens nothing).
-bool next_character(const unsigned char*& at, char32_t& c) {
-  unsigned char lead = *at++;
-  int more = continuation_count(lead);
-  if (more < 0) return false;
-  constexpr char32_t kLowest[] = {0, 0x80, 0x800, 0x10000};
-  c = lead & (0x7F >> more);
-  for (int i = 0; i < more; ++i, ++at) {
-    if ((*at & 0xC0) != 0x80) return false;
-    c = c << 6 | (*at & 0x3F);
-  }
-  return c >= kLowest[more] && c <= 0x10FFFF;
-}
-
-// The name in UTF-16 for the wide API; empty when it is no UTF-8 text.
+// The name in UTF-16 for the wide API; empty when it is no UTF-8 text (a
+// name the program did not make, which then opens nothing).
 std::wstring wide_name(const char* name) {
   std::wstring wide;
-  for (const auto* at = reinterpret_cast<const unsigned char*>(name); *at != 0;) {
-    char32_t c = 0;
-    if (!next_character(at, c)) return {};
-    if (c < 0x10000) {
-      wide.push_back(wchar_t(c));
-    } else {
-      wide.push_back(wchar_t(0xD800 + ((c - 0x10000) >> 10)));
-      wide.push_back(wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    }
-  }
-  return wide;
+  bool malformed = false;
+  auto put = [&wide, &malformed](char32_t c, bool broken) {
+    char16_t units[2];
+    char16_t* end = charsets::encode_utf16(c, units);
+    for (const char16_t* unit = units; unit < end; ++unit) wide.push_back(wchar_t(*unit));
+    malformed = malformed || broken;
+  };
+  charsets::Wtf8Sequence sequence;
+  for (const auto* at = reinterpret_cast<const unsigned char*>(name); *at != 0; ++at) sequence.take(*at, put);
+  sequence.finish(put);
+  return malformed ? std::wstring() : wide;
 }
 
 Handle open_wide(const char* name, DWORD access, DWORD share, DWORD creation) {
@@ -364,7 +327,7 @@ bool write_unicode(Handle file, const char16_t* units, std::size_t length) {
   constexpr std::size_t kMostUnits = 8192;
   while (length > 0) {
     std::size_t piece = std::min(length, kMostUnits);
-    if (piece < length && is_high_surrogate(units[piece - 1])) --piece;
+    if (piece < length && charsets::is_high_surrogate(units[piece - 1])) --piece;
     DWORD taken = 0;
     if (!WriteConsoleW(native(file), units, DWORD(piece), &taken, nullptr) || taken == 0) return false;
     units += taken;
@@ -431,11 +394,11 @@ const char* last_error_text() {
   while (n > 0 && (wide[n - 1] == L'\r' || wide[n - 1] == L'\n' || wide[n - 1] == L'.')) --n;
   if (n == 0) return _("the system gives no reason");
   wide[n] = L'\0';
-  static char text[std::size(wide) * 3];  // a unit gives at most 3 bytes, a pair of them 4
-  char* end = text;
-  each_character(wide, [&end](char32_t c) { end = put_utf8(c, end); });
+  static unsigned char text[std::size(wide) * 3];  // a unit gives at most 3 bytes, a pair of them 4
+  unsigned char* end = text;
+  each_character(wide, [&end](char32_t c) { end = charsets::encode_utf8(c, end); });
   *end = '\0';
-  return text;
+  return reinterpret_cast<const char*>(text);
 }
 
 bool is_terminal(Handle file) {

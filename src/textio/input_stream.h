@@ -28,9 +28,9 @@
 #include <optional>
 #include <string_view>
 
+#include "charsets/decoder.h"
 #include "platform/platform.h"
 #include "textio/byte_search.h"
-#include "textio/decoder.h"
 #include "textio/output_stream.h"
 #include "textio/short_copy.h"
 #include "textio/stream_state.h"
@@ -101,7 +101,7 @@ class InputStream {
   void tie_to(OutputStream* output) { tie_ = output; }
   /// The conversion of what the source gives; null for none, the bytes as
   /// they are.
-  void decode_with(Decoder* decoder) { decoder_ = decoder; }
+  void decode_with(charsets::CharsetDecoder* decoder) { decoder_ = decoder; }
 
   bool has_buffered() const { return at_ != end_; }
 
@@ -216,7 +216,7 @@ class InputStream {
 
   StreamState state_ = StreamState::good;
   OutputStream* tie_ = nullptr;
-  Decoder* decoder_ = nullptr;
+  charsets::CharsetDecoder* decoder_ = nullptr;
   bool data_ended_ = false;
   // A NUL is rare: a block without one spares each of its lines the search.
   bool block_has_nul_ = false;

@@ -1,11 +1,11 @@
-#include "console/wide_text.h"
+#include "charsets/wide_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace charsets {
 namespace {
 
 std::u16string of_cp866(std::string_view text) {
@@ -71,4 +71,4 @@ TEST(WideText, Utf8PiecesEndNoCharacterInItsMiddle) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace charsets

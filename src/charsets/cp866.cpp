@@ -1,14 +1,13 @@
-#include "console/cp866.h"
+#include "charsets/cp866.h"
 
 #include <algorithm>
 #include <array>
 #include <iterator>
 
-namespace console {
+namespace charsets {
 namespace {
 
 constexpr unsigned char kFirstHigh = 0x80;
-constexpr unsigned char kUnknown = '?';
 
 // Bytes 0x80 to 0xFF.
 constexpr char16_t kHigh[128] = {
@@ -60,31 +59,7 @@ constexpr char16_t kControlPictures[32] = {
 };
 constexpr char16_t kDeletePicture = u'⌂';
 
-unsigned char byte_of(char32_t c) {
-  int byte = cp866_of(c);
-  return byte < 0 ? kUnknown : static_cast<unsigned char>(byte);
-}
-
 }  // namespace
-
-unsigned char* put_character(char32_t c, unsigned char* out) {
-  if (c < 0x80) {
-    *out++ = static_cast<unsigned char>(c);
-  } else if (c < 0x800) {
-    *out++ = static_cast<unsigned char>(0xC0 | c >> 6);
-    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *out++ = static_cast<unsigned char>(0xE0 | c >> 12);
-    *out++ = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
-    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-  } else {
-    *out++ = static_cast<unsigned char>(0xF0 | c >> 18);
-    *out++ = static_cast<unsigned char>(0x80 | (c >> 12 & 0x3F));
-    *out++ = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
-    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
 
 char32_t unicode_of(unsigned char byte) { return byte < kFirstHigh ? byte : kHigh[byte - kFirstHigh]; }
 
@@ -100,62 +75,24 @@ int cp866_of(char32_t c) {
   return found != end && found->character == c ? found->byte : -1;
 }
 
-unsigned char* put_utf8(unsigned char byte, unsigned char* out) {
-  return put_character(unicode_of(byte), out);
+unsigned char* put_utf8(unsigned char byte, unsigned char* out) { return encode_utf8(unicode_of(byte), out); }
+
+std::string utf8_of_cp866(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    unsigned char bytes[kMostUtf8Bytes];
+    unsigned char* end = put_utf8(static_cast<unsigned char>(c), bytes);
+    out.append(reinterpret_cast<const char*>(bytes), std::size_t(end - bytes));
+  }
+  return out;
 }
 
 unsigned char* put_utf8_shown(unsigned char byte, unsigned char* out) {
-  if (byte == '\n' || byte == '\r') return put_character(byte, out);
-  if (byte < 0x20) return put_character(kControlPictures[byte], out);
-  if (byte == 0x7F) return put_character(kDeletePicture, out);
+  if (byte == '\n' || byte == '\r') return encode_utf8(byte, out);
+  if (byte < 0x20) return encode_utf8(kControlPictures[byte], out);
+  if (byte == 0x7F) return encode_utf8(kDeletePicture, out);
   return put_utf8(byte, out);
 }
 
-int utf8_continuations(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 1;
-  if (lead >= 0xE0 && lead <= 0xEF) return 2;
-  if (lead >= 0xF0 && lead <= 0xF4) return 3;
-  return -1;
-}
-
-std::size_t Utf8Decoder::decode(const unsigned char* bytes, std::size_t length, unsigned char* out) {
-  unsigned char* at = out;
-  auto emit = [&at](char32_t c, bool malformed) { *at++ = malformed ? kUnknown : byte_of(c); };
-  for (std::size_t i = 0; i < length; ++i) sequence_.take(bytes[i], emit);
-  return static_cast<std::size_t>(at - out);
-}
-
-std::size_t Utf8Decoder::finish(unsigned char* out) {
-  unsigned char* at = out;
-  sequence_.finish([&at](char32_t, bool) { *at++ = kUnknown; });
-  return static_cast<std::size_t>(at - out);
-}
-
-std::size_t Utf16Decoder::decode(const char16_t* units, std::size_t length, unsigned char* out) {
-  unsigned char* start = out;
-  for (std::size_t i = 0; i < length; ++i) {
-    char16_t unit = units[i];
-    bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (pair_begun_) {
-      pair_begun_ = false;
-      *out++ = kUnknown;  // the pair's character, or the high half left alone
-      if (low) continue;
-    }
-    if (high) {
-      pair_begun_ = true;
-    } else {
-      *out++ = low ? kUnknown : byte_of(unit);
-    }
-  }
-  return static_cast<std::size_t>(out - start);
-}
-
-std::size_t Utf16Decoder::finish(unsigned char* out) {
-  if (!pair_begun_) return 0;
-  pair_begun_ = false;
-  *out = kUnknown;
-  return 1;
-}
-
-}  // namespace console
+}  // namespace charsets

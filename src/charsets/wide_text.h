@@ -8,14 +8,14 @@
 #include <cstddef>
 #include <string_view>
 
-namespace console {
+namespace charsets {
 
 /// Code page 866 text in UTF-16, one unit for each byte, below 0x80 the
 /// byte itself; out has room for text.size() units. Gives the end.
 char16_t* put_utf16_of_cp866(std::string_view text, char16_t* out);
 
 /// UTF-8 text in UTF-16, with U+FFFD for each malformed sequence (as
-/// console::Utf8Sequence finds them); out has room for text.size() units,
+/// Utf8Sequence finds them); out has room for text.size() units,
 /// which no text needs more of. Gives the end.
 char16_t* put_utf16_of_utf8(std::string_view text, char16_t* out);
 
@@ -24,4 +24,4 @@ char16_t* put_utf16_of_utf8(std::string_view text, char16_t* out);
 /// is cut into pieces, each piece's characters are whole.
 std::size_t utf8_piece(std::string_view text, std::size_t most);
 
-}  // namespace console
+}  // namespace charsets

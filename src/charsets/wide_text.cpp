@@ -1,21 +1,12 @@
-#include "console/wide_text.h"
+#include "charsets/wide_text.h"
 
-#include "console/cp866.h"
+#include "charsets/cp866.h"
+#include "charsets/unicode.h"
 
-namespace console {
+namespace charsets {
 namespace {
 
 constexpr char32_t kReplacement = U'\uFFFD';
-
-char16_t* put_unit_or_pair(char32_t c, char16_t* out) {
-  if (c < 0x10000) {
-    *out++ = char16_t(c);
-  } else {
-    *out++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
-    *out++ = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -26,9 +17,7 @@ char16_t* put_utf16_of_cp866(std::string_view text, char16_t* out) {
 
 char16_t* put_utf16_of_utf8(std::string_view text, char16_t* out) {
   Utf8Sequence sequence;
-  auto put = [&out](char32_t c, bool malformed) {
-    out = put_unit_or_pair(malformed ? kReplacement : c, out);
-  };
+  auto put = [&out](char32_t c, bool malformed) { out = encode_utf16(malformed ? kReplacement : c, out); };
   for (char byte : text) sequence.take(static_cast<unsigned char>(byte), put);
   sequence.finish(put);
   return out;
@@ -44,4 +33,4 @@ std::size_t utf8_piece(std::string_view text, std::size_t most) {
   return (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80 ? most : end;
 }
 
-}  // namespace console
+}  // namespace charsets

@@ -40,7 +40,7 @@ struct Expected {
 void line_read(textio::InputStream& s, Expected& e, int capacity) {
   char buffer[kBufferRoom];
   std::memset(buffer, 0x55, sizeof buffer);
-  std::size_t length = textio::read_line(s, buffer, std::int16_t(capacity));
+  std::size_t length = s.read_line(buffer, std::int16_t(capacity));
   std::string want;
   if (e.state != 0) {
     e.state |= int(StreamState::failed);
@@ -82,7 +82,7 @@ void number_read(textio::InputStream& s, Expected& e) {
 
 void next_char(textio::InputStream& s, const Expected& e) {
   int want = e.state != 0 || e.at >= e.text.size() ? textio::kEndMarker : int(std::uint8_t(e.text[e.at]));
-  check(textio::next_char(s) == want && int(s.state()) == e.state);
+  check(s.next_char() == want && int(s.state()) == e.state);
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int fd = memfd_create("input", 0);
   check(fd >= 0 && write(fd, bytes, length) == ssize_t(length) && lseek(fd, 0, SEEK_SET) == 0);
   textio::FileInput s;
-  textio::attach_input(s, fd);
+  s.attach(fd);
   Expected e{text_mode(bytes, length)};
   for (std::size_t i = 0; i < operations; ++i) {
     std::uint8_t kind = control[2 * i] % 3;

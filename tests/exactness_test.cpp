@@ -90,7 +90,7 @@ model::NumberResult program_read(const std::string& text, float start) {
   int state = int(s.state());
   s.clear_state();
   std::size_t left = 0;
-  for (; textio::peek_char(s) != textio::kEndMarker; textio::consume_char(s)) ++left;
+  for (; s.peek_char() != textio::kEndMarker; s.consume_char()) ++left;
   return {target, state, text.size() - left};
 }
 

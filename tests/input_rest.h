@@ -9,9 +9,9 @@ namespace testing_support {
 
 inline std::string rest_of(textio::InputStream& s) {
   std::string rest;
-  for (int c = textio::peek_char(s); c != textio::kEndMarker; c = textio::peek_char(s)) {
+  for (int c = s.peek_char(); c != textio::kEndMarker; c = s.peek_char()) {
     rest.push_back(char(c));
-    textio::consume_char(s);
+    s.consume_char();
   }
   return rest;
 }

@@ -34,15 +34,15 @@ class QueryChecker {
     TracedInput in(0);
     in.decode_with(decoder_.get());
     if (name_ == kStandardStream) {  // as the run reads -q -
-      attach_input(in, platform::standard_input());
+      in.attach(platform::standard_input());
     } else {
-      open_input(in, name_.c_str());
+      in.open(name_.c_str());
     }
     if (is_failure(in.state())) return false;
     char query[kQueryCapacity];
     while (!is_eof(in.state())) {
       Position at = in.position();
-      std::size_t length = read_line(in, query, kQueryCapacity);
+      std::size_t length = in.read_line(query, kQueryCapacity);
       Position after = in.position();
       std::string_view text(query, length);
       bool cut = length == std::size_t(kQueryCapacity - 1) && after.line == at.line && !is_eof(in.state());
@@ -72,7 +72,7 @@ class QueryChecker {
       }
       findings_ += before;
     }
-    close_input(in);
+    in.close();
     return true;
   }
 

@@ -56,14 +56,14 @@ StandardConsole::StandardConsole(bool locale_is_utf8, bool utf8_when_redirected)
   platform::Handle out_file = platform::standard_output();
   bool terminal = platform::is_terminal(out_file);
   if (terminal ? locale_is_utf8 : utf8_when_redirected) out_.emplace<Utf8Output>(terminal);
-  attach_output(out(), out_file, platform::kind_of(out_file) == platform::FileKind::character_device);
+  out().attach(out_file, platform::kind_of(out_file) == platform::FileKind::character_device);
   platform::Handle in_file = platform::standard_input();
   if (locale_is_utf8 && platform::is_terminal(in_file)) {
     in_.emplace<Utf8TerminalInput>();
   } else if (platform::types_unicode(in_file)) {
     in_.emplace<UnicodeConsoleInput>();
   }
-  attach_input(in(), in_file);
+  in().attach(in_file);
   in().tie_to(&out());
 }
 
@@ -81,8 +81,8 @@ Console StandardConsole::view() {
 
 bool StandardConsole::end_last_line() {
   if (!platform::is_terminal(out().file()) || out().at_line_start()) return true;
-  write_char(out(), '\n');
-  return flush_output(out());
+  out().write_char('\n');
+  return out().flush();
 }
 
 bool write_plain(std::string_view text, platform::Handle file) {

@@ -91,7 +91,7 @@ std::string read_back(const std::string& line, const std::array<std::string, kFi
   if (count != 1) return said(N_("the record does not fit on one line that the run counts once"));
   textio::MemoryInput again(line);
   catalogue::read_records(again, echo, {&record, 1}, prices);
-  if (next_char(again) != textio::kEndMarker) return said(N_("the hours are longer than the run reads"));
+  if (again.next_char() != textio::kEndMarker) return said(N_("the hours are longer than the run reads"));
   for (const FieldLayout& layout : kFieldTable) {
     std::string got =
         layout.field == Field::price ? catalogue::price_shown(record) : catalogue::text_of(record, layout);

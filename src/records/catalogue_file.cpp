@@ -26,7 +26,7 @@ CatalogueFault CatalogueFile::open(CatalogueInput& in) {
     return CatalogueFault::none;
   }
   // Read twice, so only an ordinary file, and never waited for.
-  open_regular_input(in, source_.name.c_str());
+  in.open_regular(source_.name.c_str());
   return is_failure(in.state()) ? CatalogueFault::not_opened : CatalogueFault::none;
 }
 
@@ -46,7 +46,7 @@ CatalogueFault CatalogueFile::compare_with_count(const CatalogueInput& in) const
 CatalogueFault CatalogueFile::close(CatalogueInput& in) {
   if (held()) return CatalogueFault::none;
   bool unread = in.read_error();
-  close_input(in);
+  in.close();
   return unread ? CatalogueFault::unread : CatalogueFault::none;
 }
 

@@ -102,7 +102,7 @@ TEST(CatalogueFile, EchoesAndFoldsAsTheRunDoes) {
   PriceFold prices(bounds);
   Tee sink(echo, prices);
   file.read(in, 2, sink);
-  flush_output(out);
+  out.flush();
   EXPECT_EQ(out.stored(), "\r\nToy MuseumtoysElm 1225010-18\r\nSalt Mine HallminingQuay 375.59-17");
   EXPECT_EQ(bounds.lowest, 75.5f);
   EXPECT_EQ(bounds.highest, 250.0f);

@@ -7,10 +7,10 @@ namespace catalogue {
 std::optional<std::int16_t> count_lines(textio::InputStream& in) {
   char line[kCountPiece + 1];
   std::int16_t count = 0;
-  while (next_char(in) != textio::kEndMarker) {
+  while (in.next_char() != textio::kEndMarker) {
     if (count == kMostLines) return {};
     // In place where the buffer holds the piece: the count keeps no text.
-    if (!read_line_in_buffer(in, kCountPiece)) read_line(in, line, std::int16_t(sizeof line));
+    if (!in.read_line_in_buffer(kCountPiece)) in.read_line(line, std::int16_t(sizeof line));
     ++count;
   }
   return count;

@@ -110,11 +110,11 @@ class Echo {
   explicit Echo(textio::OutputStream& out) : out_(out) {}
   void begin_field(Field) {}
   void end_field(const Museum& r, Field field, std::size_t length) {
-    if (field == Field::name) line_end(out_);
+    if (field == Field::name) out_.line_end();
     if (field == Field::price) {
-      write_real_text(out_, r.price_text);
+      out_.write_real_text(r.price_text);
     } else {
-      write_in_line(out_, text_of(r, layout_of(field)), length);
+      out_.write_in_line(text_of(r, layout_of(field)), length);
     }
   }
   void keep(const Museum&) {}
@@ -153,7 +153,7 @@ inline std::size_t read_field(textio::InputStream& in, Museum& record, Field fie
   }
   const FieldLayout& layout = layout_of(field);
   char* text = text_of(record, layout);
-  return trim_blanks(text, read_line(in, text, layout.capacity));
+  return trim_blanks(text, in.read_line(text, layout.capacity));
 }
 
 }  // namespace detail

@@ -53,7 +53,7 @@ TEST(ReadRecords, CutsTheFixedColumnsTrimsAndFoldsThePrices) {
   std::vector<Museum> table(3);
   PriceBounds prices;
   read_records(in, echo, table, prices);
-  flush_output(echo);
+  echo.flush();
   struct Fields {
     std::string name, kind, address, hours;
     float price;

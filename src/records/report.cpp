@@ -74,24 +74,24 @@ constexpr const char* kHeading[] = {kTitle, kTop.data(), kHeadings, kRule.data()
 
 void write_heading(OutputStream& report) {
   for (const char* line : kHeading) {
-    write_text(report, line);
-    line_end(report);
+    report.write_text(line);
+    report.line_end();
   }
 }
 
 void write_table(OutputStream& report, const RowStore& rows, PriceBounds prices) {
   for (RowStore::Entry entry : rows) {
-    write_in_line(report, entry.row.data(), entry.row.size());
-    line_end(report);
+    report.write_in_line(entry.row.data(), entry.row.size());
+    report.line_end();
   }
-  write_text(report, kBottom.data());
-  line_end(report);
+  report.write_text(kBottom.data());
+  report.line_end();
   // The summary has no line end: it reaches the file with the search
   // section, when the buffer fills or at exit.
-  write_text(report, "\n\n\nMin price: ");
-  write_real(report, prices.lowest);
-  write_text(report, "\nMax price: ");
-  write_real(report, prices.highest);
+  report.write_text("\n\n\nMin price: ");
+  report.write_real(prices.lowest);
+  report.write_text("\nMax price: ");
+  report.write_real(prices.highest);
 }
 
 }  // namespace catalogue

@@ -44,7 +44,7 @@ TEST(WriteTable, RowsThenTheBottomBorderThenTheSummary) {
     char room[4096];
     textio::MemoryOutput out(room);
     write_table(out, *rows, {75.5f, 250});
-    flush_output(out);
+    out.flush();
     EXPECT_EQ(out.stored(), want) << (rows == &in_block ? "in a block" : "in the table");
   }
 }

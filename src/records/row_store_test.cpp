@@ -32,19 +32,19 @@ std::string built_row(const Museum& m) {
 std::string streamed_row(const Museum& m) {
   char room[4096];
   textio::MemoryOutput out(room);
-  write_char(out, '\xB3');
+  out.write_char('\xB3');
   const char* texts[] = {m.name, m.kind, m.address, nullptr, m.hours};
   const std::int16_t widths[] = {10, 11, 7, 6, 11};
   for (int i = 0; i < 5; ++i) {
-    set_width(out, widths[i]);
+    out.set_width(widths[i]);
     if (texts[i] != nullptr) {
-      write_text(out, texts[i]);
+      out.write_text(texts[i]);
     } else {
-      write_real(out, m.price);
+      out.write_real(m.price);
     }
-    write_char(out, '\xB3');
+    out.write_char('\xB3');
   }
-  flush_output(out);
+  out.flush();
   return std::string(out.stored());
 }
 

@@ -22,14 +22,14 @@ struct Query {
 void answer(const NameIndex& index, const Query& prepared, OutputStream& report) {
   std::string_view query = prepared.text;
   if (query.empty()) {
-    write_text(report, "\n No data for search");
+    report.write_text("\n No data for search");
   } else if (std::string_view row = index.find(query, prepared.hash); !row.empty()) {
     // The row as the table writes it, put out in one piece.
-    write_on_new_line(report, row.data(), row.size());
+    report.write_on_new_line(row.data(), row.size());
   } else {  // the query stands between the two texts with no blank of its own
-    write_text(report, "\n name");
-    write_in_line(report, query.data(), query.size());
-    write_text(report, "not found");
+    report.write_text("\n name");
+    report.write_in_line(query.data(), query.size());
+    report.write_text("not found");
   }
 }
 
@@ -38,7 +38,7 @@ void answer(const NameIndex& index, const Query& prepared, OutputStream& report)
 std::size_t search_room(std::size_t records) { return NameIndex::slots_for(records); }
 
 bool answer_queries(textio::InputStream& queries, OutputStream& report, RowStore& rows) {
-  write_text(report, "\n\n Search name\n");
+  report.write_text("\n\n Search name\n");
   std::optional<NameIndex> index = NameIndex::over(rows);
   if (!index) return false;
   char copy[kQueryCapacity];
@@ -51,11 +51,11 @@ bool answer_queries(textio::InputStream& queries, OutputStream& report, RowStore
   bool read_ahead = false;
   while (!is_eof(queries.state()) && !is_failure(report.state())) {
     if (!read_ahead) {
-      next.text = std::string_view(copy, read_line(queries, copy, kQueryCapacity));
+      next.text = std::string_view(copy, queries.read_line(copy, kQueryCapacity));
       next.hash = index->prepare(next.text);
     }
     Query query = next;
-    std::optional<std::string_view> line = read_line_in_buffer(queries, kLongestQuery);
+    std::optional<std::string_view> line = queries.read_line_in_buffer(kLongestQuery);
     read_ahead = line.has_value();
     if (read_ahead) next = {*line, index->prepare(*line)};
     answer(*index, query, report);

@@ -42,7 +42,7 @@ std::string answers_to(std::string_view lines, std::vector<Museum> table) {
   textio::MemoryInput queries(lines);
   textio::MemoryOutput report(room);
   EXPECT_TRUE(answer_queries(queries, report, rows));
-  flush_output(report);
+  report.flush();
   EXPECT_FALSE(is_failure(report.state()));
   return std::string(report.stored());
 }
@@ -118,23 +118,23 @@ TEST(AnswerQueries, ManyBlocksAnswerAsOneReadAndOneLookupAtATime) {
   std::vector<char> expected_room(1 << 20);
   textio::MemoryInput one_at_a_time(lines);
   textio::MemoryOutput expected(expected_room);
-  write_text(expected, "\n\n Search name\n");
+  expected.write_text("\n\n Search name\n");
   while (!is_eof(one_at_a_time.state())) {
     char query[20];
-    std::string_view text(query, read_line(one_at_a_time, query, sizeof query));
+    std::string_view text(query, one_at_a_time.read_line(query, sizeof query));
     std::string_view row = index->find(text);
     if (text.empty()) {
-      write_text(expected, "\n No data for search");
+      expected.write_text("\n No data for search");
     } else if (!row.empty()) {
-      write_text(expected, "\n");
-      write_text(expected, row);
+      expected.write_text("\n");
+      expected.write_text(row);
     } else {
-      write_text(expected, "\n name");
-      write_text(expected, text);
-      write_text(expected, "not found");
+      expected.write_text("\n name");
+      expected.write_text(text);
+      expected.write_text("not found");
     }
   }
-  flush_output(expected);
+  expected.flush();
   ASSERT_FALSE(is_failure(expected.state()));
   EXPECT_EQ(answers_to(lines, table), expected.stored());
 }
@@ -150,7 +150,7 @@ TEST(AnswerQueries, WithoutRoomForTheIndexTheHeadingAlone) {
   char room[100];
   textio::MemoryOutput report(room);
   EXPECT_FALSE(answer_queries(queries, report, rows));
-  flush_output(report);
+  report.flush();
   EXPECT_EQ(report.stored(), "\r\n\r\n Search name\r\n");
 }
 

@@ -107,13 +107,13 @@ const char* open_failure(const char* name) {
 // takes it.
 void ask_for_name(Run& run, char* name, std::size_t room) {
   textio::OutputStream& out = run.console.out;
-  write_text(out, kPrompt);
+  out.write_text(kPrompt);
   char typed[kTypedNameCapacity];
-  std::size_t length = read_line(run.console.in, typed, kTypedNameCapacity);
+  std::size_t length = run.console.in.read_line(typed, kTypedNameCapacity);
   // The rest of an overlong name must not reach the shell as a command;
   // what is typed later, during the run, does, as with any program.
   console::discard_unread_input(run.console);
-  write_in_line(out, typed, std::min(length, sizeof typed - 1));  // bounded for the copy's sake
+  out.write_in_line(typed, std::min(length, sizeof typed - 1));  // bounded for the copy's sake
   console::name_for_system(typed, run.console.typed_in_utf8, name, room);
 }
 
@@ -159,18 +159,18 @@ Outcome open_report_and_catalogue(Run& run, const char* name) {
   textio::FileOutput& report = run.report();
   const char* report_name = run.files.report.c_str();
   if (run.files.report == kStandardStream) {  // stays open for the console's last line
-    attach_output(report, platform::standard_output(), false);
+    report.attach(platform::standard_output(), false);
   } else if (old_order) {
-    open_output(report, report_name);
+    report.open(report_name);
   } else {
-    open_output_kept(report, report_name);
+    report.open_kept(report_name);
   }
   if (is_failure(report.state()))
     return fail(run, Message::report_unusable, report_name, platform::last_error_text());
   if (Outcome failed = find_catalogue(run, name)) return failed;
   if (Outcome failed = open_catalogue(run, name)) return failed;
   if (!old_order) {
-    empty_output(report);
+    report.empty_file();
     if (is_failure(report.state()))
       return fail(run, Message::report_unusable, report_name, platform::last_error_text());
   }
@@ -194,8 +194,8 @@ Outcome count_catalogue(Run& run, const char* name) {
   if (run.catalogue_file->count(run.catalogue, count) == CatalogueFault::too_many_lines)
     return fail(run, Message::too_many_lines, name, _("more than 32767 lines, as the count reads them"));
   close_catalogue(run, name);
-  write_int(run.console.out, count);
-  write_char(run.console.out, '\n');
+  run.console.out.write_int(count);
+  run.console.out.write_char('\n');
   run.record_count = std::size_t(count);
   // The table is asked for as the old program asked for it, so that a run
   // fails for want of memory where it did; while the rows have a block of
@@ -213,8 +213,8 @@ Outcome read_catalogue(Run& run, const char* name) {
   if (Outcome failed = open_catalogue(run, name)) return failed;
   if (run.catalogue_file->compare_with_count(run.catalogue) == CatalogueFault::changed)
     note_failure(run, Message::catalogue_unreadable, name, _("changed while it was read"));
-  write_int(run.console.out, std::int16_t(run.record_count));
-  line_end(run.console.out);
+  run.console.out.write_int(std::int16_t(run.record_count));
+  run.console.out.line_end();
   Echo echo(run.console.out);
   PriceFold prices(run.prices);
   RowSink rows(*run.rows);
@@ -227,9 +227,9 @@ Outcome read_catalogue(Run& run, const char* name) {
 // The query file, or standard input for "-".
 void open_queries(Run& run) {
   if (run.files.queries == kStandardStream) {
-    attach_input(run.queries, platform::standard_input());
+    run.queries.attach(platform::standard_input());
   } else {
-    open_input(run.queries, run.files.queries.c_str());
+    run.queries.open(run.files.queries.c_str());
   }
   run.queries_decoder = charsets::decoder_for(run.files.read_in);
   run.queries.decode_with(run.queries_decoder.get());
@@ -242,7 +242,7 @@ Outcome search(Run& run) {
     return fail(run, Message::queries_unreadable, name, open_failure(name));
   platform::Handle typed_from = run.files.catalogue ? platform::kNoFile : run.console.in_file;
   if (!queries_usable(run.queries.file(), run.report().file(), run.console.out_file, typed_from)) {
-    close_input(run.queries);
+    run.queries.close();
     return fail(run, Message::queries_unreadable, name,
                 _("is the report, the console output or the typed input"));
   }
@@ -251,7 +251,7 @@ Outcome search(Run& run) {
   }
   if (run.queries.read_error())
     note_failure(run, Message::queries_unreadable, name, _("cannot be read to its end"));
-  close_input(run.queries);
+  run.queries.close();
   return {};
 }
 
@@ -284,17 +284,17 @@ Outcome run_stages(Run& run) {
 // ("fail") or a console that could not be written turns 0 into 1.
 int finish(Run& run, Outcome outcome) {
   textio::OutputStream& out = run.console.out;
-  if (outcome) write_text(out, text_of(*outcome));
-  flush_output(out);
+  if (outcome) out.write_text(text_of(*outcome));
+  out.flush();
   bool report_open = run.report().file() != platform::kNoFile;
-  close_output(run.report());
+  run.report().close();
   if (report_open && has_any(run.report().state(), StreamState::bad)) {
     note_failure(run, Message::report_unusable, run.files.report.c_str(), _("cannot be written in full"));
   }
   int status = outcome ? EXIT_FAILURE : EXIT_SUCCESS;
   if (status == EXIT_SUCCESS && run.first_failure) {
-    write_text(out, text_of(*run.first_failure));
-    flush_output(out);
+    out.write_text(text_of(*run.first_failure));
+    out.flush();
     status = EXIT_FAILURE;
   }
   if (has_any(out.state(), StreamState::bad)) status = EXIT_FAILURE;

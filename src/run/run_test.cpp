@@ -33,7 +33,7 @@ struct InProcess {
     textio::MemoryInput in(typed);
     textio::MemoryOutput out(room);
     int status = run_program({out, in}, files);
-    flush_output(out);
+    out.flush();
     console = std::string(out.stored());
     return status;
   }

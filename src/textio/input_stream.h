@@ -274,21 +274,4 @@ class MemoryInput final : public InputStream {
   std::string_view rest_;
 };
 
-// The names the callers use until they call the members.
-inline bool has_buffered(const InputStream& s) { return s.has_buffered(); }
-inline int peek_char(InputStream& s) { return s.peek_char(); }
-inline void consume_char(InputStream& s) { s.consume_char(); }
-inline void flush_tie(InputStream& s) { s.flush_tie(); }
-inline void attach_input(FileInput& s, platform::Handle file) { s.attach(file); }
-inline void open_input(FileInput& s, const char* name) { s.open(name); }
-inline void open_regular_input(FileInput& s, const char* name) { s.open_regular(name); }
-inline void close_input(FileInput& s) { s.close(); }
-inline int next_char(InputStream& s) { return s.next_char(); }
-inline std::size_t read_line(InputStream& s, char* buffer, std::int16_t capacity) {
-  return s.read_line(buffer, capacity);
-}
-inline std::optional<std::string_view> read_line_in_buffer(InputStream& s, std::size_t room) {
-  return s.read_line_in_buffer(room);
-}
-
 }  // namespace textio

@@ -37,7 +37,7 @@ class LineRead : public ::testing::TestWithParam<LineCase> {};
 void expect_reads(InputStream& s, const LineCase& c) {
   for (std::size_t i = 0; i < c.reads.size(); ++i) {
     std::vector<char> buffer(std::size_t(c.capacity) + 1, '#');
-    std::size_t length = read_line(s, buffer.data(), c.capacity);
+    std::size_t length = s.read_line(buffer.data(), c.capacity);
     EXPECT_EQ(std::string(buffer.data()), c.reads[i].text) << "read " << i;
     EXPECT_EQ(length, c.reads[i].text.size()) << "read " << i << ": the length of the text, to its NUL";
     EXPECT_EQ(s.state(), c.reads[i].state) << "read " << i;
@@ -48,7 +48,7 @@ TEST_P(LineRead, GivesTextsAndFlags) {
   TempDir dir;
   dir.write("in", GetParam().data);
   FileInput s;
-  open_input(s, dir.file("in").c_str());
+  s.open(dir.file("in").c_str());
   ASSERT_EQ(s.state(), StreamState::good);
   expect_reads(s, GetParam());
 }
@@ -66,10 +66,10 @@ TEST_P(LineRead, InPlaceWhereTheBufferHoldsItGivesTheSame) {
   for (std::size_t i = 0; i < c.reads.size(); ++i) {
     std::vector<char> buffer(std::size_t(c.capacity) + 1, '#');
     std::string text;
-    if (std::optional<std::string_view> in_place = read_line_in_buffer(s, std::size_t(c.capacity - 1))) {
+    if (std::optional<std::string_view> in_place = s.read_line_in_buffer(std::size_t(c.capacity - 1))) {
       text = *in_place;
     } else {
-      text.assign(buffer.data(), read_line(s, buffer.data(), c.capacity));
+      text.assign(buffer.data(), s.read_line(buffer.data(), c.capacity));
     }
     EXPECT_EQ(text, c.reads[i].text) << "read " << i;
     EXPECT_EQ(s.state(), c.reads[i].state) << "read " << i;
@@ -188,16 +188,16 @@ TEST(TextMode, TheCharactersAreAllButTheCrsBeforeTheFirstCtrlZ) {
 
 TEST(NextChar, PeeksWithoutConsumingOrSettingFlags) {
   MemoryInput s("\xff\n");
-  EXPECT_EQ(next_char(s), 255);
-  EXPECT_EQ(next_char(s), 255);
+  EXPECT_EQ(s.next_char(), 255);
+  EXPECT_EQ(s.next_char(), 255);
   char buffer[8];
-  read_line(s, buffer, 8);
+  s.read_line(buffer, 8);
   EXPECT_EQ(std::string(buffer), "\xff");
-  EXPECT_EQ(next_char(s), kEndMarker);
+  EXPECT_EQ(s.next_char(), kEndMarker);
   EXPECT_EQ(s.state(), StreamState::good);
-  read_line(s, buffer, 8);
+  s.read_line(buffer, 8);
   EXPECT_EQ(s.state(), StreamState::eof | StreamState::failed);
-  EXPECT_EQ(next_char(s), kEndMarker);
+  EXPECT_EQ(s.next_char(), kEndMarker);
 }
 
 // The second line is in the buffer when the state fails: the reads that
@@ -205,25 +205,25 @@ TEST(NextChar, PeeksWithoutConsumingOrSettingFlags) {
 TEST(FailedState, StopsTheReadsAndKeepsWhatIsBufferedForAfterTheClear) {
   MemoryInput s("ab\ncd\n");
   char buffer[8];
-  read_line(s, buffer, 8);
+  s.read_line(buffer, 8);
   ASSERT_EQ(std::string(buffer), "ab");
   s.add_state(StreamState::failed);
-  EXPECT_EQ(read_line_in_buffer(s, 7), std::nullopt);
-  EXPECT_EQ(read_line(s, buffer, 8), 0u);
+  EXPECT_EQ(s.read_line_in_buffer(7), std::nullopt);
+  EXPECT_EQ(s.read_line(buffer, 8), 0u);
   EXPECT_EQ(std::string(buffer), "");
-  EXPECT_EQ(next_char(s), kEndMarker);
+  EXPECT_EQ(s.next_char(), kEndMarker);
   s.clear_state();
-  EXPECT_EQ(read_line_in_buffer(s, 7), std::optional<std::string_view>("cd"));
+  EXPECT_EQ(s.read_line_in_buffer(7), std::optional<std::string_view>("cd"));
   s.add_state(StreamState::eof);
-  EXPECT_EQ(read_line(s, buffer, 8), 0u);
+  EXPECT_EQ(s.read_line(buffer, 8), 0u);
   EXPECT_EQ(s.state(), StreamState::eof | StreamState::failed);
   s.clear_state();
-  EXPECT_EQ(next_char(s), kEndMarker);
+  EXPECT_EQ(s.next_char(), kEndMarker);
 }
 
 TEST(NextChar, EmptyDataGivesEndMarker) {
   MemoryInput s("");
-  EXPECT_EQ(next_char(s), kEndMarker);
+  EXPECT_EQ(s.next_char(), kEndMarker);
   EXPECT_EQ(s.state(), StreamState::good);
 }
 
@@ -231,7 +231,7 @@ TEST(OpenClose, MissingFileAndDirectoryAreBad) {
   TempDir dir;
   for (const std::string& name : {dir.file("missing"), dir.path()}) {
     FileInput s;
-    open_input(s, name.c_str());
+    s.open(name.c_str());
     EXPECT_EQ(s.state(), StreamState::bad) << name;
     EXPECT_TRUE(is_failure(s.state()));
     EXPECT_FALSE(is_eof(s.state()));
@@ -244,13 +244,13 @@ TEST(OpenClose, ReopenStartsAgainFromAGoodState) {
   dir.write("in", "one\n");
   FileInput s;
   char buffer[8];
-  open_input(s, dir.file("in").c_str());
-  read_line(s, buffer, 8);
-  read_line(s, buffer, 8);
+  s.open(dir.file("in").c_str());
+  s.read_line(buffer, 8);
+  s.read_line(buffer, 8);
   EXPECT_EQ(s.state(), StreamState::eof | StreamState::failed);
-  close_input(s);
+  s.close();
   EXPECT_EQ(s.state(), StreamState::good);
-  open_input(s, dir.file("in").c_str());
+  s.open(dir.file("in").c_str());
   EXPECT_EQ(s.state(), StreamState::good);
   EXPECT_EQ(rest_of(s), "one\n");
 }
@@ -261,14 +261,14 @@ TEST(OpenClose, OpenWhileOpenFailsAndKeepsTheFile) {
   dir.write("second", "xyz\n");
   FileInput s;
   char buffer[3];
-  open_input(s, dir.file("first").c_str());
-  read_line(s, buffer, 3);
-  open_input(s, dir.file("second").c_str());
+  s.open(dir.file("first").c_str());
+  s.read_line(buffer, 3);
+  s.open(dir.file("second").c_str());
   EXPECT_EQ(s.state(), StreamState::failed);
   EXPECT_EQ(rest_of(s), "c\n");
-  close_input(s);
+  s.close();
   EXPECT_EQ(s.state(), StreamState::good);
-  close_input(s);
+  s.close();
   EXPECT_EQ(s.state(), StreamState::failed);
 }
 
@@ -277,9 +277,9 @@ TEST(OpenClose, ReadErrorCountsAsTheEnd) {
   platform::Handle write_only = platform::open_for_writing(dir.file("out").c_str());
   ASSERT_NE(write_only, platform::kNoFile);
   FileInput s;
-  attach_input(s, write_only);
+  s.attach(write_only);
   char buffer[8];
-  read_line(s, buffer, 8);
+  s.read_line(buffer, 8);
   EXPECT_EQ(s.state(), StreamState::eof | StreamState::failed);
   platform::close(write_only);
 }
@@ -290,11 +290,11 @@ TEST(Tie, FlushesOnlyWhenNewInputIsNeeded) {
   MemoryInput in("a\nb\n");
   in.tie_to(&out);
   char buffer[8];
-  write_text(out, "prompt");
-  read_line(in, buffer, 8);
+  out.write_text("prompt");
+  in.read_line(buffer, 8);
   EXPECT_EQ(out.stored(), "prompt");
-  write_text(out, "more");
-  read_line(in, buffer, 8);
+  out.write_text("more");
+  in.read_line(buffer, 8);
   EXPECT_EQ(out.stored(), "prompt");
   EXPECT_EQ(out.buffered(), 4u);
 }

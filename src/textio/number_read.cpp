@@ -32,8 +32,8 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_sign(int c) { return c == '+' || c == '-'; }
 
 int next(InputStream& s) {
-  consume_char(s);
-  return peek_char(s);
+  s.consume_char();
+  return s.peek_char();
 }
 
 void no_number(InputStream& s, int c) {
@@ -106,8 +106,8 @@ float stored_float(Real v) {
 template <class Real>
 void read_number_in(InputStream& s, float& target) {
   if (s.state() != StreamState::good) return;
-  flush_tie(s);  // unlike the other reads, even when input is buffered
-  int c = peek_char(s);
+  s.flush_tie();  // unlike the other reads, even when input is buffered
+  int c = s.peek_char();
   while (skipped_before_number(c)) c = next(s);
   if (c == kEndMarker) return no_number(s, c);
   bool negative = c == '-';

@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NumberRead, StreamAtEndOfFileReadsNothing) {
   MemoryInput s("x\n5");
   char line[8];
-  read_line(s, line, 8);
-  read_line(s, line, 8);
+  s.read_line(line, 8);
+  s.read_line(line, 8);
   ASSERT_EQ(s.state(), StreamState::eof);
   float target = kUnchanged;
   read_number(s, target);
@@ -117,9 +117,9 @@ TEST(NumberRead, FlushesTheTiedOutputEveryTime) {
   MemoryInput in("1 2");
   in.tie_to(&out);
   float target = 0;
-  write_text(out, "a");
+  out.write_text("a");
   read_number(in, target);
-  write_text(out, "b");
+  out.write_text("b");
   read_number(in, target);
   EXPECT_EQ(out.stored(), "ab");
   EXPECT_EQ(target, 2.0f);

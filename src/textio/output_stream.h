@@ -254,30 +254,4 @@ class MemoryOutput final : public OutputStream {
   std::size_t used_ = 0;
 };
 
-// The names the callers use until they call the members.
-inline bool flush_output(OutputStream& s) { return s.flush(); }
-inline void attach_output(FileOutput& s, platform::Handle file, bool unit_flush) {
-  s.attach(file, unit_flush);
-}
-inline void open_output(FileOutput& s, const char* name) { s.open(name); }
-inline void open_output_kept(FileOutput& s, const char* name) { s.open_kept(name); }
-inline void empty_output(FileOutput& s) { s.empty_file(); }
-inline void close_output(FileOutput& s) { s.close(); }
-inline void write_bytes(OutputStream& s, const char* bytes, std::size_t length) {
-  s.write_bytes(bytes, length);
-}
-inline void write_in_line(OutputStream& s, const char* bytes, std::size_t length) {
-  s.write_in_line(bytes, length);
-}
-inline void write_text(OutputStream& s, std::string_view text) { s.write_text(text); }
-inline void write_char(OutputStream& s, char c) { s.write_char(c); }
-inline void write_on_new_line(OutputStream& s, const char* bytes, std::size_t length) {
-  s.write_on_new_line(bytes, length);
-}
-inline void write_int(OutputStream& s, std::int16_t value) { s.write_int(value); }
-inline void write_real(OutputStream& s, float x) { s.write_real(x); }
-inline void write_real_text(OutputStream& s, const RealText& text) { s.write_real_text(text); }
-inline void set_width(OutputStream& s, std::int16_t width) { s.set_width(width); }
-inline void line_end(OutputStream& s) { s.line_end(); }
-
 }  // namespace textio

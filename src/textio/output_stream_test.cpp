@@ -21,9 +21,9 @@ using testing_support::TempDir;
 std::string written(const std::function<void(OutputStream&)>& writes) {
   TempDir dir;
   FileOutput s;
-  open_output(s, dir.file("out").c_str());
+  s.open(dir.file("out").c_str());
   writes(s);
-  close_output(s);
+  s.close();
   return dir.read("out");
 }
 
@@ -40,7 +40,7 @@ TEST_P(ValueWrite, IntoMemoryGivesTheSame) {
   char room[64];
   MemoryOutput s(room);
   GetParam().writes(s);
-  flush_output(s);
+  s.flush();
   EXPECT_EQ(s.stored(), GetParam().bytes);
   EXPECT_EQ(s.state(), StreamState::good);
 }
@@ -48,53 +48,53 @@ TEST_P(ValueWrite, IntoMemoryGivesTheSame) {
 INSTANTIATE_TEST_SUITE_P(Cases, ValueWrite,
                          ::testing::Values(WidthCase{{"width serves one text"},
                                                      [](OutputStream& s) {
-                                                       set_width(s, 10);
-                                                       write_text(s, "abc");
-                                                       write_text(s, "de");
+                                                       s.set_width(10);
+                                                       s.write_text("abc");
+                                                       s.write_text("de");
                                                      },
                                                      "       abcde"},
                                            WidthCase{{"long text is not cut and the width is spent"},
                                                      [](OutputStream& s) {
-                                                       set_width(s, 6);
-                                                       write_text(s, "12345678");
+                                                       s.set_width(6);
+                                                       s.write_text("12345678");
                                                        EXPECT_EQ(s.pending_width(), 0);
                                                      },
                                                      "12345678"},
                                            WidthCase{{"character"},
                                                      [](OutputStream& s) {
-                                                       set_width(s, 3);
-                                                       write_char(s, '\xB3');
+                                                       s.set_width(3);
+                                                       s.write_char('\xB3');
                                                      },
                                                      "  \xB3"},
                                            WidthCase{{"line end is padded"},
                                                      [](OutputStream& s) {
-                                                       set_width(s, 4);
-                                                       line_end(s);
+                                                       s.set_width(4);
+                                                       s.line_end();
                                                      },
                                                      "   \r\n"},
                                            WidthCase{{"empty text"},
                                                      [](OutputStream& s) {
-                                                       set_width(s, 5);
-                                                       write_text(s, "");
+                                                       s.set_width(5);
+                                                       s.write_text("");
                                                      },
                                                      "     "},
                                            WidthCase{{"fill goes before the sign"},
                                                      [](OutputStream& s) {
-                                                       set_width(s, 6);
-                                                       write_real(s, -2.5f);
+                                                       s.set_width(6);
+                                                       s.write_real(-2.5f);
                                                      },
                                                      "  -2.5"},
                                            WidthCase{{"integers"},
                                                      [](OutputStream& s) {
                                                        for (std::int16_t v : {0, 3, -5, 32767, -32768}) {
-                                                         write_int(s, v);
-                                                         write_char(s, ' ');
+                                                         s.write_int(v);
+                                                         s.write_char(' ');
                                                        }
                                                      },
                                                      "0 3 -5 32767 -32768 "},
                                            WidthCase{{"only LF changes"},
                                                      [](OutputStream& s) {
-                                                       write_text(s, "\n\n\nMin price: \x80\xff\r");
+                                                       s.write_text("\n\n\nMin price: \x80\xff\r");
                                                      },
                                                      "\r\n\r\n\r\nMin price: \x80\xff\r"}),
                          testing_support::case_name<WidthCase>);
@@ -102,26 +102,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValueWrite,
 TEST(Buffer, TextWithLineBreaksWaitsForTheFlush) {
   TempDir dir;
   FileOutput s;
-  open_output(s, dir.file("out").c_str());
-  write_text(s, "\n\n\nMin price: ");
+  s.open(dir.file("out").c_str());
+  s.write_text("\n\n\nMin price: ");
   EXPECT_EQ(dir.read("out"), "");
-  line_end(s);
+  s.line_end();
   EXPECT_EQ(dir.read("out"), "\r\n\r\n\r\nMin price: \r\n");
-  close_output(s);
+  s.close();
 }
 
 TEST(Buffer, FullBufferIsPassedOnBeforeTheNextByte) {
   TempDir dir;
   FileOutput s;
-  open_output(s, dir.file("out").c_str());
+  s.open(dir.file("out").c_str());
   std::string block(kOutputBlock - 1, 'x');
   block += '\n';
-  write_text(s, block.c_str());
+  s.write_text(block.c_str());
   EXPECT_EQ(dir.read("out"), "");
-  write_char(s, 'y');
+  s.write_char('y');
   EXPECT_EQ(dir.read("out"), std::string(kOutputBlock - 1, 'x') + "\r\n");
   EXPECT_EQ(s.buffered(), 1u);
-  close_output(s);
+  s.close();
   EXPECT_EQ(dir.read("out").size(), kOutputBlock + 2);
 }
 
@@ -139,8 +139,8 @@ TEST(Buffer, EveryFlushHasACrBeforeEachLineBreakAndNothingElseChanges) {
       for (char c : text) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
       std::string room(2 * kOutputBlock, '\0');
       MemoryOutput s(room);
-      write_bytes(s, text.data(), text.size());
-      flush_output(s);
+      s.write_bytes(text.data(), text.size());
+      s.flush();
       ASSERT_EQ(s.stored(), expected) << "length " << length << ", density " << density;
     }
   }
@@ -174,34 +174,34 @@ TEST(Buffer, EveryBlockHoldsItsBytesWrittenWhateverTheWritesThatFillIt) {
     switch (next() % 5) {
       case 0:
         std::erase(text, '\n');
-        write_in_line(s, text.data(), text.size());
+        s.write_in_line(text.data(), text.size());
         break;
       case 4:
         std::erase(text, '\n');
-        write_on_new_line(s, text.data(), text.size());
+        s.write_on_new_line(text.data(), text.size());
         text.insert(text.begin(), '\n');
         break;
       case 1:
-        write_char(s, '\n');
+        s.write_char('\n');
         text.assign(1, '\n');
         break;
       case 2:
         if (!text.empty()) text[0] = '\n';
-        write_bytes(s, text.data(), text.size());
+        s.write_bytes(text.data(), text.size());
         break;
       default: {
         std::size_t width = next() % 40;
-        set_width(s, std::int16_t(width));
+        s.set_width(std::int16_t(width));
         std::erase(text, '\n');
         text.resize(std::min<std::size_t>(text.size(), 20));
-        write_text(s, text);
+        s.write_text(text);
         if (text.size() < width) text = std::string(width - text.size(), ' ') + text;
         break;
       }
     }
     expected += text;
   }
-  flush_output(s);
+  s.flush();
   std::string all;
   for (std::size_t i = 0; i < s.flushes.size(); ++i) {
     std::string block = s.flushes[i];
@@ -225,28 +225,28 @@ TEST(OpenWrite, TruncatesAndCreatesAnOrdinaryFile) {
   TempDir dir;
   dir.write("out", "older content");
   FileOutput s;
-  open_output(s, dir.file("out").c_str());
+  s.open(dir.file("out").c_str());
   EXPECT_EQ(s.state(), StreamState::good);
   EXPECT_EQ(dir.read("out"), "");
-  close_output(s);
+  s.close();
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("out")));
 }
 
 TEST(OpenWrite, FailuresLeaveTheStateExact) {
   TempDir dir;
   FileOutput s;
-  open_output(s, dir.path().c_str());
+  s.open(dir.path().c_str());
   EXPECT_EQ(s.state(), StreamState::bad);
-  open_output(s, dir.file("no/such/path").c_str());
+  s.open(dir.file("no/such/path").c_str());
   EXPECT_EQ(s.state(), StreamState::bad);
-  open_output(s, dir.file("out").c_str());
+  s.open(dir.file("out").c_str());
   EXPECT_EQ(s.state(), StreamState::good);
-  write_text(s, "kept");
-  open_output(s, dir.file("other").c_str());
+  s.write_text("kept");
+  s.open(dir.file("other").c_str());
   EXPECT_EQ(s.state(), StreamState::failed);
   EXPECT_FALSE(dir.exists("other"));
-  write_text(s, "dropped");
-  close_output(s);
+  s.write_text("dropped");
+  s.close();
   EXPECT_EQ(dir.read("out"), "kept");
 }
 
@@ -255,40 +255,40 @@ TEST(WriteError, MakesLaterWritesVanishAndKeepsTheWidth) {
   TempDir dir;
   dir.write("read-only", "");
   FileOutput s;
-  attach_output(s, platform::open_for_reading(dir.file("read-only").c_str()), false);
+  s.attach(platform::open_for_reading(dir.file("read-only").c_str()), false);
   ASSERT_EQ(s.state(), StreamState::good);
-  write_text(s, "lost");
-  line_end(s);
+  s.write_text("lost");
+  s.line_end();
   EXPECT_EQ(s.state(), StreamState::bad);
-  set_width(s, 9);
-  write_text(s, "more");
+  s.set_width(9);
+  s.write_text("more");
   EXPECT_EQ(s.pending_width(), 9);
   EXPECT_EQ(s.buffered(), 0u);
-  close_output(s);
+  s.close();
   EXPECT_EQ(s.state(), StreamState::bad);
 }
 
 TEST(MemoryOutput, AFlushThatDoesNotFitMakesItBadAndStoresNothingOfIt) {
   char room[8];
   MemoryOutput s(room);
-  write_text(s, "abc\n");
-  flush_output(s);
+  s.write_text("abc\n");
+  s.flush();
   EXPECT_EQ(s.stored(), "abc\r\n");
-  write_text(s, "defg");
-  EXPECT_FALSE(flush_output(s));
+  s.write_text("defg");
+  EXPECT_FALSE(s.flush());
   EXPECT_EQ(s.state(), StreamState::bad);
   EXPECT_EQ(s.stored(), "abc\r\n");
-  write_text(s, "h");
+  s.write_text("h");
   EXPECT_EQ(s.buffered(), 0u);
 }
 
 TEST(UnitFlush, EveryValueReachesTheFile) {
   TempDir dir;
   FileOutput s;
-  attach_output(s, platform::open_for_writing(dir.file("out").c_str()), true);
-  write_text(s, "enter\n");
+  s.attach(platform::open_for_writing(dir.file("out").c_str()), true);
+  s.write_text("enter\n");
   EXPECT_EQ(dir.read("out"), "enter\r\n");
-  close_output(s);
+  s.close();
 }
 
 }  // namespace

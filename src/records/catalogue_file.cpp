@@ -43,7 +43,7 @@ CatalogueFault CatalogueFile::compare_with_count(const CatalogueInput& in) const
   return now && now == counted_ ? CatalogueFault::none : CatalogueFault::changed;
 }
 
-CatalogueFault CatalogueFile::close(CatalogueInput& in) {
+CatalogueFault CatalogueFile::close(CatalogueInput& in) const {
   if (held()) return CatalogueFault::none;
   bool unread = in.read_error();
   in.close();

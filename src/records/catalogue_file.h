@@ -82,7 +82,7 @@ class CatalogueFile {
     read_records(in, count, sink);
   }
   /// Ends a pass: `unread` when a read error ended it early.
-  [[nodiscard]] CatalogueFault close(CatalogueInput& in);
+  [[nodiscard]] CatalogueFault close(CatalogueInput& in) const;
 
  private:
   const CatalogueSource& source_;

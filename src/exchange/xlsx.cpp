@@ -154,30 +154,36 @@ void XlsxSheet::end_row() {
 }
 
 std::string XlsxSheet::workbook() && {
-  std::string sheet = std::string(kDeclaration) + "<worksheet xmlns=\"" + kMain +
-                      "\"><dimension ref=\"A1:" + column_name(widths_.empty() ? 0 : widths_.size() - 1) +
-                      std::to_string(row_ - 1) +
-                      "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\">"
-                      "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
-                      "<selection pane=\"bottomLeft\"/></sheetView></sheetViews><cols>";
+  std::string head = std::string(kDeclaration) + "<worksheet xmlns=\"" + kMain +
+                     "\"><dimension ref=\"A1:" + column_name(widths_.empty() ? 0 : widths_.size() - 1) +
+                     std::to_string(row_ - 1) +
+                     "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\">"
+                     "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+                     "<selection pane=\"bottomLeft\"/></sheetView></sheetViews><cols>";
   for (std::size_t column = 0; column < widths_.size(); ++column) {
     std::string number = std::to_string(column + 1);
-    sheet += "<col min=\"" + number + "\" max=\"" + number + "\" width=\"" +
-             std::to_string(std::min(widths_[column] + kWidthPadding, kWidestColumn)) +
-             "\" customWidth=\"1\"/>";
+    head.append("<col min=\"")
+        .append(number)
+        .append("\" max=\"")
+        .append(number)
+        .append("\" width=\"")
+        .append(std::to_string(std::min(widths_[column] + kWidthPadding, kWidestColumn)))
+        .append("\" customWidth=\"1\"/>");
   }
-  sheet.append("</cols><sheetData>").append(rows_).append("</sheetData></worksheet>");
-  rows_.clear();
+  head += "</cols><sheetData>";
 
+  // The rows, the most of the workbook, go into the package as they are,
+  // not copied into a sheet first.
   StoredZip zip;
-  zip.add("[Content_Types].xml", std::string(kDeclaration) + kContentTypes);
-  zip.add("_rels/.rels", relationships(relationship("rId1", "officeDocument", "xl/workbook.xml")));
-  zip.add("xl/workbook.xml", workbook_part());
+  zip.add("[Content_Types].xml", {kDeclaration, kContentTypes});
+  zip.add("_rels/.rels", {relationships(relationship("rId1", "officeDocument", "xl/workbook.xml"))});
+  zip.add("xl/workbook.xml", {workbook_part()});
   zip.add("xl/_rels/workbook.xml.rels",
-          relationships(relationship("rId1", "worksheet", "worksheets/sheet1.xml") +
-                        relationship("rId2", "styles", "styles.xml")));
-  zip.add("xl/styles.xml", styles_part());
-  zip.add("xl/worksheets/sheet1.xml", sheet);
+          {relationships(relationship("rId1", "worksheet", "worksheets/sheet1.xml") +
+                         relationship("rId2", "styles", "styles.xml"))});
+  zip.add("xl/styles.xml", {styles_part()});
+  zip.add("xl/worksheets/sheet1.xml", {head, rows_, "</sheetData></worksheet>"});
+  rows_.clear();
   return std::move(zip).finish();
 }
 

@@ -22,16 +22,22 @@ TEST(Crc32, GivesTheKnownCheckValues) {
       {"123456789", 0xCBF43926}, {"The quick brown fox jumps over the lazy dog", 0x414FA339},
       {every_byte, 0x29058C73},
   };
-  for (const Case& c : cases) EXPECT_EQ(crc32(c.bytes), c.crc) << c.bytes.size() << " bytes";
+  for (const Case& c : cases) {
+    EXPECT_EQ(crc32(c.bytes), c.crc) << c.bytes.size() << " bytes";
+    // In two pieces, the second's CRC taken on from the first's.
+    std::string_view first = c.bytes.substr(0, c.bytes.size() / 3);
+    EXPECT_EQ(crc32(c.bytes.substr(first.size()), crc32(first)), c.crc) << c.bytes.size() << " bytes";
+  }
 }
 
-// Two entries, byte for byte: each local header then its bytes, the
-// directory that points back at each, and its end; numbers little-endian,
-// the date 1980-01-01 00:00 in each header, the same on every run.
+// Two entries, byte for byte, one given in pieces: each local header then
+// its bytes, the directory that points back at each, and its end; numbers
+// little-endian, the date 1980-01-01 00:00 in each header, the same on
+// every run.
 TEST(StoredZip, WritesEachEntryStoredAndTheDirectoryOfThem) {
   StoredZip zip;
-  zip.add("a", "hi");
-  zip.add("d/b", "");
+  zip.add("a", {"h", "", "i"});
+  zip.add("d/b", {});
   using namespace std::string_literals;
   const std::string common_a =
       "\x14\0\0\0\0\0\0\0\x21\0"s

@@ -378,6 +378,84 @@ TEST(Export, ReadsBackInTheProgramsUsersOpenItWith) {
   EXPECT_EQ(output_of(kPythonColumn + " 3 " + dir.file("saved/k.csv")), "Elm, 2\nElm 12\na\na\n\n");
 }
 
+// A workbook's typed text that a spreadsheet would take for a formula or a
+// number, markup and Cyrillic; a misread price, and the blank record after.
+const std::string kWorkbookSample = catalogue_line("=1+1", "-5", "@x", "99.99", "09-18") +
+                                    catalogue_line(dos_text("Эрмитаж"), "A&B <c>", "Elm, 2", "500", "10-18") +
+                                    catalogue_line("Bad", "k", "a", "free", "x") +
+                                    catalogue_line("Never read", "k", "a", "1", "y");
+
+// A workbook's first sheet as openpyxl reads it: the frozen pane's corner,
+// then a row a line, each cell its type and value ('-' for none). Debian's
+// python3 first, whose modules python3-openpyxl adds, wherever another
+// python3 stands in PATH before it.
+const std::string kOpenpyxlCells =
+    "PATH=/usr/bin:$PATH python3 -c \"import openpyxl,sys\n"
+    "s=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\nprint(s.freeze_panes)\n"
+    "for r in s.iter_rows(): print('|'.join('-' if c.value is None else c.data_type+':'+str(c.value) "
+    "for c in r))\" ";
+
+const std::string kWorkbookCells =
+    "A2\n"
+    "s:line|s:name|s:kind|s:address|s:price|s:price_shown|s:hours\n"
+    "n:1|s:=1+1|s:-5|s:@x|n:99.99|s:99.989998|s:09-18\n"
+    "n:2|s:Эрмитаж|s:A&B <c>|s:Elm, 2|n:500|s:500|s:10-18\n"
+    "n:3|s:Bad|s:k|s:a|n:0|s:0|-\n"
+    "-|-|-|-|n:0|s:0|-\n";
+
+// openpyxl reads the line and the price as numbers and the rest as text,
+// none a formula, under a frozen header; the same bytes to standard
+// output as to -o, and the export's status and message as for CSV.
+TEST(Export, WorkbookReadsInOpenpyxlWithItsTypes) {
+  NEED(output_of("PATH=/usr/bin:$PATH python3 -c 'import openpyxl'"),
+       "python3-openpyxl, to read the workbook");
+  TempDir dir;
+  dir.write("k.txt", kWorkbookSample);
+  RunResult run = run_museums(dir, "", {.arguments = {"--export=xlsx", "-o", "k.xlsx", "k.txt"}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "museums: k.txt: 1 finding; run museums --check to see where the run misreads it\n");
+  EXPECT_EQ(output_of(kOpenpyxlCells + dir.file("k.xlsx")), kWorkbookCells);
+  RunResult piped = run_museums(dir, "", {.arguments = {"--export=xlsx", "k.txt"}});
+  EXPECT_EQ(piped.console, dir.read("k.xlsx"));
+}
+
+// LibreOffice opens the workbook with the same cells and types: saved as
+// CSV, it quotes each text cell and no number, and keeps each text as typed.
+TEST(Export, WorkbookOpensInLibreOffice) {
+  NEED(output_of("command -v soffice"), "soffice, to open the workbook as users do");
+  TempDir dir;
+  dir.write("k.txt", kWorkbookSample);
+  run_museums(dir, "", {.arguments = {"--export=xlsx", "-o", "k.xlsx", "k.txt"}});
+  ASSERT_TRUE(output_of("cd " + dir.path() + " && soffice -env:UserInstallation=file://" +
+                        dir.file("office") +
+                        " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1' --outdir saved"
+                        " k.xlsx"));
+  EXPECT_EQ(dir.read("saved/k.csv"),
+            "\"line\",\"name\",\"kind\",\"address\",\"price\",\"price_shown\",\"hours\"\n"
+            "1,\"=1+1\",\"-5\",\"@x\",99.99,\"99.989998\",\"09-18\"\n"
+            "2,\"Эрмитаж\",\"A&B <c>\",\"Elm, 2\",500,\"500\",\"10-18\"\n"
+            "3,\"Bad\",\"k\",\"a\",0,\"0\",\n"
+            ",,,,0,\"0\",\n");
+}
+
+// A workbook's bytes would garble a terminal: refused there, with no -o or
+// with -o -, before anything is read.
+TEST(Export, WorkbookToATerminalIsAUsageError) {
+  if (windows_program()) GTEST_SKIP() << "no Unix terminal for the Windows program";
+  TempDir dir;
+  dir.write("k.txt", kWorkbookSample);
+  for (std::vector<std::string> output : {std::vector<std::string>{}, {"-o", "-"}}) {
+    output.insert(output.begin(), "--export=xlsx");
+    output.push_back("k.txt");
+    RunResult run = run_museums(dir, "", {.console_on_terminal = true, .arguments = output});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors,
+              "museums: a workbook is not written to a terminal; give -o FILE\n"
+              "Try 'museums --help' for more information.\n");
+    EXPECT_EQ(run.terminal, "");
+  }
+}
+
 // Where a field's quote stands decides what it is, as Python's csv module
 // (and so csvkit) reads it: the names made are the ones Python reads.
 TEST(Import, ReadsQuotesAsPythonDoes) {

@@ -162,6 +162,19 @@ TEST(WindowsConsole, ExportShowsItsLetters) {
   EXPECT_EQ(run.status, 0);
 }
 
+// A workbook is refused at the console window, which would show its bytes
+// as characters: the console is a terminal there too.
+TEST(WindowsConsole, WorkbookIsRefused) {
+  if (!windows_program()) GTEST_SKIP() << kWindowsOnly;
+  TempDir dir;
+  write_samples(dir, "k.txt");
+  RunResult run = at_console_without_run(dir, {"LANG=C.UTF-8"}, {"--export=xlsx", "k.txt"});
+  EXPECT_THAT(screen_of(run.terminal),
+              ElementsAre("museums: a workbook is not written to a terminal; give -o FILE",
+                          "Try 'museums --help' for more information."));
+  EXPECT_EQ(run.status, 2);
+}
+
 #ifdef MUSEUMS_TEST_LOCPATH
 // Russian messages at a console of code page 437 (wine's for a C.UTF-8
 // locale, whose messages' language is Russian): written before the

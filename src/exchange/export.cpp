@@ -1,10 +1,15 @@
 #include "exchange/export.h"
 
+#include <array>
+#include <charconv>
+#include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "charsets/cp866.h"
 #include "check/catalogue_check.h"
 #include "exchange/csv.h"
+#include "exchange/xlsx.h"
 
 namespace exchange {
 namespace {
@@ -79,6 +84,52 @@ class JsonExport final : public catalogue::CheckedSink {
   bool first_ = true;
 };
 
+// The shortest decimal text that a correctly rounded read gives back as
+// the price's float: a number for a spreadsheet, where the report's text
+// (99.989998) is not.
+std::string price_decimal(const Museum& r) {
+  char text[32];  // the longest, -1.17549435e-38, takes 15
+  char* end = std::to_chars(std::begin(text), std::end(text), r.price).ptr;
+  return std::string(std::begin(text), end);
+}
+
+// The workbook's columns are the CSV's, the price as a number and, after
+// it, as the report shows it.
+class XlsxExport final : public catalogue::CheckedSink {
+ public:
+  XlsxExport() : sheet_(header()) {}
+  void keep(std::size_t line, const Museum& r) override {
+    if (line > 0) {
+      sheet_.number(std::to_string(line));
+    } else {
+      sheet_.skip();
+    }
+    for (const FieldLayout& layout : kFieldTable) {
+      if (layout.field != catalogue::Field::price) {
+        sheet_.text(utf8_of(catalogue::text_of(r, layout)));
+        continue;
+      }
+      sheet_.number(price_decimal(r));
+      sheet_.text(catalogue::price_shown(r));
+    }
+    sheet_.end_row();
+  }
+  std::string workbook() && { return std::move(sheet_).workbook(); }
+
+ private:
+  static std::array<std::string_view, catalogue::kFieldCount + 2> header() {
+    std::array<std::string_view, catalogue::kFieldCount + 2> names{"line"};
+    std::size_t at = 1;
+    for (const FieldLayout& layout : kFieldTable) {
+      names[at++] = layout.label;
+      if (layout.field == catalogue::Field::price) names[at++] = "price_shown";
+    }
+    return names;
+  }
+
+  XlsxSheet sheet_;
+};
+
 }  // namespace
 
 Exported export_records(const catalogue::CatalogueSource& source, ExportFormat format) {
@@ -86,6 +137,10 @@ Exported export_records(const catalogue::CatalogueSource& source, ExportFormat f
   if (format == ExportFormat::csv) {
     CsvExport csv(exported.text);
     catalogue::findings_of(source, false, exported.findings, &csv);
+  } else if (format == ExportFormat::xlsx) {
+    XlsxExport xlsx;
+    catalogue::findings_of(source, false, exported.findings, &xlsx);
+    exported.text = std::move(xlsx).workbook();
   } else {
     JsonExport json(exported.text);
     catalogue::findings_of(source, false, exported.findings, &json);

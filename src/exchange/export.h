@@ -1,7 +1,7 @@
-// The records of a catalogue, exactly as a run reads them, as CSV or JSON
-// for spreadsheets, databases and scripts: one record per counted line,
-// with the line of the file where it starts and the price as the report
-// shows it.
+// The records of a catalogue, exactly as a run reads them, as CSV, JSON or
+// an xlsx workbook for spreadsheets, databases and scripts: one record per
+// counted line, with the line of the file where it starts and the price as
+// the report shows it.
 #pragma once
 
 #include <cstddef>
@@ -11,16 +11,18 @@
 
 namespace exchange {
 
-enum class ExportFormat { csv, json };
+enum class ExportFormat { csv, json, xlsx };
 
 struct Exported {
-  std::string text;      // UTF-8
+  std::string text;      // UTF-8, or the workbook's bytes
   std::size_t findings;  // what --check would find in the catalogue
 };
 
 /// The catalogue's records in the format: CSV with a header
 /// (line,name,kind,address,price,hours), or one JSON array of objects with
-/// those keys; a blank record after the data ended has no line.
+/// those keys, or a workbook of one sheet with those columns, the line and
+/// the price as numbers and the price as shown (price_shown) after it; a
+/// blank record after the data ended has no line.
 [[nodiscard]] Exported export_records(const catalogue::CatalogueSource& source, ExportFormat format);
 
 }  // namespace exchange

@@ -48,6 +48,32 @@ TEST(ExportRecords, GiveEveryRecordAsTheRunReadsIt) {
             "]\n");
 }
 
+// The workbook's rows are the CSV's records, its entries stored, so that
+// the sheet's cells stand in its bytes as written: the line and the price
+// numbers, the price the shortest decimal that reads back as it, the
+// report's text beside it; a blank record has no line and no text cells.
+TEST(ExportRecords, GiveTheWorkbookTheCsvRecordsWithThePriceAsANumber) {
+  const std::string held = line("Zoo", "\x8C\xE3\xA7\xA5\xA9", "Elm 12", "99.99 10-18") +
+                           line("Salt Mine Hall", "mining", "Quay 3", "free 9-17") +
+                           line("Railway Museum", "technology", "Station Sq. 1", "350 10-17");
+  catalogue::CatalogueSource source{"k.txt", &held};
+  Exported xlsx = export_records(source, ExportFormat::xlsx);
+  EXPECT_EQ(xlsx.findings, 1u);
+  auto text = [](std::string_view cell, std::string_view text) {
+    return "<c r=\"" + std::string(cell) + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" +
+           std::string(text) + "</t></is></c>";
+  };
+  for (const std::string& row : {
+           "<row r=\"1\">" + std::string("<c r=\"A1\" s=\"1\""),
+           "<row r=\"2\"><c r=\"A2\"><v>1</v></c>" + text("B2", "Zoo") + text("C2", "Музей") +
+               text("D2", "Elm 12") + "<c r=\"E2\"><v>99.99</v></c>" + text("F2", "99.989998") +
+               text("G2", "10-18") + "</row>",
+           "<row r=\"4\"><c r=\"E4\"><v>0</v></c>" + text("F4", "0") + "</row></sheetData>",
+       })
+    EXPECT_NE(xlsx.text.find(row), std::string::npos) << row;
+  EXPECT_NE(xlsx.text.find("<t xml:space=\"preserve\">price_shown</t>"), std::string::npos);
+}
+
 // A catalogue with no line is a header alone, or an empty array.
 TEST(ExportRecords, OfAnEmptyCatalogueIsAHeaderOrAnEmptyArray) {
   const std::string held;

@@ -152,9 +152,16 @@ class Parser {
         }
         return invalid(argument, "--to-code", "cp866, utf-8");
       case Option::export_records:
-        if (argument != "csv" && argument != "json") return invalid(argument, "--export", "csv, json");
+        if (argument == "csv") {
+          result_.format = exchange::ExportFormat::csv;
+        } else if (argument == "json") {
+          result_.format = exchange::ExportFormat::json;
+        } else if (argument == "xlsx") {
+          result_.format = exchange::ExportFormat::xlsx;
+        } else {
+          return invalid(argument, "--export", "csv, json, xlsx");
+        }
         result_.mode = Mode::export_records;
-        result_.format = argument == "csv" ? exchange::ExportFormat::csv : exchange::ExportFormat::json;
         break;
       case Option::import_records:
         if (argument != "csv") return invalid(argument, "--import", "csv");

@@ -22,8 +22,8 @@ std::string describe(const std::variant<CommandLine, UsageError>& parsed) {
   const CommandLine& line = std::get<CommandLine>(parsed);
   const char* modes[] = {"run", "help", "version", "check", "export", "import"};
   std::string text = modes[int(line.mode)];
-  if (line.mode == Mode::export_records)
-    text += line.format == exchange::ExportFormat::csv ? "=csv" : "=json";
+  const char* formats[] = {"csv", "json", "xlsx"};
+  if (line.mode == Mode::export_records) text += std::string("=") + formats[int(line.format)];
   for (const std::string& catalogue : line.catalogues) text += " [" + catalogue + "]";
   if (line.files.read_in != charsets::Charset::cp866)
     text += " -f " + std::string(charsets::name_of(line.files.read_in));
@@ -69,7 +69,9 @@ TEST(CommandLine, ReadsOptionsAsGnuProgramsDo) {
        "error: invalid argument 'latin1' for '--from-code'; valid arguments are cp866, "
        "utf-8, cp1251"},
       {{"--export=json", "-o", "-", "k"}, "export=json [k] -o - -q poisk.dat"},
-      {{"--ex=xml", "k"}, "error: invalid argument 'xml' for '--export'; valid arguments are csv, json"},
+      {{"--ex=xml", "k"},
+       "error: invalid argument 'xml' for '--export'; valid arguments are csv, json, xlsx"},
+      {{"--export=xlsx", "-o", "k.xlsx", "k"}, "export=xlsx [k] -o k.xlsx -q poisk.dat"},
       {{"--export=csv"}, "error: missing catalogue after '--export'"},
       {{"--export=csv", "-q", "q", "k"}, "error: --export and --import read no queries"},
       {{"--import=csv", "-f", "cp1251", "-"}, "import [-] -f cp1251 -o res.cpp -q poisk.dat"},
@@ -91,7 +93,7 @@ TEST(CommandLine, KeepsEachQuotedPartWhole) {
   ASSERT_NE(error, nullptr);
   EXPECT_STREQ(error->pattern, "invalid argument '%s' for '%s'; valid arguments are %s");
   EXPECT_EQ(error->parts, (std::vector<std::string>{"a' for '--to-code'; valid arguments are %s", "--export",
-                                                    "csv, json"}));
+                                                    "csv, json, xlsx"}));
 }
 
 }  // namespace

@@ -67,9 +67,21 @@ namespace {
   return true;
 }
 
+// A workbook's bytes would only garble a terminal, as gzip's would: it
+// goes to a file or a pipe.
+[[nodiscard]] bool workbook_to_terminal(const CommandLine& line) {
+  return line.format == exchange::ExportFormat::xlsx &&
+         (!line.files.report_named || line.files.report == kStandardStream) &&
+         platform::is_terminal(platform::standard_output());
+}
+
 }  // namespace
 
 ExitStatus export_catalogue(const CommandLine& line) {
+  if (workbook_to_terminal(line)) {
+    answer_usage_error(UsageError{N_("a workbook is not written to a terminal; give -o FILE"), {}});
+    return kUsageError;
+  }
   if (refused_as_device(line) || output_is_input(line)) return kFailed;
   const std::string& name = line.catalogues.front();
   CatalogueSource source{name, nullptr, line.files.read_in};

@@ -38,8 +38,9 @@ expect "cp1251|cp866|utf-8" museums -f ""
 expect "cp866|utf-8" museums -t ""
 expect "utf-8" museums --to u
 expect "cp866|utf-8" museums katalog.txt --to-code = ""
-expect "csv|json" museums --export =
+expect "csv|json|xlsx" museums --export =
 expect "--exp=json" museums --exp=j
+expect "--exp=xlsx" museums --exp=x
 expect "--import=csv" museums --import=
 expect "csv" museums --import ""
 expect "katalog.txt" museums k

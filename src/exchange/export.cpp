@@ -106,7 +106,7 @@ class XlsxExport final : public catalogue::CheckedSink {
     }
     for (const FieldLayout& layout : kFieldTable) {
       if (layout.field != catalogue::Field::price) {
-        sheet_.text(utf8_of(catalogue::text_of(r, layout)));
+        sheet_.text(charsets::utf8_of_cp866(catalogue::text_of(r, layout)));
         continue;
       }
       sheet_.number(price_decimal(r));

@@ -77,6 +77,35 @@ TEST(Readme, FirstRunShowsWhatTheProgramWrites) {
   EXPECT_EQ(blocks[1], as_shown(*run.report) + "\n");
 }
 
+// The README's batch loop, run as a shell runs it in a folder that has
+// no poisk.dat: a report beside each catalogue, and no catalogue said to
+// have failed.
+TEST(Readme, BatchLoopMakesEveryReportWithoutAQueryFile) {
+  if (windows_program()) GTEST_SKIP() << "the loop is the shell's; the Windows one is cmd's";
+  std::vector<std::string> blocks = blocks_of(file_text(kSource / "README.md"), "## Batch use");
+  ASSERT_FALSE(blocks.empty());
+  std::size_t loop = blocks[0].find("for f in old/*.txt;");
+  ASSERT_NE(loop, std::string::npos);
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("old"));
+  for (const char* name : {"old/a.txt", "old/b.txt"})
+    dir.write(name, file_text(kSource / "examples" / "katalog.txt"));
+#ifdef MUSEUMS_EMULATOR
+  const std::string program = MUSEUMS_EMULATOR " '" MUSEUMS_BINARY "'";
+#else
+  const std::string program = "'" MUSEUMS_BINARY "'";
+#endif
+  dir.write("loop.sh", "museums() { " + program + " \"$@\"; }\n" +
+                           blocks[0].substr(loop, blocks[0].find('\n', loop) - loop) + "\n");
+  std::optional<std::string> said = output_of("cd '" + dir.path() + "' && bash loop.sh");
+  ASSERT_TRUE(said);
+  EXPECT_EQ(*said, "");
+  for (const char* name : {"old/a.rep", "old/b.rep"}) {
+    ASSERT_TRUE(dir.exists(name)) << name;
+    EXPECT_THAT(dir.read(name), ::testing::HasSubstr("Max price: 500"));
+  }
+}
+
 // The groups of packages.txt, "GROUP: PACKAGE ...", each group's packages
 // one blank apart.
 std::map<std::string, std::string> package_groups() {

@@ -477,8 +477,8 @@ std::string without_reasons(const std::string& errors) {
 }
 
 // In Russian, the old program's texts (the prompt, "fail", "Fail to read
-// file data", "Fail", the records, the report) and the version with its
-// licence stay what they were, byte for byte.
+// file data", "Fail", the records, the report) stay what they were, byte
+// for byte.
 TEST_P(KeptBytes, AreTheSameInRussian) {
   NEED(catalogues_built(), "no museums.mo was built: msgfmt (Debian: gettext) is missing");
   const KeptCase& c = GetParam();
@@ -506,9 +506,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeptCase{{"typed run of the sample"}, {}, "katalog.txt\n"},
                       KeptCase{{"missing catalogue"}, {}, "missing.txt\n"},
                       KeptCase{{"report refused"}, {"-o", "katalog.txt", "katalog.txt"}, ""},
-                      KeptCase{{"query file missing"}, {"-q", "none.dat", "katalog.txt"}, ""},
-                      KeptCase{{"version"}, {"--version"}, ""}),
+                      KeptCase{{"query file missing"}, {"-q", "none.dat", "katalog.txt"}, ""}),
     case_name<KeptCase>);
+
+// The version keeps its number and the copyright line, the holder's name
+// as it is; the licence is said in Russian.
+TEST(Translation, VersionSaysItsLicenceInRussian) {
+  NEED_RUSSIAN();
+  TempDir dir;
+  RunResult run = run_museums(dir, "", {.environment = russian(), .arguments = {"--version"}});
+  EXPECT_EQ(run.console,
+            "museums " MUSEUMS_VERSION "\nCopyright (C) 2026 The museums developers\n" +
+                as_shown("Лицензия MIT (Expat): <https://opensource.org/licenses/MIT>.\n"
+                         "Это свободная программа: её можно изменять и распространять.\n"
+                         "НИКАКИХ ГАРАНТИЙ не предоставляется, насколько это допускает закон.\n"));
+  EXPECT_EQ(run.status, 0);
+}
 
 // LANG=C is English byte for byte, whatever LANGUAGE says: as the tests
 // see the program everywhere else (LC_MESSAGES=C); the findings, the

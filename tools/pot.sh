@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The message template po/museums.pot, from the texts that the sources mark
-# with _() and N_() (src/platform/i18n.h).
-#   tools/pot.sh write    writes po/museums.pot and brings each po/*.po up to it
-#   tools/pot.sh check    fails when po/museums.pot is not what the sources
-#                         mark, or a po/*.po of po/LINGUAS lacks a translation
+# with _() and N_() (src/platform/i18n.h), and the manuals' template
+# po/man/museums.pot, from docs/*.1 by po4a (po/man/po4a.cfg).
+#   tools/pot.sh write    writes both templates and brings each po/*.po and
+#                         po/man/*.po up to its own
+#   tools/pot.sh check    fails when a template is not what the sources or
+#                         the manuals hold, or a translation lacks a text
 set -euo pipefail
 cd "$(dirname "$0")/.."
-for tool in xgettext msgmerge msgcmp; do
+for tool in xgettext msgmerge msgcmp po4a; do
   command -v $tool >/dev/null && continue
-  echo "$tool is missing (Debian: gettext)"
+  echo "$tool is missing (Debian: $([ $tool = po4a ] && echo po4a || echo gettext))"
   # 77: skipped, for ctest; CI has everything, and fails instead.
   [ -n "${MUSEUMS_REQUIRE_ALL:-}" ] && exit 1 || exit 77
 done
@@ -24,12 +26,21 @@ template() {
   sed -i '1s/.*/# The messages of museums./' "$1"
 }
 
+# manual_template DIR: po4a's run of po/man/po4a.cfg on a copy of the
+# manuals and their translations in DIR, which updates the copy only.
+manual_template() {
+  mkdir -p "$1/po" "$1/docs"
+  cp -r po/man "$1/po/" && cp docs/*.1 "$1/docs/"
+  (cd "$1" && po4a --quiet --no-translations po/man/po4a.cfg)
+}
+
 case ${1:-} in
   write)
     template po/museums.pot
     for language in $(grep -v '^#' po/LINGUAS); do
       msgmerge --quiet --update --backup=none --no-fuzzy-matching "po/$language.po" po/museums.pot
     done
+    po4a --quiet --no-translations po/man/po4a.cfg
     ;;
   check)
     scratch=$(mktemp -d)
@@ -44,7 +55,17 @@ case ${1:-} in
       msgcmp "po/$language.po" "$scratch/sources.pot" ||
         { echo "po/$language.po lacks a translation: run make pot and translate what it marks"; exit 1; }
     done
-    echo "po/museums.pot is the sources' texts, and $(grep -v '^#' po/LINGUAS | xargs) translate all of them"
+    manual_template "$scratch/manuals"
+    made=$scratch/manuals/po/man/museums.pot
+    { msgcmp --use-untranslated po/man/museums.pot "$made" && msgcmp --use-untranslated "$made" po/man/museums.pot; } ||
+      { echo "po/man/museums.pot is not the manuals' texts: run make pot"; exit 1; }
+    manual_languages=$(sed -n 's/^\[po4a_langs\] *//p' po/man/po4a.cfg)
+    for language in $manual_languages; do
+      msgcmp "po/man/$language.po" "$made" ||
+        { echo "po/man/$language.po lacks a translation: run make pot and translate what it marks"; exit 1; }
+    done
+    echo "po/museums.pot is the sources' texts, and $(grep -v '^#' po/LINGUAS | xargs) translate all of them;" \
+      "po/man/museums.pot is the manuals', and $manual_languages translate all of them"
     ;;
   *)
     echo "usage: tools/pot.sh write|check" >&2

@@ -30,6 +30,12 @@ elif [ -n "${MUSEUMS_REQUIRE_ALL:-}" ]; then
   echo "no museums.mo was built: msgfmt (Debian: gettext) is missing"
   exit 1
 fi
+if [ -f "$build/man/ru/museums.1.gz" ]; then
+  expected+=(share/man/ru/man1/museums.1.gz)
+elif [ -n "${MUSEUMS_REQUIRE_ALL:-}" ]; then
+  echo "no Russian manual was built: po4a (Debian: po4a) is missing"
+  exit 1
+fi
 landed=$(cd "$stage" && find . ! -type d | sed "s|^\./${prefix#/}/||" | LC_ALL=C sort)
 if [ "$landed" != "$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)" ]; then
   echo "the install under $prefix is not what was expected:"
@@ -40,6 +46,11 @@ echo "installed under DESTDIR$prefix: ${expected[*]}"
 
 root=$stage$prefix
 gzip -t "$root/share/man/man1/museums.1.gz" "$root/share/doc/museums/changelog.gz"
+if [ -f "$root/share/man/ru/man1/museums.1.gz" ]; then
+  heading=$(gzip -dc "$root/share/man/ru/man1/museums.1.gz" | grep -m 1 '^\.SH ')
+  [ "$heading" = ".SH ИМЯ" ] || { echo "the Russian manual is not in Russian: '$heading'"; exit 1; }
+  echo "the Russian manual: share/man/ru/man1/museums.1.gz"
+fi
 "$root/bin/museums" --version | head -n 1
 if [ -f "$root/share/locale/ru/LC_MESSAGES/museums.mo" ]; then
   help=$(env -u MUSEUMS_LOCALEDIR LC_ALL= LC_MESSAGES= LANG=C.UTF-8 LANGUAGE=ru "$root/bin/museums" --help)

@@ -8,9 +8,9 @@
 #                         the manuals hold, or a translation lacks a text
 set -euo pipefail
 cd "$(dirname "$0")/.."
-for tool in xgettext msgmerge msgcmp po4a; do
+for tool in xgettext msgmerge msgcmp; do
   command -v $tool >/dev/null && continue
-  echo "$tool is missing (Debian: $([ $tool = po4a ] && echo po4a || echo gettext))"
+  echo "$tool is missing (Debian: gettext)"
   # 77: skipped, for ctest; CI has everything, and fails instead.
   [ -n "${MUSEUMS_REQUIRE_ALL:-}" ] && exit 1 || exit 77
 done
@@ -24,6 +24,14 @@ template() {
       --add-comments=TRANSLATORS: --add-location=file --package-name=museums --package-version="$version" \
       --copyright-holder="The museums developers" --msgid-bugs-address=museums@example.org
   sed -i '1s/.*/# The messages of museums./' "$1"
+}
+
+# 77 for ctest, after what could be checked, when po4a is missing; CI has
+# everything, and fails instead.
+need_po4a() {
+  command -v po4a >/dev/null && return
+  echo "po4a is missing (Debian: po4a): $1"
+  [ -n "${MUSEUMS_REQUIRE_ALL:-}" ] && exit 1 || exit 77
 }
 
 # manual_template DIR: po4a's run of po/man/po4a.cfg on a copy of the
@@ -40,6 +48,7 @@ case ${1:-} in
     for language in $(grep -v '^#' po/LINGUAS); do
       msgmerge --quiet --update --backup=none --no-fuzzy-matching "po/$language.po" po/museums.pot
     done
+    need_po4a "po/man/ is not brought up to the manuals"
     po4a --quiet --no-translations po/man/po4a.cfg
     ;;
   check)
@@ -55,6 +64,7 @@ case ${1:-} in
       msgcmp "po/$language.po" "$scratch/sources.pot" ||
         { echo "po/$language.po lacks a translation: run make pot and translate what it marks"; exit 1; }
     done
+    need_po4a "the manuals' translations are not checked"
     manual_template "$scratch/manuals"
     made=$scratch/manuals/po/man/museums.pot
     { msgcmp --use-untranslated po/man/museums.pot "$made" && msgcmp --use-untranslated "$made" po/man/museums.pot; } ||

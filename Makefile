@@ -107,8 +107,8 @@ test-package: package
 	cmp build/package/museums_*.deb build/package-again/museums_*.deb && \
 	  echo "reproducible: $$(sha256sum build/package/museums_*.deb | cut -c1-16) built twice, in two folders"
 
-# The Windows zip: museums.exe, the README, the manual, the licence and the
-# sample files.
+# The Windows zip: museums.exe, the README, the manual in English and in
+# Russian, the licence and the sample files.
 package-windows: windows
 	cd build/windows-program && cpack >/dev/null && ls museums-*-windows-x86_64.zip
 	@cd build/windows-program && python3 -c 'import sys, zipfile; \
@@ -117,6 +117,12 @@ package-windows: windows
 	  page = zip.read(pages[0]).decode() if pages else ""; \
 	  sys.exit(0 if "chcp 866" in page and "iconv" not in page else "the zip lacks the Windows manual, museums.html")' \
 	  museums-*-windows-x86_64.zip && echo "the zip holds the Windows manual: museums.html (chcp 866, no iconv)"
+	@cd build/windows-program && python3 -c 'import html, sys, zipfile; \
+	  zip = zipfile.ZipFile(sys.argv[1]); \
+	  pages = [name for name in zip.namelist() if name.endswith("/museums.ru.html")]; \
+	  page = html.unescape(zip.read(pages[0]).decode()) if pages else ""; \
+	  sys.exit(0 if "chcp 866" in page and "КОНСОЛЬ" in page else "the zip lacks the Russian Windows manual, museums.ru.html")' \
+	  museums-*-windows-x86_64.zip && echo "the zip holds the Russian Windows manual: museums.ru.html"
 
 # Each libFuzzer target for FUZZ_SECONDS (60 by default), from the seed corpus.
 fuzz:

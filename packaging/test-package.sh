@@ -24,11 +24,20 @@ else
     if [ -n "$lint" ]; then echo "$lint"; exit 1; fi
     echo "mandoc -Tlint and groff -ww: $manual is clean"
   done
+  # The translations that po4a made, in UTF-8; mandoc parses a date in
+  # English words only, and the Russian one is in Russian, as is its text.
+  for manual in "$build"/man/*/museums.1 "$build"/man/*/museums-windows.1; do
+    lint=$( { mandoc -Tlint -W warning "$manual" 2>&1 | grep -v 'cannot parse date'; \
+              groff -man -ww -z -Kutf8 -Tutf8 "$manual"; } 2>&1 || true)
+    if [ -n "$lint" ]; then echo "$lint"; exit 1; fi
+    echo "mandoc -Tlint and groff -ww: $manual is clean"
+  done
 fi
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/museums ./usr/share/man/man1/museums.1.gz ./usr/share/doc/museums/copyright \
             ./usr/share/doc/museums/changelog.gz ./usr/share/doc/museums/README.md \
-            ./usr/share/locale/ru/LC_MESSAGES/museums.mo ./usr/share/bash-completion/completions/museums; do
+            ./usr/share/locale/ru/LC_MESSAGES/museums.mo ./usr/share/bash-completion/completions/museums \
+            ./usr/share/man/ru/man1/museums.1.gz; do
   grep -qx "$path" <<<"$contents" || { echo "$path is missing from $deb"; exit 1; }
 done
 scratch=$(mktemp -d)

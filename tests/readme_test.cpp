@@ -77,6 +77,35 @@ TEST(Readme, FirstRunShowsWhatTheProgramWrites) {
   EXPECT_EQ(blocks[1], as_shown(*run.report) + "\n");
 }
 
+// The README's batch loop, run as a shell runs it in a folder that has
+// no poisk.dat: a report beside each catalogue, and no catalogue said to
+// have failed.
+TEST(Readme, BatchLoopMakesEveryReportWithoutAQueryFile) {
+  if (windows_program()) GTEST_SKIP() << "the loop is the shell's; the Windows one is cmd's";
+  std::vector<std::string> blocks = blocks_of(file_text(kSource / "README.md"), "## Batch use");
+  ASSERT_FALSE(blocks.empty());
+  std::size_t loop = blocks[0].find("for f in old/*.txt;");
+  ASSERT_NE(loop, std::string::npos);
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("old"));
+  for (const char* name : {"old/a.txt", "old/b.txt"})
+    dir.write(name, file_text(kSource / "examples" / "katalog.txt"));
+#ifdef MUSEUMS_EMULATOR
+  const std::string program = MUSEUMS_EMULATOR " '" MUSEUMS_BINARY "'";
+#else
+  const std::string program = "'" MUSEUMS_BINARY "'";
+#endif
+  dir.write("loop.sh", "museums() { " + program + " \"$@\"; }\n" +
+                           blocks[0].substr(loop, blocks[0].find('\n', loop) - loop) + "\n");
+  std::optional<std::string> said = output_of("cd '" + dir.path() + "' && bash loop.sh");
+  ASSERT_TRUE(said);
+  EXPECT_EQ(*said, "");
+  for (const char* name : {"old/a.rep", "old/b.rep"}) {
+    ASSERT_TRUE(dir.exists(name)) << name;
+    EXPECT_THAT(dir.read(name), ::testing::HasSubstr("Max price: 500"));
+  }
+}
+
 // The groups of packages.txt, "GROUP: PACKAGE ...", each group's packages
 // one blank apart.
 std::map<std::string, std::string> package_groups() {
@@ -250,6 +279,64 @@ TEST(Manual, WindowsManualNamesWhatTheLinuxOneNames) {
   for (const char* linux_only : {"iconv", "LANG=", "LC_ALL", "/usr/share"}) {
     EXPECT_EQ(windows_manual.find(linux_only), std::string::npos) << linux_only;
   }
+}
+
+// The sections of a manual in order, each from its .SH line to the next.
+std::vector<std::string> sections_of(const std::string& manual) {
+  std::vector<std::string> sections;
+  for (std::size_t at = manual.find("\n.SH "); at != std::string::npos;) {
+    std::size_t next = manual.find("\n.SH ", at + 1);
+    sections.push_back(manual.substr(at, next - at));
+    at = next;
+  }
+  return sections;
+}
+
+// The options a section names, long and short, in the roff of either
+// writer, fonts dropped: the English page's macros or po4a's escapes.
+std::set<std::string> options_in(const std::string& section) {
+  std::string text = std::regex_replace(section, std::regex("\\\\f[BIRP]"), "");
+  return named(text, "(?:^|[^A-Za-z0-9\\-])(\\\\-(?:\\\\-)?[a-z]+(?:\\\\-[a-z]+)*)");
+}
+
+// The tags of a section's items, as a reader sees them: ".B fail" and
+// po4a's "\fBfail\fP" alike.
+std::set<std::string> tags_in(const std::string& section) {
+  std::set<std::string> tags;
+  for (std::string tag : named(section, "\\n\\.TP *\\n([^\\n]+)")) {
+    if (tag.starts_with(".B ")) tag.erase(0, 3);
+    tags.insert(std::regex_replace(tag, std::regex("\\\\f[BIRP]"), ""));
+  }
+  return tags;
+}
+
+// Each translated manual that the build made (po4a, from po/man/) is the
+// English one's: the same sections in the same order, the same options in
+// the options' section, the same messages and statuses as its items.
+TEST(Manual, TranslationsNameWhatTheEnglishOnesName) {
+#ifndef MUSEUMS_TRANSLATED_MANUALS
+  NEED(false, "no translated manual was made: po4a (Debian: po4a) is missing");
+#else
+  for (const char* page : {"museums.1", "museums-windows.1"}) {
+    SCOPED_TRACE(page);
+    std::vector<std::string> english = sections_of(file_text(kSource / "docs" / page));
+    std::vector<std::string> russian =
+        sections_of(file_text(std::filesystem::path(MUSEUMS_TRANSLATED_MANUALS) / "ru" / page));
+    ASSERT_EQ(russian.size(), english.size());
+    for (std::size_t i = 0; i < english.size(); ++i) {
+      SCOPED_TRACE(english[i].substr(1, english[i].find('\n', 1) - 1));
+      if (english[i].starts_with("\n.SH OPTIONS\n")) {
+        EXPECT_GT(options_in(english[i]).size(), 10u);
+        EXPECT_EQ(options_in(russian[i]), options_in(english[i]));
+      }
+      if (english[i].starts_with("\n.SH DIAGNOSTICS\n") ||
+          english[i].starts_with("\n.SH \"EXIT STATUS\"\n")) {
+        EXPECT_FALSE(tags_in(english[i]).empty());
+        EXPECT_EQ(tags_in(russian[i]), tags_in(english[i]));
+      }
+    }
+  }
+#endif
 }
 
 // The count that the run shows first for a catalogue of one line of that

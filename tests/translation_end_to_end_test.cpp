@@ -164,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RussianUsage,
     ::testing::Values(
         UsageCase{{"unknown long option"}, {"--bogus"}, "неизвестный параметр «--bogus»"},
-        UsageCase{{"unknown short option"}, {"-x"}, "неверный параметр — «x»"},
-        UsageCase{{"short option without its argument"}, {"-q"}, "параметру нужен аргумент — «q»"},
+        UsageCase{{"unknown short option"}, {"-x"}, "неизвестный параметр «-x»"},
+        UsageCase{{"short option without its argument"}, {"-q"}, "параметру «-q» нужен аргумент"},
         UsageCase{{"long option without its argument"}, {"--rep"}, "параметру «--report» нужен аргумент"},
         UsageCase{{"argument to an option that takes none"},
                   {"--check=k.txt"},
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"option name quoting the pattern"},
                   {"--bogus' for '--x"},
                   "неизвестный параметр «--bogus' for '--x»"},
-        UsageCase{{"check without catalogue"}, {"--check"}, "после «--check» не указан каталог"},
+        UsageCase{{"check without catalogue"}, {"--check"}, "после «--check» не указан файл каталога"},
         UsageCase{{"check with a report"}, {"--check", "-o", "r.cpp", "k.txt"}, "--check не пишет отчёт"},
         UsageCase{{"character set not known"},
                   {"-t", "koi8", "k.txt"},
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"argument quoting the pattern"},
                   {"--to-code=a' for 'b"},
                   "недопустимый аргумент «a' for 'b» для «--to-code»; допустимые аргументы: cp866, utf-8"},
-        UsageCase{{"export without catalogue"}, {"--export=csv"}, "после «--export» не указан каталог"},
+        UsageCase{{"export without catalogue"}, {"--export=csv"}, "после «--export» не указан файл каталога"},
         UsageCase{{"import without file"}, {"--import=csv"}, "после «--import» не указан файл"},
         UsageCase{{"export with queries"},
                   {"--export=json", "-q", "q.dat", "k.txt"},
@@ -265,18 +265,18 @@ INSTANTIATE_TEST_SUITE_P(
             {"NUL in the hours"},
             {{"k.txt", catalogue_line("Toy Museum", "toys", "Elm 12", "250", std::string("10\0-18", 6))}},
             {"k.txt"},
-            "k.txt:1:52: байт NUL в поле «Время»; обработка отбросит его и всё, что идёт за ним в этом "
+            "k.txt:1:52: байт NUL в поле «Время»; программа отбросит его и всё, что идёт за ним в этом "
             "поле\n"},
         FindingsCase{
             {"letter O for zero, three parts in order"},
             {{"k.txt", catalogue_line("Toy Museum", "toys", "Elm 12", "2OO", "10-18")}},
             {"k.txt"},
-            "k.txt:1:47: буква «O» на месте цифры в цене: обработка прочтёт цену как 2, а «OO 10-18» — "
+            "k.txt:1:47: буква «O» на месте цифры в цене: программа прочтёт цену как 2, а «OO 10-18» — "
             "как поле «Время»\n"},
         FindingsCase{{"line counted twice, two numbers"},
                      {{"k.txt", std::string(300, 'x') + "\r\n"}},
                      {"k.txt"},
-                     "k.txt:1: строка длиной 300 симв. при подсчёте идёт за несколько строк (2); обработка "
+                     "k.txt:1: строка длиной 300 симв. при подсчёте идёт за несколько строк (2); программа "
                      "прочтёт столько же записей, и последние из них будут пустыми\n"
                      "k.txt:1:46: цена — не число: «xxxxxxxxxxxxxxxxxxxx»; цена этой записи будет 0, а все "
                      "следующие записи — пустыми\n"},
@@ -288,12 +288,12 @@ INSTANTIATE_TEST_SUITE_P(
         FindingsCase{{"an empty catalogue"},
                      {{"k.txt", ""}},
                      {"k.txt"},
-                     "k.txt: в каталоге нет ни одного музея; в таблице отчёта не будет строк, а цены в нём "
-                     "будут равны 0\n"},
+                     "k.txt: в файле каталога нет ни одного музея; в таблице отчёта не будет строк, а цены в "
+                     "нём будут равны 0\n"},
         FindingsCase{{"missing catalogue quotes the run in English"},
                      {},
                      {"missing.txt"},
-                     "missing.txt: не удаётся открыть; обработка выведет «Fail to read file data»\n"},
+                     "missing.txt: не удаётся открыть; программа выведет «Fail to read file data»\n"},
         FindingsCase{
             {"query with a blank, and one that matches nothing"},
             {{"k.txt", kToy}, {"q.dat", "Toy Museum \r\nNowhere\r\n"}},
@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindingsCase{{"query file missing quotes the run in English"},
                      {},
                      {"-q", "none.dat"},
-                     "none.dat: не удаётся открыть; обработка выведет «Fail»\n"}),
+                     "none.dat: не удаётся открыть; программа выведет «Fail»\n"}),
     case_name<FindingsCase>);
 
 struct TransferCase : Labelled {
@@ -341,12 +341,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"k.txt", "Short\r\n"}},
                      {"--export=csv", "k.txt"},
                      "museums: k.txt: найдено замечаний: 1; запустите museums --check, чтобы увидеть, где "
-                     "обработка прочтёт каталог неверно\n"},
+                     "программа неверно прочтёт файл каталога\n"},
         TransferCase{{"export counts two findings"},
                      {{"k.txt", "Short\r\n" + kToy}},
                      {"--export=json", "k.txt"},
                      "museums: k.txt: найдено замечаний: 2; запустите museums --check, чтобы увидеть, где "
-                     "обработка прочтёт каталог неверно\n"},
+                     "программа неверно прочтёт файл каталога\n"},
         TransferCase{{"export of a missing catalogue"},
                      {},
                      {"--export=csv", "missing.txt"},
@@ -371,12 +371,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"c.csv", kCsvHeader + "Toy," + std::string(14, 'k') + ",Elm 12,250,10-18\r\n" +
                                     "Toy,toys,Elm 12,,10-18\r\n"}},
                      {"--import=csv", "c.csv"},
-                     "c.csv:2: значение в столбце kind длиннее отведённых ему 13 колонок\n"
+                     "c.csv:2: значение в столбце kind длиннее отведённых ему 13 символов\n"
                      "c.csv:3: столбец price пуст\n"},
         TransferCase{{"import of hours with a blank"},
                      {{"c.csv", kCsvHeader + "Toy,toys,Elm 12,250,10-18 \r\n"}},
                      {"--import=csv", "c.csv"},
-                     "c.csv:2: значение в столбце hours начинается или кончается пробелом, а обработка такие "
+                     "c.csv:2: значение в столбце hours начинается или кончается пробелом, а программа такие "
                      "пробелы отбрасывает\n"}),
     case_name<TransferCase>);
 
@@ -430,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{{"report the catalogue"},
                    {{"k.txt", kToy}},
                    {"-o", "k.txt", "k.txt"},
-                   "museums: k.txt: это каталог\n"},
+                   "museums: k.txt: это файл каталога\n"},
         ReasonCase{{"report the query file"},
                    {{"k.txt", kToy}, {"q.dat", "Toy Museum\r\n"}},
                    {"-o", "q.dat", "-q", "q.dat", "k.txt"},
@@ -477,8 +477,8 @@ std::string without_reasons(const std::string& errors) {
 }
 
 // In Russian, the old program's texts (the prompt, "fail", "Fail to read
-// file data", "Fail", the records, the report) and the version with its
-// licence stay what they were, byte for byte.
+// file data", "Fail", the records, the report) stay what they were, byte
+// for byte.
 TEST_P(KeptBytes, AreTheSameInRussian) {
   NEED(catalogues_built(), "no museums.mo was built: msgfmt (Debian: gettext) is missing");
   const KeptCase& c = GetParam();
@@ -506,9 +506,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeptCase{{"typed run of the sample"}, {}, "katalog.txt\n"},
                       KeptCase{{"missing catalogue"}, {}, "missing.txt\n"},
                       KeptCase{{"report refused"}, {"-o", "katalog.txt", "katalog.txt"}, ""},
-                      KeptCase{{"query file missing"}, {"-q", "none.dat", "katalog.txt"}, ""},
-                      KeptCase{{"version"}, {"--version"}, ""}),
+                      KeptCase{{"query file missing"}, {"-q", "none.dat", "katalog.txt"}, ""}),
     case_name<KeptCase>);
+
+// The version keeps its number and the copyright line, the holder's name
+// as it is; the licence is said in Russian.
+TEST(Translation, VersionSaysItsLicenceInRussian) {
+  NEED_RUSSIAN();
+  TempDir dir;
+  RunResult run = run_museums(dir, "", {.environment = russian(), .arguments = {"--version"}});
+  EXPECT_EQ(run.console,
+            "museums " MUSEUMS_VERSION "\nCopyright (C) 2026 The museums developers\n" +
+                as_shown("Лицензия MIT (Expat): <https://opensource.org/licenses/MIT>.\n"
+                         "Это свободная программа: её можно изменять и распространять.\n"
+                         "НИКАКИХ ГАРАНТИЙ не предоставляется, насколько это допускает закон.\n"));
+  EXPECT_EQ(run.status, 0);
+}
 
 // LANG=C is English byte for byte, whatever LANGUAGE says: as the tests
 // see the program everywhere else (LC_MESSAGES=C); the findings, the

@@ -15,13 +15,15 @@ namespace {
 #error "the build gives MUSEUMS_VERSION"
 #endif
 
-// The licence's words stay English, as they are the licence's.
+// The version and the copyright line stay as they are in every language,
+// as the holder's name is; the licence's lines are said in the user's.
 constexpr char kVersion[] = "museums " MUSEUMS_VERSION
                             "\n"
-                            "Copyright (C) 2026 The museums developers\n"
-                            "License MIT (Expat): <https://opensource.org/licenses/MIT>.\n"
-                            "This is free software: you are free to change and redistribute it.\n"
-                            "There is NO WARRANTY, to the extent permitted by law.\n";
+                            "Copyright (C) 2026 The museums developers\n";
+constexpr char kLicence[] =
+    N_("License MIT (Expat): <https://opensource.org/licenses/MIT>.\n"
+       "This is free software: you are free to change and redistribute it.\n"
+       "There is NO WARRANTY, to the extent permitted by law.\n");
 
 // The help a paragraph at a time, so that a change to one leaves the
 // translations of the others in use.
@@ -89,7 +91,8 @@ ExitStatus written_or_failed(bool written) {
 }
 
 bool answer_option(Mode mode) {
-  return console::write_plain(mode == Mode::help ? console::shown_name(help_text()) : kVersion);
+  if (mode == Mode::help) return console::write_plain(console::shown_name(help_text()));
+  return console::write_plain(kVersion + console::shown_name(_(kLicence)));
 }
 
 void answer_usage_error(const UsageError& error) {

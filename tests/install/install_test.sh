@@ -30,6 +30,12 @@ elif [ -n "${MUSEUMS_REQUIRE_ALL:-}" ]; then
   echo "no museums.mo was built: msgfmt (Debian: gettext) is missing"
   exit 1
 fi
+if [ -f "$build/man/ru/museums.1.gz" ]; then
+  expected+=(share/man/ru/man1/museums.1.gz)
+elif [ -n "${MUSEUMS_REQUIRE_ALL:-}" ]; then
+  echo "no Russian manual was built: po4a (Debian: po4a) is missing"
+  exit 1
+fi
 landed=$(cd "$stage" && find . ! -type d | sed "s|^\./${prefix#/}/||" | LC_ALL=C sort)
 if [ "$landed" != "$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)" ]; then
   echo "the install under $prefix is not what was expected:"
@@ -40,6 +46,11 @@ echo "installed under DESTDIR$prefix: ${expected[*]}"
 
 root=$stage$prefix
 gzip -t "$root/share/man/man1/museums.1.gz" "$root/share/doc/museums/changelog.gz"
+if [ -f "$root/share/man/ru/man1/museums.1.gz" ]; then
+  heading=$(gzip -dc "$root/share/man/ru/man1/museums.1.gz" | grep -m 1 '^\.SH ')
+  [ "$heading" = ".SH ИМЯ" ] || { echo "the Russian manual is not in Russian: '$heading'"; exit 1; }
+  echo "the Russian manual: share/man/ru/man1/museums.1.gz"
+fi
 "$root/bin/museums" --version | head -n 1
 if [ -f "$root/share/locale/ru/LC_MESSAGES/museums.mo" ]; then
   help=$(env -u MUSEUMS_LOCALEDIR LC_ALL= LC_MESSAGES= LANG=C.UTF-8 LANGUAGE=ru "$root/bin/museums" --help)
@@ -55,6 +66,27 @@ if [ ! -f "$loader" ]; then
   [ -z "${MUSEUMS_REQUIRE_ALL:-}" ] || exit 1
   exit 0
 fi
-loaded=$(XDG_DATA_DIRS="$root/share" bash --norc -c "source $loader; __load_completion museums && complete -p museums")
+# completion_of HOME [XDG_DATA_DIRS]: what bash-completion loads for museums
+# for that user, with that XDG_DATA_DIRS (unset when not given).
+completion_of() {
+  env -u XDG_DATA_HOME -u BASH_COMPLETION_USER_DIR HOME="$1" ${2+XDG_DATA_DIRS="$2"} \
+    bash --norc -c "source $loader; __load_completion museums && complete -p museums"
+}
+loaded=$(completion_of "$stage/home" "$root/share")
 [ "$loaded" = "complete -F _museums museums" ] || { echo "bash-completion did not load it: '$loaded'"; exit 1; }
 echo "bash-completion loads it: $loaded"
+
+# As the README says: installed under ~/.local it is found as it is; under
+# another prefix, only once the README's line puts its share/ in
+# XDG_DATA_DIRS.
+DESTDIR= cmake --install "$build" --prefix "$stage/home/.local" >/dev/null
+[ "$(completion_of "$stage/home")" = "$loaded" ] || { echo "bash-completion did not find it under ~/.local"; exit 1; }
+DESTDIR= cmake --install "$build" --prefix "$stage/opt/museums" >/dev/null
+rm -r "$stage/home/.local"
+[ -z "$(completion_of "$stage/home" 2>/dev/null)" ] || { echo "found under another prefix without the README's line"; exit 1; }
+line=$(grep -m 1 '^export XDG_DATA_DIRS=/opt/museums/share:' README.md) || { echo "the README says not how"; exit 1; }
+# shellcheck disable=SC2016 # the line's own ${...}, for the shell it is given to
+with_line=$(env -u XDG_DATA_DIRS HOME="$stage/home" stage="$stage" \
+  bash --norc -c "${line/=\/opt/=\$stage/opt}; source $loader; __load_completion museums && complete -p museums")
+[ "$with_line" = "$loaded" ] || { echo "the README's line did not make bash-completion find it: '$with_line'"; exit 1; }
+echo "bash-completion finds it under ~/.local, and under another prefix with the README's line"

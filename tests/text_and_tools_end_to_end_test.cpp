@@ -238,8 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
             "in.csv:2: the name holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read "
             "back\n"},
         ImportCase{{"a price that comes back otherwise"},
-                   "name,kind,address,price,hours\r\nN,k,a,99.99,h\r\n",
-                   "in.csv:2: the price '99.99' is read back as '99.989998'\n"},
+                   "name,kind,address,price,hours\r\nN,k,a,99.99x,h\r\n",
+                   "in.csv:2: the price '99.99x' is read back as '99.989998'\n"},
         ImportCase{{"a price that is no number"},
                    "name,kind,address,price,hours\r\nN,k,a,free,h\r\n",
                    "in.csv:2: the price 'free' is read back as '0'\n"},

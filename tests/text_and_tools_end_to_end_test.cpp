@@ -164,11 +164,11 @@ TEST(Export, CsvHoldsTheRecordsAsTheRunReadsThem) {
   dir.write("k.txt", kSample);
   RunResult run = run_museums(dir, "", {.arguments = {"--export=csv", "k.txt"}});
   std::vector<std::vector<std::string>> want = {
-      {"line", "name", "kind", "address", "price", "hours"},
-      {"1", "Эрмитаж", "живопись", "Elm, 2", "500", "10-18"},
-      {"2", "Toy \"Museum\"", "toys", "Elm 12", "99.989998", "10-18"},
-      {"3", "Bad", "k", "a", "0", ""},  // the price is misread, and every later record is blank
-      {"", "", "", "", "0", ""},
+      {"line", "name", "kind", "address", "price", "price_shown", "hours"},
+      {"1", "Эрмитаж", "живопись", "Elm, 2", "500", "500", "10-18"},
+      {"2", "Toy \"Museum\"", "toys", "Elm 12", "99.99", "99.989998", "10-18"},
+      {"3", "Bad", "k", "a", "0", "0", ""},  // the price is misread, and every later record is blank
+      {"", "", "", "", "0", "0", ""},
   };
   EXPECT_EQ(parsed_csv(run.console), want) << run.console;
   EXPECT_EQ(run.status, 1);
@@ -182,12 +182,14 @@ TEST(Export, JsonIsOneArrayOfObjects) {
   RunResult run = run_museums(dir, "", {.arguments = {"--export=json", "-o", "out.json", "k.txt"}});
   EXPECT_EQ(dir.read("out.json"),
             "[\n"
-            "{\"line\":1,\"name\":\"Эрмитаж\",\"kind\":\"живопись\",\"address\":\"Elm, 2\",\"price\":\"500\","
-            "\"hours\":\"10-18\"},\n"
+            "{\"line\":1,\"name\":\"Эрмитаж\",\"kind\":\"живопись\",\"address\":\"Elm, 2\",\"price\":500,"
+            "\"price_shown\":\"500\",\"hours\":\"10-18\"},\n"
             "{\"line\":2,\"name\":\"Toy \\\"Museum\\\"\",\"kind\":\"toys\",\"address\":\"Elm 12\","
-            "\"price\":\"99.989998\",\"hours\":\"10-18\"},\n"
-            "{\"line\":3,\"name\":\"Bad\",\"kind\":\"k\",\"address\":\"a\",\"price\":\"0\",\"hours\":\"\"},\n"
-            "{\"line\":null,\"name\":\"\",\"kind\":\"\",\"address\":\"\",\"price\":\"0\",\"hours\":\"\"}\n"
+            "\"price\":99.99,\"price_shown\":\"99.989998\",\"hours\":\"10-18\"},\n"
+            "{\"line\":3,\"name\":\"Bad\",\"kind\":\"k\",\"address\":\"a\",\"price\":0,"
+            "\"price_shown\":\"0\",\"hours\":\"\"},\n"
+            "{\"line\":null,\"name\":\"\",\"kind\":\"\",\"address\":\"\",\"price\":0,"
+            "\"price_shown\":\"0\",\"hours\":\"\"}\n"
             "]\n");
   EXPECT_EQ(run.status, 1);
 }
@@ -420,7 +422,7 @@ TEST(StandardInput, IsACatalogueAQueryFileAndACsv) {
   EXPECT_THAT(checked.console, HasSubstr("-:1: the data ends before the kind of record 1"));
   RunResult exported =
       run_museums(dir, catalogue, {.typed_through_pipe = true, .arguments = {"--export=csv", "-"}});
-  EXPECT_THAT(exported.console, HasSubstr("1,Toy Museum,toys,Elm 12,250,10-18"));
+  EXPECT_THAT(exported.console, HasSubstr("1,Toy Museum,toys,Elm 12,250,250,10-18"));
   RunResult queries = run_museums(
       dir, "Toy Museum\r\n", {.typed_through_pipe = true, .arguments = {"-o", "r3", "-q", "-", "k.txt"}});
   EXPECT_THAT(dir.read("r3"), HasSubstr("Search name\r\n\r\n\xB3Toy Museum"));

@@ -23,11 +23,16 @@ std::string utf8_of(std::string_view cp866) {
   return out;
 }
 
-// A field's text as the report shows it: the price rendered, with its sign.
-std::string shown_text_of(const Museum& r, const FieldLayout& layout) {
+// A text field in UTF-8; the price as the fewest digits that read back
+// to it, a number for any program that reads the export.
+std::string exported_text(const Museum& r, const FieldLayout& layout) {
   if (layout.field != catalogue::Field::price) return utf8_of(catalogue::text_of(r, layout));
-  return catalogue::price_shown(r);
+  return catalogue::price_decimal(r);
 }
+
+// After the price, the report's text of it: what the run shows, which a
+// float's digits past the sixth make another number ("99.989998").
+constexpr std::string_view kPriceShown = "price_shown";
 
 std::string json_string(std::string_view text) {
   std::string out = "\"";
@@ -53,13 +58,18 @@ class CsvExport final : public catalogue::CheckedSink {
  public:
   explicit CsvExport(std::string& out) : out_(out) {
     out_ += "line";
-    for (const FieldLayout& layout : kFieldTable) out_.append(",").append(layout.label);
+    for (const FieldLayout& layout : kFieldTable) {
+      out_.append(",").append(layout.label);
+      if (layout.field == catalogue::Field::price) out_.append(",").append(kPriceShown);
+    }
     out_ += "\r\n";
   }
   void keep(std::size_t line, const Museum& r) override {
     if (line > 0) out_ += std::to_string(line);
-    for (const FieldLayout& layout : kFieldTable)
-      out_.append(",").append(csv_field(shown_text_of(r, layout)));
+    for (const FieldLayout& layout : kFieldTable) {
+      out_.append(",").append(csv_field(exported_text(r, layout)));
+      if (layout.field == catalogue::Field::price) out_.append(",").append(catalogue::price_shown(r));
+    }
     out_ += "\r\n";
   }
 
@@ -75,10 +85,15 @@ class JsonExport final : public catalogue::CheckedSink {
     first_ = false;
     out_.append("{\"line\":").append(line > 0 ? std::to_string(line) : std::string("null"));
     for (const FieldLayout& layout : kFieldTable) {
-      out_.append(",")
-          .append(json_string(layout.label))
-          .append(":")
-          .append(json_string(shown_text_of(r, layout)));
+      out_.append(",").append(json_string(layout.label)).append(":");
+      if (layout.field != catalogue::Field::price) {
+        out_.append(json_string(exported_text(r, layout)));
+        continue;
+      }
+      // Every price is finite (the read saturates), so it is always a
+      // JSON number, which has no NaN or infinity.
+      out_.append(catalogue::price_decimal(r)).append(",").append(json_string(kPriceShown)).append(":");
+      out_.append(json_string(catalogue::price_shown(r)));
     }
     out_ += "}";
   }

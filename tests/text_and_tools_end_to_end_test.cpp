@@ -4,6 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -282,6 +287,75 @@ TEST(Import, OfTheExportReadsBackTheSameRecordsAndReport) {
     RunResult second = run_museums(dir, "", {.arguments = {"-o", "r2", "back.txt"}});
     EXPECT_EQ(first.console, second.console);
     EXPECT_EQ(dir.read("r1"), dir.read("r2"));
+  }
+}
+
+// A price text of one of the kinds a catalogue holds: whole, with cents,
+// with zeros or a sign that the run drops, an exponent, past the float's
+// range either way, or any float at all in full.
+std::string generated_price(std::mt19937& random) {
+  static const char* const kKinds[] = {"99.99", "75.5",     "500.00",        "+5",    "-0",    ".5",
+                                       "5.",    "1E5",      "1e39",          "-1e39", "1e-50", "0.1",
+                                       "-3",    "16777217", "3.4028235e+38", "free"};
+  switch (random() % 4) {
+    case 0:
+      return kKinds[random() % std::size(kKinds)];
+    case 1:
+      return std::to_string(random() % 100000);
+    case 2:
+      return std::to_string(random() % 10000) + "." + std::to_string(random() % 100);
+    default: {
+      std::uint32_t bits = std::uint32_t(random());
+      float price;
+      std::memcpy(&price, &bits, sizeof price);
+      if (!std::isfinite(price)) return "7";
+      char text[32];
+      std::snprintf(text, sizeof text, "%.9g", double(price));
+      return text;
+    }
+  }
+}
+
+// A catalogue line in the fixed columns, each field of any bytes that a
+// line may hold (all but the line break, the CR, the tab, Ctrl-Z and NUL,
+// which the import refuses), blanks where the run trims them included.
+std::string generated_line(std::mt19937& random) {
+  auto text = [&](std::size_t most) {
+    std::string t;
+    for (std::size_t n = random() % (most + 1); t.size() < n;) {
+      unsigned char c = static_cast<unsigned char>(1 + random() % 255);
+      if (c == '\n' || c == '\r' || c == '\t' || c == 0x1A) continue;
+      t += random() % 4 == 0 ? ' ' : char(c);
+    }
+    return t;
+  };
+  return catalogue_line(text(18), text(13), text(14), generated_price(random), text(77));
+}
+
+// For generated catalogues: export and import give a catalogue that the
+// run reads as the first, report and console byte for byte; and that
+// catalogue, in the layout that the import writes, comes back byte for
+// byte from its own export and import.
+TEST(Import, OfTheExportReadsAsTheCatalogueAndComesBackWhole) {
+  std::mt19937 random(20261226);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    std::string catalogue;
+    for (int i = 0, n = 1 + int(random() % 12); i < n; ++i) catalogue += generated_line(random);
+    TempDir dir;
+    dir.write("k.txt", catalogue);
+    dir.write("poisk.dat", "");
+    run_museums(dir, "", {.arguments = {"--export=csv", "-o", "k.csv", "k.txt"}});
+    RunResult imported = run_museums(dir, "", {.arguments = {"--import=csv", "-o", "back.txt", "k.csv"}});
+    ASSERT_EQ(imported.status, 0) << imported.errors << dir.read("k.csv");
+    RunResult first = run_museums(dir, "", {.arguments = {"-o", "r1", "k.txt"}});
+    RunResult second = run_museums(dir, "", {.arguments = {"-o", "r2", "back.txt"}});
+    EXPECT_EQ(second.console, first.console) << first.errors;
+    EXPECT_EQ(second.status, first.status);
+    EXPECT_EQ(dir.read("r2"), dir.read("r1"));
+    run_museums(dir, "", {.arguments = {"--export=csv", "-o", "back.csv", "back.txt"}});
+    ASSERT_EQ(run_museums(dir, "", {.arguments = {"--import=csv", "-o", "again.txt", "back.csv"}}).status, 0);
+    EXPECT_EQ(dir.read("again.txt"), dir.read("back.txt"));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <random>
@@ -452,6 +453,29 @@ TEST(Export, ReadsBackInTheProgramsUsersOpenItWith) {
   ASSERT_TRUE(converted);
   EXPECT_EQ(output_of(kPythonColumn + " 1 " + dir.file("saved/k.csv")), names);
   EXPECT_EQ(output_of(kPythonColumn + " 3 " + dir.file("saved/k.csv")), "Elm, 2\nElm 12\na\na\n\n");
+}
+
+// The sample's prices are numbers to jq and to sqlite3's typed table, as
+// README shows them: the lowest 75.5, the highest 500, where text would
+// order "150" first and "99.99" last.
+TEST(Export, PricesAreNumbersToJqAndSqlite) {
+  for (const char* program : {"jq", "sqlite3"}) {
+    NEED(output_of(std::string("command -v ") + program), program << ", to read the prices as numbers");
+  }
+  TempDir dir;
+  std::ifstream sample(MUSEUMS_SOURCE_DIR "/examples/katalog.txt", std::ios::binary);
+  dir.write("katalog.txt", {std::istreambuf_iterator<char>(sample), std::istreambuf_iterator<char>()});
+  RunResult json = run_museums(dir, "", {.arguments = {"--export=json", "-o", "k.json", "katalog.txt"}});
+  ASSERT_EQ(json.status, 0) << json.errors;
+  ASSERT_EQ(run_museums(dir, "", {.arguments = {"--export=csv", "-o", "museums.csv", "katalog.txt"}}).status,
+            0);
+  EXPECT_EQ(output_of("jq '[.[].price] | min, max' " + dir.file("k.json")), "75.5\n500\n");
+  EXPECT_EQ(output_of("cd " + dir.path() +
+                      " && sqlite3 museums.db 'CREATE TABLE museums(line INTEGER, name TEXT, kind TEXT, "
+                      "address TEXT, price REAL, price_shown TEXT, hours TEXT)' "
+                      "'.import --csv --skip 1 museums.csv museums'"
+                      " && sqlite3 museums.db 'SELECT min(price), max(price) FROM museums'"),
+            "75.5|500.0\n");
 }
 
 // Where a field's quote stands decides what it is, as Python's csv module

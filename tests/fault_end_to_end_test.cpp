@@ -127,7 +127,7 @@ TEST(Console, ClosedInputIsAReadError) {
       {"typed", {}, kPrompt + "Fail to read file data", ""},
       {"--export=csv -",
        {"--export=csv", "-"},
-       "line,name,kind,address,price,hours\r\n",
+       "line,name,kind,address,price,price_shown,hours\r\n",
        "museums: -: read error\n"},
   };
   for (const Case& c : cases) {

@@ -24,7 +24,8 @@ namespace {
 using ::testing::StartsWith;
 
 const std::string kToy = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
-const std::string kToyCsv = "line,name,kind,address,price,hours\r\n1,Toy Museum,toys,Elm 12,250,10-18\r\n";
+const std::string kToyCsv =
+    "line,name,kind,address,price,price_shown,hours\r\n1,Toy Museum,toys,Elm 12,250,250,10-18\r\n";
 const std::string kOld = "the old file, which a failure must keep\r\n";
 
 // Every name in a folder: a new file left behind shows here.

@@ -4,6 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -164,11 +170,11 @@ TEST(Export, CsvHoldsTheRecordsAsTheRunReadsThem) {
   dir.write("k.txt", kSample);
   RunResult run = run_museums(dir, "", {.arguments = {"--export=csv", "k.txt"}});
   std::vector<std::vector<std::string>> want = {
-      {"line", "name", "kind", "address", "price", "hours"},
-      {"1", "Эрмитаж", "живопись", "Elm, 2", "500", "10-18"},
-      {"2", "Toy \"Museum\"", "toys", "Elm 12", "99.989998", "10-18"},
-      {"3", "Bad", "k", "a", "0", ""},  // the price is misread, and every later record is blank
-      {"", "", "", "", "0", ""},
+      {"line", "name", "kind", "address", "price", "price_shown", "hours"},
+      {"1", "Эрмитаж", "живопись", "Elm, 2", "500", "500", "10-18"},
+      {"2", "Toy \"Museum\"", "toys", "Elm 12", "99.99", "99.989998", "10-18"},
+      {"3", "Bad", "k", "a", "0", "0", ""},  // the price is misread, and every later record is blank
+      {"", "", "", "", "0", "0", ""},
   };
   EXPECT_EQ(parsed_csv(run.console), want) << run.console;
   EXPECT_EQ(run.status, 1);
@@ -182,12 +188,14 @@ TEST(Export, JsonIsOneArrayOfObjects) {
   RunResult run = run_museums(dir, "", {.arguments = {"--export=json", "-o", "out.json", "k.txt"}});
   EXPECT_EQ(dir.read("out.json"),
             "[\n"
-            "{\"line\":1,\"name\":\"Эрмитаж\",\"kind\":\"живопись\",\"address\":\"Elm, 2\",\"price\":\"500\","
-            "\"hours\":\"10-18\"},\n"
+            "{\"line\":1,\"name\":\"Эрмитаж\",\"kind\":\"живопись\",\"address\":\"Elm, 2\",\"price\":500,"
+            "\"price_shown\":\"500\",\"hours\":\"10-18\"},\n"
             "{\"line\":2,\"name\":\"Toy \\\"Museum\\\"\",\"kind\":\"toys\",\"address\":\"Elm 12\","
-            "\"price\":\"99.989998\",\"hours\":\"10-18\"},\n"
-            "{\"line\":3,\"name\":\"Bad\",\"kind\":\"k\",\"address\":\"a\",\"price\":\"0\",\"hours\":\"\"},\n"
-            "{\"line\":null,\"name\":\"\",\"kind\":\"\",\"address\":\"\",\"price\":\"0\",\"hours\":\"\"}\n"
+            "\"price\":99.99,\"price_shown\":\"99.989998\",\"hours\":\"10-18\"},\n"
+            "{\"line\":3,\"name\":\"Bad\",\"kind\":\"k\",\"address\":\"a\",\"price\":0,"
+            "\"price_shown\":\"0\",\"hours\":\"\"},\n"
+            "{\"line\":null,\"name\":\"\",\"kind\":\"\",\"address\":\"\",\"price\":0,"
+            "\"price_shown\":\"0\",\"hours\":\"\"}\n"
             "]\n");
   EXPECT_EQ(run.status, 1);
 }
@@ -238,8 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
             "in.csv:2: the name holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read "
             "back\n"},
         ImportCase{{"a price that comes back otherwise"},
-                   "name,kind,address,price,hours\r\nN,k,a,99.99,h\r\n",
-                   "in.csv:2: the price '99.99' is read back as '99.989998'\n"},
+                   "name,kind,address,price,hours\r\nN,k,a,99.99x,h\r\n",
+                   "in.csv:2: the price '99.99x' is read back as '99.989998'\n"},
         ImportCase{{"a price that is no number"},
                    "name,kind,address,price,hours\r\nN,k,a,free,h\r\n",
                    "in.csv:2: the price 'free' is read back as '0'\n"},
@@ -280,6 +288,75 @@ TEST(Import, OfTheExportReadsBackTheSameRecordsAndReport) {
     RunResult second = run_museums(dir, "", {.arguments = {"-o", "r2", "back.txt"}});
     EXPECT_EQ(first.console, second.console);
     EXPECT_EQ(dir.read("r1"), dir.read("r2"));
+  }
+}
+
+// A price text of one of the kinds a catalogue holds: whole, with cents,
+// with zeros or a sign that the run drops, an exponent, past the float's
+// range either way, or any float at all in full.
+std::string generated_price(std::mt19937& random) {
+  static const char* const kKinds[] = {"99.99", "75.5",     "500.00",        "+5",    "-0",    ".5",
+                                       "5.",    "1E5",      "1e39",          "-1e39", "1e-50", "0.1",
+                                       "-3",    "16777217", "3.4028235e+38", "free"};
+  switch (random() % 4) {
+    case 0:
+      return kKinds[random() % std::size(kKinds)];
+    case 1:
+      return std::to_string(random() % 100000);
+    case 2:
+      return std::to_string(random() % 10000) + "." + std::to_string(random() % 100);
+    default: {
+      std::uint32_t bits = std::uint32_t(random());
+      float price;
+      std::memcpy(&price, &bits, sizeof price);
+      if (!std::isfinite(price)) return "7";
+      char text[32];
+      std::snprintf(text, sizeof text, "%.9g", double(price));
+      return text;
+    }
+  }
+}
+
+// A catalogue line in the fixed columns, each field of any bytes that a
+// line may hold (all but the line break, the CR, the tab, Ctrl-Z and NUL,
+// which the import refuses), blanks where the run trims them included.
+std::string generated_line(std::mt19937& random) {
+  auto text = [&](std::size_t most) {
+    std::string t;
+    for (std::size_t n = random() % (most + 1); t.size() < n;) {
+      unsigned char c = static_cast<unsigned char>(1 + random() % 255);
+      if (c == '\n' || c == '\r' || c == '\t' || c == 0x1A) continue;
+      t += random() % 4 == 0 ? ' ' : char(c);
+    }
+    return t;
+  };
+  return catalogue_line(text(18), text(13), text(14), generated_price(random), text(77));
+}
+
+// For generated catalogues: export and import give a catalogue that the
+// run reads as the first, report and console byte for byte; and that
+// catalogue, in the layout that the import writes, comes back byte for
+// byte from its own export and import.
+TEST(Import, OfTheExportReadsAsTheCatalogueAndComesBackWhole) {
+  std::mt19937 random(20261226);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    std::string catalogue;
+    for (int i = 0, n = 1 + int(random() % 12); i < n; ++i) catalogue += generated_line(random);
+    TempDir dir;
+    dir.write("k.txt", catalogue);
+    dir.write("poisk.dat", "");
+    run_museums(dir, "", {.arguments = {"--export=csv", "-o", "k.csv", "k.txt"}});
+    RunResult imported = run_museums(dir, "", {.arguments = {"--import=csv", "-o", "back.txt", "k.csv"}});
+    ASSERT_EQ(imported.status, 0) << imported.errors << dir.read("k.csv");
+    RunResult first = run_museums(dir, "", {.arguments = {"-o", "r1", "k.txt"}});
+    RunResult second = run_museums(dir, "", {.arguments = {"-o", "r2", "back.txt"}});
+    EXPECT_EQ(second.console, first.console) << first.errors;
+    EXPECT_EQ(second.status, first.status);
+    EXPECT_EQ(dir.read("r2"), dir.read("r1"));
+    run_museums(dir, "", {.arguments = {"--export=csv", "-o", "back.csv", "back.txt"}});
+    ASSERT_EQ(run_museums(dir, "", {.arguments = {"--import=csv", "-o", "again.txt", "back.csv"}}).status, 0);
+    EXPECT_EQ(dir.read("again.txt"), dir.read("back.txt"));
   }
 }
 
@@ -456,6 +533,29 @@ TEST(Export, WorkbookToATerminalIsAUsageError) {
   }
 }
 
+// The sample's prices are numbers to jq and to sqlite3's typed table, as
+// README shows them: the lowest 75.5, the highest 500, where text would
+// order "150" first and "99.99" last.
+TEST(Export, PricesAreNumbersToJqAndSqlite) {
+  for (const char* program : {"jq", "sqlite3"}) {
+    NEED(output_of(std::string("command -v ") + program), program << ", to read the prices as numbers");
+  }
+  TempDir dir;
+  std::ifstream sample(MUSEUMS_SOURCE_DIR "/examples/katalog.txt", std::ios::binary);
+  dir.write("katalog.txt", {std::istreambuf_iterator<char>(sample), std::istreambuf_iterator<char>()});
+  RunResult json = run_museums(dir, "", {.arguments = {"--export=json", "-o", "k.json", "katalog.txt"}});
+  ASSERT_EQ(json.status, 0) << json.errors;
+  ASSERT_EQ(run_museums(dir, "", {.arguments = {"--export=csv", "-o", "museums.csv", "katalog.txt"}}).status,
+            0);
+  EXPECT_EQ(output_of("jq '[.[].price] | min, max' " + dir.file("k.json")), "75.5\n500\n");
+  EXPECT_EQ(output_of("cd " + dir.path() +
+                      " && sqlite3 museums.db 'CREATE TABLE museums(line INTEGER, name TEXT, kind TEXT, "
+                      "address TEXT, price REAL, price_shown TEXT, hours TEXT)' "
+                      "'.import --csv --skip 1 museums.csv museums'"
+                      " && sqlite3 museums.db 'SELECT min(price), max(price) FROM museums'"),
+            "75.5|500.0\n");
+}
+
 // Where a field's quote stands decides what it is, as Python's csv module
 // (and so csvkit) reads it: the names made are the ones Python reads.
 TEST(Import, ReadsQuotesAsPythonDoes) {
@@ -498,7 +598,7 @@ TEST(StandardInput, IsACatalogueAQueryFileAndACsv) {
   EXPECT_THAT(checked.console, HasSubstr("-:1: the data ends before the kind of record 1"));
   RunResult exported =
       run_museums(dir, catalogue, {.typed_through_pipe = true, .arguments = {"--export=csv", "-"}});
-  EXPECT_THAT(exported.console, HasSubstr("1,Toy Museum,toys,Elm 12,250,10-18"));
+  EXPECT_THAT(exported.console, HasSubstr("1,Toy Museum,toys,Elm 12,250,250,10-18"));
   RunResult queries = run_museums(
       dir, "Toy Museum\r\n", {.typed_through_pipe = true, .arguments = {"-o", "r3", "-q", "-", "k.txt"}});
   EXPECT_THAT(dir.read("r3"), HasSubstr("Search name\r\n\r\n\xB3Toy Museum"));

@@ -157,8 +157,8 @@ TEST(WindowsConsole, ExportShowsItsLetters) {
   TempDir dir;
   write_samples(dir, "k.txt");
   RunResult run = at_console_without_run(dir, {"LANG=C.UTF-8"}, {"--export=csv", "k.txt"});
-  EXPECT_THAT(screen_of(run.terminal),
-              ElementsAre("line,name,kind,address,price,hours", "1,Эрмитаж,живопись,Невский,500,10-18"));
+  EXPECT_THAT(screen_of(run.terminal), ElementsAre("line,name,kind,address,price,price_shown,hours",
+                                                   "1,Эрмитаж,живопись,Невский,500,500,10-18"));
   EXPECT_EQ(run.status, 0);
 }
 

@@ -1,7 +1,6 @@
 #include "exchange/export.h"
 
 #include <array>
-#include <charconv>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -18,11 +17,16 @@ using catalogue::FieldLayout;
 using catalogue::kFieldTable;
 using catalogue::Museum;
 
-// A field's text as the report shows it: the price rendered, with its sign.
-std::string shown_text_of(const Museum& r, const FieldLayout& layout) {
+// A text field in UTF-8; the price as the fewest digits that read back
+// to it, a number for any program that reads the export.
+std::string exported_text(const Museum& r, const FieldLayout& layout) {
   if (layout.field != catalogue::Field::price) return charsets::utf8_of_cp866(catalogue::text_of(r, layout));
-  return catalogue::price_shown(r);
+  return catalogue::price_decimal(r);
 }
+
+// After the price, the report's text of it: what the run shows, which a
+// float's digits past the sixth make another number ("99.989998").
+constexpr std::string_view kPriceShown = "price_shown";
 
 std::string json_string(std::string_view text) {
   std::string out = "\"";
@@ -48,13 +52,18 @@ class CsvExport final : public catalogue::CheckedSink {
  public:
   explicit CsvExport(std::string& out) : out_(out) {
     out_ += "line";
-    for (const FieldLayout& layout : kFieldTable) out_.append(",").append(layout.label);
+    for (const FieldLayout& layout : kFieldTable) {
+      out_.append(",").append(layout.label);
+      if (layout.field == catalogue::Field::price) out_.append(",").append(kPriceShown);
+    }
     out_ += "\r\n";
   }
   void keep(std::size_t line, const Museum& r) override {
     if (line > 0) out_ += std::to_string(line);
-    for (const FieldLayout& layout : kFieldTable)
-      out_.append(",").append(csv_field(shown_text_of(r, layout)));
+    for (const FieldLayout& layout : kFieldTable) {
+      out_.append(",").append(csv_field(exported_text(r, layout)));
+      if (layout.field == catalogue::Field::price) out_.append(",").append(catalogue::price_shown(r));
+    }
     out_ += "\r\n";
   }
 
@@ -70,10 +79,15 @@ class JsonExport final : public catalogue::CheckedSink {
     first_ = false;
     out_.append("{\"line\":").append(line > 0 ? std::to_string(line) : std::string("null"));
     for (const FieldLayout& layout : kFieldTable) {
-      out_.append(",")
-          .append(json_string(layout.label))
-          .append(":")
-          .append(json_string(shown_text_of(r, layout)));
+      out_.append(",").append(json_string(layout.label)).append(":");
+      if (layout.field != catalogue::Field::price) {
+        out_.append(json_string(exported_text(r, layout)));
+        continue;
+      }
+      // Every price is finite (the read saturates), so it is always a
+      // JSON number, which has no NaN or infinity.
+      out_.append(catalogue::price_decimal(r)).append(",").append(json_string(kPriceShown)).append(":");
+      out_.append(json_string(catalogue::price_shown(r)));
     }
     out_ += "}";
   }
@@ -83,15 +97,6 @@ class JsonExport final : public catalogue::CheckedSink {
   std::string& out_;
   bool first_ = true;
 };
-
-// The shortest decimal text that a correctly rounded read gives back as
-// the price's float: a number for a spreadsheet, where the report's text
-// (99.989998) is not.
-std::string price_decimal(const Museum& r) {
-  char text[32];  // the longest, -1.17549435e-38, takes 15
-  char* end = std::to_chars(std::begin(text), std::end(text), r.price).ptr;
-  return std::string(std::begin(text), end);
-}
 
 // The workbook's columns are the CSV's, the price as a number and, after
 // it, as the report shows it.
@@ -109,7 +114,7 @@ class XlsxExport final : public catalogue::CheckedSink {
         sheet_.text(charsets::utf8_of_cp866(catalogue::text_of(r, layout)));
         continue;
       }
-      sheet_.number(price_decimal(r));
+      sheet_.number(catalogue::price_decimal(r));
       sheet_.text(catalogue::price_shown(r));
     }
     sheet_.end_row();
@@ -122,7 +127,7 @@ class XlsxExport final : public catalogue::CheckedSink {
     std::size_t at = 1;
     for (const FieldLayout& layout : kFieldTable) {
       names[at++] = layout.label;
-      if (layout.field == catalogue::Field::price) names[at++] = "price_shown";
+      if (layout.field == catalogue::Field::price) names[at++] = kPriceShown;
     }
     return names;
   }

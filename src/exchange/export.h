@@ -1,7 +1,7 @@
 // The records of a catalogue, exactly as a run reads them, as CSV, JSON or
 // an xlsx workbook for spreadsheets, databases and scripts: one record per
-// counted line, with the line of the file where it starts and the price as
-// the report shows it.
+// counted line, with the line of the file where it starts, the price as the
+// fewest digits that read back to it and as the report shows it.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +19,10 @@ struct Exported {
 };
 
 /// The catalogue's records in the format: CSV with a header
-/// (line,name,kind,address,price,hours), or one JSON array of objects with
-/// those keys, or a workbook of one sheet with those columns, the line and
-/// the price as numbers and the price as shown (price_shown) after it; a
+/// (line,name,kind,address,price,price_shown,hours), or one JSON array of
+/// objects with those keys, the price a number and the rest strings, or a
+/// workbook of one sheet with those columns, the line and the price as
+/// numbers; a
 /// blank record after the data ended has no line.
 [[nodiscard]] Exported export_records(const catalogue::CatalogueSource& source, ExportFormat format);
 

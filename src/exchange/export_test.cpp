@@ -22,8 +22,9 @@ std::string line(std::string_view name, std::string_view kind, std::string_view 
 
 // Every counted line is a record as the run reads it: after a misread
 // price the run's blank ones, which have no line; the text in UTF-8, the
-// price as the report shows it, and what would break either format quoted
-// or escaped.
+// price as the fewest digits that read back to it (a JSON number) and as
+// the report shows it, and what would break either format quoted or
+// escaped.
 TEST(ExportRecords, GiveEveryRecordAsTheRunReadsIt) {
   const std::string held = line("\"Quoted\", Hall", "\x8C\xE3\xA7\xA5\xA9", "Elm 12", "99.99 10-18") +
                            line("Salt Mine Hall", "mining", "Quay 3", "free 9-17") +
@@ -32,19 +33,20 @@ TEST(ExportRecords, GiveEveryRecordAsTheRunReadsIt) {
   Exported csv = export_records(source, ExportFormat::csv);
   EXPECT_EQ(csv.findings, 1u);
   EXPECT_EQ(csv.text,
-            "line,name,kind,address,price,hours\r\n"
-            "1,\"\"\"Quoted\"\", Hall\",Музей,Elm 12,99.989998,10-18\r\n"
-            "2,Salt Mine Hall,mining,Quay 3,0,\r\n"
-            ",,,,0,\r\n");
+            "line,name,kind,address,price,price_shown,hours\r\n"
+            "1,\"\"\"Quoted\"\", Hall\",Музей,Elm 12,99.99,99.989998,10-18\r\n"
+            "2,Salt Mine Hall,mining,Quay 3,0,0,\r\n"
+            ",,,,0,0,\r\n");
   Exported json = export_records(source, ExportFormat::json);
   EXPECT_EQ(json.findings, 1u);
   EXPECT_EQ(json.text,
             "[\n"
             "{\"line\":1,\"name\":\"\\\"Quoted\\\", Hall\",\"kind\":\"Музей\",\"address\":\"Elm 12\","
-            "\"price\":\"99.989998\",\"hours\":\"10-18\"},\n"
+            "\"price\":99.99,\"price_shown\":\"99.989998\",\"hours\":\"10-18\"},\n"
             "{\"line\":2,\"name\":\"Salt Mine Hall\",\"kind\":\"mining\",\"address\":\"Quay 3\","
-            "\"price\":\"0\",\"hours\":\"\"},\n"
-            "{\"line\":null,\"name\":\"\",\"kind\":\"\",\"address\":\"\",\"price\":\"0\",\"hours\":\"\"}\n"
+            "\"price\":0,\"price_shown\":\"0\",\"hours\":\"\"},\n"
+            "{\"line\":null,\"name\":\"\",\"kind\":\"\",\"address\":\"\",\"price\":0,"
+            "\"price_shown\":\"0\",\"hours\":\"\"}\n"
             "]\n");
 }
 
@@ -78,7 +80,8 @@ TEST(ExportRecords, GiveTheWorkbookTheCsvRecordsWithThePriceAsANumber) {
 TEST(ExportRecords, OfAnEmptyCatalogueIsAHeaderOrAnEmptyArray) {
   const std::string held;
   catalogue::CatalogueSource source{"k.txt", &held};
-  EXPECT_EQ(export_records(source, ExportFormat::csv).text, "line,name,kind,address,price,hours\r\n");
+  EXPECT_EQ(export_records(source, ExportFormat::csv).text,
+            "line,name,kind,address,price,price_shown,hours\r\n");
   EXPECT_EQ(export_records(source, ExportFormat::json).text, "[\n]\n");
 }
 

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "console/file_names.h"
 #include "exchange/csv.h"
@@ -13,6 +19,7 @@
 #include "records/museum.h"
 #include "records/reader.h"
 #include "textio/input_stream.h"
+#include "textio/number_read.h"
 #include "textio/output_stream.h"
 
 namespace exchange {
@@ -79,9 +86,49 @@ std::string catalogue_line(const std::array<std::string, kFieldCount>& fields) {
   return line + "\r\n";
 }
 
+// A decimal comma, as a spreadsheet under a Russian locale writes one, as
+// the point the run reads.
+std::string with_decimal_point(std::string cell) {
+  if (std::count(cell.begin(), cell.end(), ',') == 1) cell[cell.find(',')] = '.';
+  return cell;
+}
+
+// The value of a price that the run's read takes whole, nothing left over;
+// none for any other, and none beyond the float's range, which the read
+// takes as the largest float ("1e39"), another value than the text's.
+std::optional<float> price_value(const std::string& text) {
+  if (textio::skipped_before_number(text.front())) return {};  // a vertical tab, say: no number as written
+  textio::MemoryInput in(text);
+  float value = 0;
+  textio::read_number(in, value);
+  if (in.state() != textio::StreamState::good || in.peek_char() != textio::kEndMarker) return {};
+  if (std::fabs(value) == FLT_MAX) {
+    const char* digits = text.data() + (text.front() == '+');
+    float in_range = 0;
+    if (std::from_chars(digits, text.data() + text.size(), in_range).ec == std::errc::result_out_of_range)
+      return {};
+  }
+  return value;
+}
+
+// The price cell as the catalogue takes it, and its value: as written when
+// the run's read takes it whole, else with its decimal comma as the point
+// when that does. None for a cell that the run would read as another
+// value; it then stands as written, for the read-back to say what the run
+// makes of it.
+std::optional<float> take_price(std::string& text) {
+  if (std::optional<float> value = price_value(text)) return value;
+  std::string pointed = with_decimal_point(text);
+  std::optional<float> value = price_value(pointed);
+  if (value) text = pointed;
+  return value;
+}
+
 // The one record's line read back as the run reads it: what differs, or
-// nothing when it comes back the same.
-std::string read_back(const std::string& line, const std::array<std::string, kFieldCount>& fields) {
+// nothing when it comes back the same; the price as its value, since the
+// run reads "99.99" as a float that it shows as "99.989998".
+std::string read_back(const std::string& line, const std::array<std::string, kFieldCount>& fields,
+                      std::optional<float> price) {
   textio::MemoryInput in(line);
   char room[1024];
   textio::MemoryOutput echo(room);
@@ -93,11 +140,13 @@ std::string read_back(const std::string& line, const std::array<std::string, kFi
   catalogue::read_records(again, echo, {&record, 1}, prices);
   if (again.next_char() != textio::kEndMarker) return said(N_("the hours are longer than the run reads"));
   for (const FieldLayout& layout : kFieldTable) {
-    std::string got =
-        layout.field == Field::price ? catalogue::price_shown(record) : catalogue::text_of(record, layout);
-    if (got != fields[std::size_t(layout.field)]) {
-      if (layout.field == Field::price)
-        return said(N_("the price '%s' is read back as '%s'"), {fields[std::size_t(Field::price)], got});
+    if (layout.field == Field::price) {
+      if (!price || std::bit_cast<std::uint32_t>(record.price) != std::bit_cast<std::uint32_t>(*price)) {
+        return said(N_("the price '%s' is read back as '%s'"),
+                    {fields[std::size_t(Field::price)], catalogue::price_shown(record)});
+      }
+    } else if (std::string got = catalogue::text_of(record, layout);
+               got != fields[std::size_t(layout.field)]) {
       return said(kFaults[std::size_t(layout.field)].read_back, {got});
     }
   }
@@ -179,8 +228,10 @@ class Importer final : public CsvSink {
       if (fault.empty()) fault = fault_of(layout, fields_[std::size_t(layout.field)]);
     }
     if (fault.empty()) {
-      std::string made = catalogue_line(fields_);
-      fault = read_back(made, fields_);
+      std::array<std::string, kFieldCount> stored = fields_;
+      std::optional<float> price = take_price(stored[std::size_t(Field::price)]);
+      std::string made = catalogue_line(stored);
+      fault = read_back(made, fields_, price);
       if (result_.errors.empty()) catalogue_ += made;
     }
     if (!fault.empty()) error(line, fault);

@@ -3,7 +3,8 @@
 // record on one line in the columns the run reads, code page 866 with CR
 // LF. A record that would not come back from the catalogue exactly as it
 // stands in the CSV is refused, and so are more records than the run
-// counts. The CSV is read a block at a time, so that a column that is not
+// counts; a price comes back as the value the run reads, a decimal comma
+// taken for the point. The CSV is read a block at a time, so that a column that is not
 // taken, however long, costs no memory.
 #pragma once
 

@@ -130,10 +130,10 @@ TEST(ImportCsv, AcceptsWhatComesBackAndRefusesWhatWouldNot) {
        {"in.csv:2: the hours begins or ends with a blank, which the run trims"}},
       {"an empty price", kHeader + "N,k,a,,h\r\n", Charset::utf8, "", {"in.csv:2: the price is empty"}},
       {"a price that comes back otherwise",
-       kHeader + "N,k,a,99.99,h\r\n",
+       kHeader + "N,k,a,99.99x,h\r\n",
        Charset::utf8,
        "",
-       {"in.csv:2: the price '99.99' is read back as '99.989998'"}},
+       {"in.csv:2: the price '99.99x' is read back as '99.989998'"}},
       {"a price that is no number",
        kHeader + "N,k,a,free,h\r\n",
        Charset::utf8,
@@ -206,6 +206,57 @@ TEST(ImportCsv, AcceptsWhatComesBackAndRefusesWhatWouldNot) {
       EXPECT_EQ(got.errors, c.errors);
       EXPECT_EQ(got.catalogue, c.catalogue);
       EXPECT_FALSE(got.read_failed);
+    }
+  }
+}
+
+// A price cell that the run's read takes whole is the price as written, a
+// decimal comma as its point (each cell quoted, so that a comma is no
+// separator); one that the run would read as another value
+// (text after the number, a blank inside, past the largest float) is
+// refused with what the run shows for it.
+TEST(ImportCsv, TakesAPriceThatTheRunReadsWholeAsWritten) {
+  struct PriceCase {
+    const char* cell;
+    const char* stored;  // empty: refused
+    const char* shown;   // what the run reads a refused one as
+  } cases[] = {
+      {"99.99", "99.99", ""},
+      {"75,5", "75.5", ""},
+      {"-75,25", "-75.25", ""},
+      {",5", ".5", ""},
+      {"500", "500", ""},
+      {"500.00", "500.00", ""},
+      {"+5", "+5", ""},
+      {"5.", "5.", ""},
+      {"-0", "-0", ""},
+      {"1e3", "1e3", ""},
+      {"1E-50", "1E-50", ""},
+      {"3.4028235e+38", "3.4028235e+38", ""},
+      {"-3.4028235e+38", "-3.4028235e+38", ""},
+      {"99.99x", "", "99.989998"},
+      {"75,5x", "", "75"},
+      {"500 rub.", "", "500"},
+      {"7 5", "", "7"},
+      {"\v5", "", "5"},
+      {"5O0", "", "5"},
+      {"O", "", "0"},
+      {"1,000.5", "", "1"},
+      {"1,2,3", "", "1"},
+      {"5e", "", "0"},
+      {"1e39", "", "3.402823e+38"},
+      {"-1e39", "", "-3.402823e+38"},
+  };
+  for (const PriceCase& c : cases) {
+    SCOPED_TRACE(c.cell);
+    Imported got = import_csv("in.csv", bytes_of(kHeader + "N,k,a,\"" + c.cell + "\",h\r\n"), Charset::utf8);
+    if (*c.stored != '\0') {
+      EXPECT_EQ(got.errors, std::vector<std::string>{});
+      EXPECT_EQ(got.catalogue, line("N", "k", "a", std::string(c.stored) + " h"));
+    } else {
+      EXPECT_EQ(got.errors, std::vector<std::string>{"in.csv:2: the price '" + std::string(c.cell) +
+                                                     "' is read back as '" + c.shown + "'"});
+      EXPECT_EQ(got.catalogue, "");
     }
   }
 }

@@ -31,6 +31,14 @@ void set_price(Museum& record, float price);
 /// The price as the echo and the report show it, its sign included.
 std::string price_shown(const Museum& record);
 
+/// The price as the fewest significant digits that the run's number read
+/// takes back to the same float, its sign kept ("-0" too): a number for a
+/// spreadsheet or a script, where price_shown is the report's text. Plain
+/// decimals from 1e-7 up to 1e21, beyond them an exponent ("1e+30"), so
+/// that a price reads as one everywhere. The read never stores an infinity
+/// or a NaN (it saturates), so every record's price has one.
+std::string price_decimal(const Museum& record);
+
 /// The lowest and the highest ticket price (the old `min` and `max`).
 struct PriceBounds {
   float lowest = 0;

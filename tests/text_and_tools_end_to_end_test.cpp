@@ -219,33 +219,32 @@ INSTANTIATE_TEST_SUITE_P(
                    ""},
         ImportCase{{"a missing column"},
                    "name,kind,price,hours\r\n",
-                   "in.csv:1: the header names no column 'address'\n"},
+                   "in.csv:1:1: the header names no column 'address'\n"},
         ImportCase{{"a name longer than its columns"},
                    "name,kind,address,price,hours\r\nNineteen characters,k,a,1,h\r\n",
-                   "in.csv:2: the name is longer than its 18 columns\n"},
-        ImportCase{
-            {"a character code page 866 lacks"},
-            "name,kind,address,price,hours\r\nCafé,k,a,1,h\r\n",
-            "in.csv:2: a character that code page 866 lacks, or a byte not valid in the character set\n"},
+                   "in.csv:2:1: the name is longer than its 18 columns\n"},
+        ImportCase{{"a character code page 866 lacks"},
+                   "name,kind,address,price,hours\r\nCafé,k,a,1,h\r\n",
+                   "in.csv:2:1: the name holds U+00E9 'é', which code page 866 lacks\n"},
         ImportCase{
             {"a tab"},
             "name,kind,address,price,hours\r\nT\tab,k,a,1,h\r\n",
-            "in.csv:2: the name holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read "
+            "in.csv:2:1: the name holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read "
             "back\n"},
         ImportCase{
             {"a line break in a quoted field"},
             "name,kind,address,price,hours\r\n\"a\nb\",k,a,1,h\r\n",
-            "in.csv:2: the name holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read "
+            "in.csv:2:1: the name holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read "
             "back\n"},
         ImportCase{{"a price that comes back otherwise"},
                    "name,kind,address,price,hours\r\nN,k,a,99.99,h\r\n",
-                   "in.csv:2: the price '99.99' is read back as '99.989998'\n"},
+                   "in.csv:2:7: the price '99.99' is read back as '99.989998'\n"},
         ImportCase{{"a price that is no number"},
                    "name,kind,address,price,hours\r\nN,k,a,free,h\r\n",
-                   "in.csv:2: the price 'free' is read back as '0'\n"},
+                   "in.csv:2:7: the price 'free' is read back as '0'\n"},
         ImportCase{{"a blank the run would trim"},
                    "name,kind,address,price,hours\r\n N,k,a,1,h\r\n",
-                   "in.csv:2: the name begins or ends with a blank, which the run trims\n"}),
+                   "in.csv:2:1: the name begins or ends with a blank, which the run trims\n"}),
     case_name<ImportCase>);
 
 // For generated clean catalogues: the import of the export is a catalogue
@@ -328,7 +327,7 @@ TEST(Import, MakesAsManyRecordsAsTheRunCountsAndRefusesMore) {
     if (records == 32768) {
       EXPECT_EQ(
           run.errors,
-          "in.csv:32769: more than 32767 records; the run stops with \"Too many lines in file data\"\n");
+          "in.csv:32769:1: more than 32767 records; the run stops with \"Too many lines in file data\"\n");
       EXPECT_EQ(run.status, 1);
       EXPECT_FALSE(dir.exists("k.txt"));
       continue;

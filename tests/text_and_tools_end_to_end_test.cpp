@@ -437,6 +437,31 @@ TEST(Export, WorkbookOpensInLibreOffice) {
             ",,,,0,\"0\",\n");
 }
 
+// What LibreOffice saves of the workbook as a Russian spreadsheet's CSV
+// (';' between the cells, '"' around a text that needs it, Windows-1251:
+// the filter's options 59, 34 and 34, the last the set's number in
+// LibreOffice's table of them) comes back to the catalogue it was made of.
+TEST(Import, TakesBackWhatLibreOfficeSavesOfTheWorkbook) {
+  NEED(output_of("command -v soffice"), "soffice, to save the workbook as users do");
+  const std::string catalogue =
+      catalogue_line(dos_text("Эрмитаж"), dos_text("живопись"), dos_text("Дворцовая 2"), "500", "10.30-18") +
+      catalogue_line("Toy \"A\"; B", "toys", "Elm, 12", "75.5", dos_text("10-18 ёж")) +
+      catalogue_line("=1+1", "-5", "@x", "0", "09-18");
+  TempDir dir;
+  dir.write("k.txt", catalogue);
+  ASSERT_EQ(run_museums(dir, "", {.arguments = {"--export=xlsx", "-o", "k.xlsx", "k.txt"}}).status, 0);
+  ASSERT_TRUE(output_of("cd " + dir.path() + " && soffice -env:UserInstallation=file://" +
+                        dir.file("office") +
+                        " --headless --convert-to 'csv:Text - txt - csv (StarCalc):59,34,34' --outdir saved"
+                        " k.xlsx"));
+  ASSERT_THAT(dir.read("saved/k.csv"), HasSubstr("\"Toy \"\"A\"\"; B\";toys;"));
+  RunResult imported =
+      run_museums(dir, "", {.arguments = {"--import=csv", "-f", "cp1251", "-o", "back.txt", "saved/k.csv"}});
+  EXPECT_EQ(imported.errors, "");
+  EXPECT_EQ(imported.status, 0);
+  EXPECT_EQ(dir.read("back.txt"), catalogue);
+}
+
 // A workbook's bytes would garble a terminal: refused there, with no -o or
 // with -o -, before anything is read.
 TEST(Export, WorkbookToATerminalIsAUsageError) {

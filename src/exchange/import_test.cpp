@@ -1,3 +1,5 @@
+#include "exchange/import.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -267,6 +269,44 @@ TEST(ImportCsv, AReadErrorIsTheOneFailure) {
     EXPECT_EQ(got.errors, std::vector<std::string>{});
     EXPECT_EQ(got.catalogue, "");
   }
+}
+
+// The rows of a table that holds them, as a workbook's sheet gives its
+// cells: a line a row, a column a cell.
+class HeldRows final : public RowSource {
+ public:
+  explicit HeldRows(std::vector<std::vector<Cell>> rows) : rows_(std::move(rows)) {}
+  bool next(std::vector<Cell>& row) override {
+    if (at_ == rows_.size()) return false;
+    row = rows_[at_++];
+    return true;
+  }
+
+ private:
+  std::vector<std::vector<Cell>> rows_;
+  std::size_t at_ = 0;
+};
+
+// The rules are the table's, whatever file gave its cells: the headers in
+// either language and any case, empty rows skipped, each refusal at its
+// cell's own place.
+TEST(ImportTable, TakesRowsOfCellsFromAnySource) {
+  const std::vector<Cell> header = {
+      {"Цена", 1, 1}, {"Name", 1, 2}, {" kind ", 1, 3}, {"АДРЕС", 1, 4}, {"hours", 1, 5}};
+  HeldRows made({header,
+                 {{"", 2, 1}, {"", 2, 2}},
+                 {{"1", 3, 1}, {"Музей", 3, 2}, {"k", 3, 3}, {"a", 3, 4}, {"ёж", 3, 5}}});
+  Imported got = import_table("book.xlsx", made, true);
+  EXPECT_EQ(got.errors, std::vector<std::string>{});
+  EXPECT_EQ(got.catalogue, line("\x8c\xe3\xa7\xa5\xa9", "k", "a", "1 \xf1\xa6"));
+
+  HeldRows refused({header,
+                    {{"x", 4, 1}, {"N", 4, 2}},
+                    {{"1", 5, 1}, {"N", 5, 2}, {"k", 5, 3}, {"a", 5, 4}, {"h ", 5, 5}}});
+  EXPECT_EQ(import_table("book.xlsx", refused, true).errors,
+            (std::vector<std::string>{
+                "book.xlsx:4:1: the price 'x' is read back as '0'",
+                "book.xlsx:5:5: the hours begins or ends with a blank, which the run trims"}));
 }
 
 }  // namespace

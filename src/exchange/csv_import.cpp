@@ -42,7 +42,7 @@ class ToUtf8 {
   void decode(const unsigned char* bytes, std::size_t length, std::string& out) {
     for (std::size_t i = 0; i < length; ++i) {
       unsigned char byte = bytes[i];
-      guess_.observe(byte, {at_.line, at_.column});
+      guess_.observe(byte, at_);
       auto put = [this, &out](char32_t c, bool malformed) { this->put(c, malformed, out); };
       switch (charset_) {
         case Charset::utf8:
@@ -64,18 +64,18 @@ class ToUtf8 {
     utf8_.finish([this, &out](char32_t c, bool malformed) { put(c, malformed, out); });
   }
 
-  /// The first byte not valid in the set, with its place, and the advice
-  /// of the set the bytes look like.
+  /// The first byte not valid in the set, where it stands.
   struct Malformed {
     Position at;
     unsigned char byte;
   };
   std::optional<Malformed> malformed() const { return malformed_; }
+  /// What set the bytes look like, for the advice.
   const catalogue::CharsetGuess& guess() const { return guess_; }
 
  private:
   void put(char32_t c, bool malformed, std::string& out) {
-    bool first = started_ == false;
+    bool first = !started_;
     started_ = true;
     if (first && c == 0xFEFF && !malformed && charset_ == Charset::utf8) return;
     if (malformed) {

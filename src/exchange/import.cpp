@@ -289,8 +289,9 @@ void refuse(Imported& result, std::string_view name, std::size_t line, std::size
     result.errors.push_back(console::place(name, line, column) + message);
     return;
   }
-  // TRANSLATORS: %s is the number of refusals not listed, 2 or more; a
-  // language whose noun changes with the number may give it as a count.
+  // TRANSLATORS: %s is the number of refusals not listed, 1 in the first
+  // text and more in the second; a language whose noun changes with the
+  // number may give it as a count.
   const char* pattern =
       ++result.unlisted == 1 ? N_("%s more refusal, not listed") : N_("%s more refusals, not listed");
   std::string counted = console::place(name) + said(pattern, {std::to_string(result.unlisted)});

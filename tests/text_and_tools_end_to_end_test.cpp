@@ -204,7 +204,11 @@ TEST_P(Import, RefusesWhatWouldNotComeBack) {
   TempDir dir;
   dir.write("in.csv", c.csv);
   RunResult run = run_museums(dir, "", {.arguments = {"--import=csv", "in.csv"}});
-  EXPECT_EQ(run.errors, c.errors);
+  // The Windows console is held at code page 866: a character is named only.
+  std::string errors = c.errors;
+  if (std::size_t shown = errors.find(" 'é'"); windows_program() && shown != std::string::npos)
+    errors.erase(shown, std::string_view(" 'é'").size());
+  EXPECT_EQ(run.errors, errors);
   EXPECT_EQ(run.status, c.errors.empty() ? 0 : 1);
   if (!c.errors.empty()) {
     EXPECT_EQ(run.console, "") << "nothing is written";

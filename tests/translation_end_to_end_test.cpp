@@ -362,9 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
         TransferCase{{"import without a column"},
                      {{"c.csv", "name,kind\r\n"}},
                      {"--import=csv", "c.csv"},
-                     "c.csv:1:1: в заголовке нет столбца «address»\n"
-                     "c.csv:1:1: в заголовке нет столбца «price»\n"
-                     "c.csv:1:1: в заголовке нет столбца «hours»\n"},
+                     "c.csv:1:1: в заголовке нет столбца «address»\n"},
         TransferCase{{"import of a quote left open"},
                      {{"c.csv", kCsvHeader + "\"Toy,toys,Elm 12,250,10-18\r\n"}},
                      {"--import=csv", "c.csv"},

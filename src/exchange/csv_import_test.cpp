@@ -147,12 +147,11 @@ TEST(ImportCsv, SaysEachRefusalWhereItStands) {
        Charset::cp1251,
        true,
        {"in.csv:2:2: byte 0x98 is not valid cp1251; the text looks like UTF-8; run with --from-code=utf-8"}},
-      {"the headings missing: each said",
-       "Название;Адрес\r\n",
+      {"a heading missing, after a blank line",
+       "\r\nНазвание;Адрес;Цена;Время\r\n",
        Charset::utf8,
        true,
-       {"in.csv:1:1: the header names no column 'kind'", "in.csv:1:1: the header names no column 'price'",
-        "in.csv:1:1: the header names no column 'hours'"}},
+       {"in.csv:2:1: the header names no column 'kind'"}},
       {"nothing but empty rows", "\r\n,,\r\n", Charset::utf8, true, {"in.csv:1:1: no header"}},
   };
   for (const Refused& c : cases) {

@@ -227,8 +227,8 @@ class Importer {
     refuse(result_, name_, cell.line, cell.column, message);
   }
 
-  // Each field's column, the first that names it; each one missing said,
-  // after which no record is read.
+  // Each field's column, the first that names it; the first one missing
+  // said, after which no record is read.
   void header(const std::vector<Cell>& row) {
     for (std::size_t at = 0; at < row.size(); ++at) {
       std::size_t f = field_named(row[at].text);
@@ -238,6 +238,7 @@ class Importer {
       if (column_[std::size_t(layout.field)] != kNoColumn) continue;
       refuse_at(row.front(), said(N_("the header names no column '%s'"), {std::string(layout.label)}));
       stopped_ = true;
+      return;
     }
   }
 

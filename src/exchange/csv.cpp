@@ -32,7 +32,6 @@ void CsvReader::step(char c) {
       field_at_ = next_;
       state_ = State::unquoted;
       if (c == '"') {
-        quote_at_ = next_;
         state_ = State::quoted;
         return;
       }
@@ -84,7 +83,7 @@ bool CsvReader::finish(CsvPlace& open_quote) {
     case State::between_records:
       return true;
     case State::quoted:
-      open_quote = quote_at_;
+      open_quote = field_at_;
       return false;
     default:
       break;

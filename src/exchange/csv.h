@@ -75,8 +75,7 @@ class CsvReader {
   char separator_;
   State state_ = State::between_records;
   CsvPlace next_;          // of the byte being read
-  CsvPlace field_at_;      // of the field being read
-  CsvPlace quote_at_;      // of the opening quote of the field being read
+  CsvPlace field_at_;      // of the field being read, its opening quote's for a quoted one
   bool after_cr_ = false;  // the byte before was a CR, whose line an LF does not end again
   std::size_t record_line_ = 1;
   std::size_t column_ = 0;

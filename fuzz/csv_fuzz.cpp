@@ -20,7 +20,7 @@ class Collected final : public exchange::CsvSink {
  public:
   explicit Collected(std::size_t most) : most_(most) {}
   std::size_t kept(std::size_t) override { return most_; }
-  void field(std::size_t column, std::string_view text) override {
+  void field(std::size_t column, std::string_view text, exchange::CsvPlace) override {
     check(column == cells_.size());
     cells_.emplace_back(text);
   }
@@ -35,18 +35,22 @@ class Collected final : public exchange::CsvSink {
   std::vector<std::string> cells_;
 };
 
-// What a whole cell leaves when cut to most bytes: those bytes, then each
-// control character after them once, then its last byte.
+// What a whole cell leaves when cut to most bytes: those bytes and up to
+// three UTF-8 continuation bytes right after them, then each control
+// character after that once, then its last byte when it is below 0x80.
 std::string cut(const std::string& cell, std::size_t most) {
-  if (cell.size() <= most) return cell;
   if (most == 0) return {};
-  std::string kept = cell.substr(0, most);
+  std::size_t end = std::min(most, cell.size());
+  while (end < cell.size() && end < most + 3 && (static_cast<unsigned char>(cell[end]) & 0xC0) == 0x80) ++end;
+  if (end == cell.size()) return cell;
+  std::string kept = cell.substr(0, end);
   std::uint32_t seen = 0;
-  for (unsigned char c : std::string_view(cell).substr(most)) {
+  for (unsigned char c : std::string_view(cell).substr(end)) {
     if (c < 0x20 && (seen >> c & 1) == 0) kept += char(c);
     if (c < 0x20) seen |= std::uint32_t(1) << c;
   }
-  return kept + cell.back();
+  if (static_cast<unsigned char>(cell.back()) < 0x80) kept += cell.back();
+  return kept;
 }
 
 }  // namespace
@@ -68,12 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at = to;
   }
   reader.read(text.substr(at));
-  std::size_t fault_line = 0;
-  bool closed = reader.finish(fault_line);
+  exchange::CsvPlace open_quote;
+  bool closed = reader.finish(open_quote);
   csv_reference::Reading want = csv_reference::read(text);
   check(closed == (want.unclosed_line == 0));
   if (!closed) {
-    check(fault_line == want.unclosed_line);
+    check(open_quote.line == want.unclosed_line);
     return 0;
   }
   check(sink.records.size() == want.records.size());

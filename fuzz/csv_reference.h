@@ -17,14 +17,15 @@
 // holds it (callers compare only the line then).
 //
 // Rules:
-//  - Records end at LF, or at CR immediately followed by LF (one line end).
-//    A CR not followed by LF is an ordinary character. The end of the text
+//  - Records end at a line end: LF, CR immediately followed by LF (one line
+//    end), or a CR not followed by LF. The end of the text
 //    ends the last record; a line end at the very end of the text does not
 //    start another (empty) record. "" has no records; "\n" has one record
 //    with one empty cell. A record always has at least one cell.
 //  - Cells are separated by ','.
-//  - Lines are numbered from 1; every LF (also inside quoted cells) advances
-//    the line number. A record's `line` is the line of its first character.
+//  - Lines are numbered from 1; every line end (also inside quoted cells,
+//    where it is kept as written) advances the line number. A record's
+//    `line` is the line of its first character.
 //  - '"' makes a cell quoted only as the cell's very first character. In a
 //    quoted cell, everything up to the closing '"' is taken literally,
 //    except that "" stands for one '"'. After the closing quote, every byte up
@@ -84,7 +85,8 @@ inline Reading read(std::string_view text) {
               break;
             }
           } else {
-            if (c == '\n') ++line;
+            bool crlf = c == '\r' && i + 1 < n && text[i + 1] == '\n';
+            if (c == '\n' || (c == '\r' && !crlf)) ++line;
             cell.push_back(c);
             ++i;
           }
@@ -110,13 +112,13 @@ inline Reading read(std::string_view text) {
           ++line;
           cell_done = true;
           record_done = true;
-        } else if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') {
-          i += 2;
+        } else if (text[i] == '\r') {
+          i += i + 1 < n && text[i + 1] == '\n' ? 2 : 1;
           ++line;
           cell_done = true;
           record_done = true;
         } else {
-          cell.push_back(text[i]);  // includes lone CR, '"', NUL, any byte
+          cell.push_back(text[i]);  // includes '"', NUL, any byte
           ++i;
         }
       }

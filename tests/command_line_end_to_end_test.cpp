@@ -260,7 +260,7 @@ TEST(Batch, MessagesAreOneLineWithoutControlsWhateverTheyQuote) {
       {"an export's", {"--export=csv", "--", "t\x1b]0;x\x07"}, "museums: t?]0;x?: cannot be opened\n"},
       {"an import's refusal",
        {"--import=csv", "--", "in\n.csv"},
-       "in?.csv:2: the price '1?]0;x?' is read back as '1'\n"},
+       "in?.csv:2:14: the price '1?]0;x?' is read back as '1'\n"},
       {"a usage error", {"--no\x1b[2J"}, "museums: unrecognized option '--no?[2J'\n" + kTryHelp},
       {"a name longer than any buffer", {long_name}, "museums: " + long_name + ": File name too long\n"},
   };

@@ -212,7 +212,11 @@ TEST_P(Import, RefusesWhatWouldNotComeBack) {
   TempDir dir;
   dir.write("in.csv", c.csv);
   RunResult run = run_museums(dir, "", {.arguments = {"--import=csv", "in.csv"}});
-  EXPECT_EQ(run.errors, c.errors);
+  // The Windows console is held at code page 866: a character is named only.
+  std::string errors = c.errors;
+  if (std::size_t shown = errors.find(" 'é'"); windows_program() && shown != std::string::npos)
+    errors.erase(shown, std::string_view(" 'é'").size());
+  EXPECT_EQ(run.errors, errors);
   EXPECT_EQ(run.status, c.errors.empty() ? 0 : 1);
   if (!c.errors.empty()) {
     EXPECT_EQ(run.console, "") << "nothing is written";
@@ -227,33 +231,32 @@ INSTANTIATE_TEST_SUITE_P(
                    ""},
         ImportCase{{"a missing column"},
                    "name,kind,price,hours\r\n",
-                   "in.csv:1: the header names no column 'address'\n"},
+                   "in.csv:1:1: the header names no column 'address'\n"},
         ImportCase{{"a name longer than its columns"},
                    "name,kind,address,price,hours\r\nNineteen characters,k,a,1,h\r\n",
-                   "in.csv:2: the name is longer than its 18 columns\n"},
-        ImportCase{
-            {"a character code page 866 lacks"},
-            "name,kind,address,price,hours\r\nCafé,k,a,1,h\r\n",
-            "in.csv:2: a character that code page 866 lacks, or a byte not valid in the character set\n"},
+                   "in.csv:2:1: the name is longer than its 18 columns\n"},
+        ImportCase{{"a character code page 866 lacks"},
+                   "name,kind,address,price,hours\r\nCafé,k,a,1,h\r\n",
+                   "in.csv:2:1: the name holds U+00E9 'é', which code page 866 lacks\n"},
         ImportCase{
             {"a tab"},
             "name,kind,address,price,hours\r\nT\tab,k,a,1,h\r\n",
-            "in.csv:2: the name holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read "
+            "in.csv:2:1: the name holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read "
             "back\n"},
         ImportCase{
             {"a line break in a quoted field"},
             "name,kind,address,price,hours\r\n\"a\nb\",k,a,1,h\r\n",
-            "in.csv:2: the name holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read "
+            "in.csv:2:1: the name holds a tab, a line break, a Ctrl-Z or a NUL, which the run does not read "
             "back\n"},
         ImportCase{{"a price that comes back otherwise"},
                    "name,kind,address,price,hours\r\nN,k,a,99.99x,h\r\n",
-                   "in.csv:2: the price '99.99x' is read back as '99.989998'\n"},
+                   "in.csv:2:7: the price '99.99x' is read back as '99.989998'\n"},
         ImportCase{{"a price that is no number"},
                    "name,kind,address,price,hours\r\nN,k,a,free,h\r\n",
-                   "in.csv:2: the price 'free' is read back as '0'\n"},
+                   "in.csv:2:7: the price 'free' is read back as '0'\n"},
         ImportCase{{"a blank the run would trim"},
                    "name,kind,address,price,hours\r\n N,k,a,1,h\r\n",
-                   "in.csv:2: the name begins or ends with a blank, which the run trims\n"}),
+                   "in.csv:2:1: the name begins or ends with a blank, which the run trims\n"}),
     case_name<ImportCase>);
 
 // For generated clean catalogues: the import of the export is a catalogue
@@ -405,7 +408,7 @@ TEST(Import, MakesAsManyRecordsAsTheRunCountsAndRefusesMore) {
     if (records == 32768) {
       EXPECT_EQ(
           run.errors,
-          "in.csv:32769: more than 32767 records; the run stops with \"Too many lines in file data\"\n");
+          "in.csv:32769:1: more than 32767 records; the run stops with \"Too many lines in file data\"\n");
       EXPECT_EQ(run.status, 1);
       EXPECT_FALSE(dir.exists("k.txt"));
       continue;
@@ -513,6 +516,31 @@ TEST(Export, WorkbookOpensInLibreOffice) {
             "2,\"Эрмитаж\",\"A&B <c>\",\"Elm, 2\",500,\"500\",\"10-18\"\n"
             "3,\"Bad\",\"k\",\"a\",0,\"0\",\n"
             ",,,,0,\"0\",\n");
+}
+
+// What LibreOffice saves of the workbook as a Russian spreadsheet's CSV
+// (';' between the cells, '"' around a text that needs it, Windows-1251:
+// the filter's options 59, 34 and 34, the last the set's number in
+// LibreOffice's table of them) comes back to the catalogue it was made of.
+TEST(Import, TakesBackWhatLibreOfficeSavesOfTheWorkbook) {
+  NEED(output_of("command -v soffice"), "soffice, to save the workbook as users do");
+  const std::string catalogue =
+      catalogue_line(dos_text("Эрмитаж"), dos_text("живопись"), dos_text("Дворцовая 2"), "500", "10.30-18") +
+      catalogue_line("Toy \"A\"; B", "toys", "Elm, 12", "75.5", dos_text("10-18 ёж")) +
+      catalogue_line("=1+1", "-5", "@x", "0", "09-18");
+  TempDir dir;
+  dir.write("k.txt", catalogue);
+  ASSERT_EQ(run_museums(dir, "", {.arguments = {"--export=xlsx", "-o", "k.xlsx", "k.txt"}}).status, 0);
+  ASSERT_TRUE(output_of("cd " + dir.path() + " && soffice -env:UserInstallation=file://" +
+                        dir.file("office") +
+                        " --headless --convert-to 'csv:Text - txt - csv (StarCalc):59,34,34' --outdir saved"
+                        " k.xlsx"));
+  ASSERT_THAT(dir.read("saved/k.csv"), HasSubstr("\"Toy \"\"A\"\"; B\";toys;"));
+  RunResult imported =
+      run_museums(dir, "", {.arguments = {"--import=csv", "-f", "cp1251", "-o", "back.txt", "saved/k.csv"}});
+  EXPECT_EQ(imported.errors, "");
+  EXPECT_EQ(imported.status, 0);
+  EXPECT_EQ(dir.read("back.txt"), catalogue);
 }
 
 // A workbook's bytes would garble a terminal: refused there, with no -o or

@@ -362,22 +362,23 @@ INSTANTIATE_TEST_SUITE_P(
         TransferCase{{"import without a column"},
                      {{"c.csv", "name,kind\r\n"}},
                      {"--import=csv", "c.csv"},
-                     "c.csv:1: в заголовке нет столбца «address»\n"},
+                     "c.csv:1:1: в заголовке нет столбца «address»\n"},
         TransferCase{{"import of a quote left open"},
                      {{"c.csv", kCsvHeader + "\"Toy,toys,Elm 12,250,10-18\r\n"}},
                      {"--import=csv", "c.csv"},
-                     "c.csv:2: поле в кавычках не закрыто\n"},
+                     "c.csv:2:1: поле в кавычках не закрыто\n"},
         TransferCase{{"import of a kind too long, and an empty price"},
                      {{"c.csv", kCsvHeader + "Toy," + std::string(14, 'k') + ",Elm 12,250,10-18\r\n" +
                                     "Toy,toys,Elm 12,,10-18\r\n"}},
                      {"--import=csv", "c.csv"},
-                     "c.csv:2: значение в столбце kind длиннее отведённых ему 13 символов\n"
-                     "c.csv:3: столбец price пуст\n"},
-        TransferCase{{"import of hours with a blank"},
-                     {{"c.csv", kCsvHeader + "Toy,toys,Elm 12,250,10-18 \r\n"}},
-                     {"--import=csv", "c.csv"},
-                     "c.csv:2: значение в столбце hours начинается или кончается пробелом, а программа такие "
-                     "пробелы отбрасывает\n"}),
+                     "c.csv:2:5: значение в столбце kind длиннее отведённых ему 13 символов\n"
+                     "c.csv:3:17: столбец price пуст\n"},
+        TransferCase{
+            {"import of hours with a blank"},
+            {{"c.csv", kCsvHeader + "Toy,toys,Elm 12,250,10-18 \r\n"}},
+            {"--import=csv", "c.csv"},
+            "c.csv:2:21: значение в столбце hours начинается или кончается пробелом, а программа такие "
+            "пробелы отбрасывает\n"}),
     case_name<TransferCase>);
 
 struct ReasonCase : Labelled {

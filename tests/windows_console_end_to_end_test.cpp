@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--import=csv", "-o", "out.txt", "café музеи.csv"},
                  {{"café музеи.csv", "name,kind\r\n"}},
                  "",
-                 "caf? " + dos_text("музеи") + ".csv:1: the header names no column 'address'\n",
+                 "caf? " + dos_text("музеи") + ".csv:1:1: the header names no column 'address'\n",
                  1,
                  "",
                  {}},

@@ -24,12 +24,12 @@ std::optional<Position> TracedInput::early_end_mark() {
 
 std::ptrdiff_t TracedInput::take_block() { return CatalogueInput::take(block_, sizeof block_); }
 
-std::optional<Position> TracedInput::cp1251_text() const {
+std::optional<Position> CharsetGuess::cp1251_text() const {
   if (utf8_text() || cp1251_letters_ <= cp866_letters_) return {};
   return first_cp1251_letter_;
 }
 
-std::optional<Position> TracedInput::utf8_text() const {
+std::optional<Position> CharsetGuess::utf8_text() const {
   if (utf8_broken_ || continuations_due_ > 0) return {};
   return first_multibyte_;
 }
@@ -69,12 +69,7 @@ void TracedInput::observe(unsigned char byte) {
     end_mark_ = next_;
     return;
   }
-  follow_utf8(byte);
-  if (byte >= 0x80 && byte <= 0xAF) ++cp866_letters_;
-  if ((byte >= 0xC0 && byte <= 0xDF) || byte >= 0xF0) {
-    ++cp1251_letters_;
-    if (!first_cp1251_letter_) first_cp1251_letter_ = next_;
-  }
+  guess_.observe(byte, next_);
   if (byte == '\n') {
     ++next_.line;
     next_.column = 1;
@@ -84,7 +79,16 @@ void TracedInput::observe(unsigned char byte) {
   }
 }
 
-void TracedInput::follow_utf8(unsigned char byte) {
+void CharsetGuess::observe(unsigned char byte, Position at) {
+  follow_utf8(byte, at);
+  if (byte >= 0x80 && byte <= 0xAF) ++cp866_letters_;
+  if ((byte >= 0xC0 && byte <= 0xDF) || byte >= 0xF0) {
+    ++cp1251_letters_;
+    if (!first_cp1251_letter_) first_cp1251_letter_ = at;
+  }
+}
+
+void CharsetGuess::follow_utf8(unsigned char byte, Position at) {
   if (continuations_due_ > 0) {
     if (byte >= 0x80 && byte <= 0xbf) {
       --continuations_due_;
@@ -99,7 +103,7 @@ void TracedInput::follow_utf8(unsigned char byte) {
     utf8_broken_ = true;
     continuations_due_ = 0;
   } else if (!first_multibyte_) {
-    first_multibyte_ = next_;
+    first_multibyte_ = at;
   }
 }
 

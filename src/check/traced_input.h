@@ -27,6 +27,33 @@ struct Position {
   friend auto operator<=>(const Position&, const Position&) = default;
 };
 
+/// What character set the bytes look like, told each byte with its place:
+/// the first character of more than one byte, and the letters that are
+/// more often one set's than the other's.
+class CharsetGuess {
+ public:
+  void observe(unsigned char byte, Position at);
+  /// The first character of more than one byte, when every byte above
+  /// 0x7F belongs to a well-formed UTF-8 sequence.
+  std::optional<Position> utf8_text() const;
+  /// The first Cyrillic letter of Windows-1251, when the bytes above 0x7F
+  /// are more often that set's letters than code page 866's.
+  std::optional<Position> cp1251_text() const;
+
+ private:
+  void follow_utf8(unsigned char byte, Position at);
+
+  std::optional<Position> first_multibyte_;
+  // Bytes that are letters in one set and seldom text in the other: code
+  // page 866's а-п and А-Я (0x80-0xAF), Windows-1251's А-Я and р-я
+  // (0xC0-0xDF, 0xF0-0xFF, box drawing and rare letters in code page 866).
+  std::size_t cp866_letters_ = 0;
+  std::size_t cp1251_letters_ = 0;
+  std::optional<Position> first_cp1251_letter_;
+  int continuations_due_ = 0;
+  bool utf8_broken_ = false;
+};
+
 class TracedInput final : public CatalogueInput {
  public:
   /// fixed_columns: how many columns of each line the lone CRs are kept for.
@@ -56,17 +83,13 @@ class TracedInput final : public CatalogueInput {
   const std::vector<Position>& lone_crs() const { return lone_crs_; }
   /// The end-of-data mark, when the data ended at one with bytes after it.
   std::optional<Position> early_end_mark();
-  /// The first character of more than one byte, when every byte above
-  /// 0x7F belongs to a well-formed UTF-8 sequence.
-  std::optional<Position> utf8_text() const;
-  /// The first Cyrillic letter of Windows-1251, when the bytes above 0x7F
-  /// are more often that set's letters than code page 866's.
-  std::optional<Position> cp1251_text() const;
+  /// What the guess makes of the bytes, CRs and the end-of-data mark left out.
+  std::optional<Position> utf8_text() const { return guess_.utf8_text(); }
+  std::optional<Position> cp1251_text() const { return guess_.cp1251_text(); }
 
  private:
   std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
   void observe(unsigned char byte);
-  void follow_utf8(unsigned char byte);
 
   unsigned char block_[textio::kInputBlock];
   std::size_t at_ = 0;
@@ -84,15 +107,7 @@ class TracedInput final : public CatalogueInput {
   std::optional<Position> pending_cr_;
   std::vector<Position> lone_crs_;
   std::optional<Position> end_mark_;
-  std::optional<Position> first_multibyte_;
-  // Bytes that are letters in one set and seldom text in the other: code
-  // page 866's а-п and А-Я (0x80-0xAF), Windows-1251's А-Я and р-я
-  // (0xC0-0xDF, 0xF0-0xFF, box drawing and rare letters in code page 866).
-  std::size_t cp866_letters_ = 0;
-  std::size_t cp1251_letters_ = 0;
-  std::optional<Position> first_cp1251_letter_;
-  int continuations_due_ = 0;
-  bool utf8_broken_ = false;
+  CharsetGuess guess_;
 };
 
 }  // namespace catalogue

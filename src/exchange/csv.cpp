@@ -14,73 +14,77 @@ std::string csv_field(std::string_view text) {
 
 void CsvReader::read(std::string_view piece) {
   for (char c : piece) {
-    switch (state_) {
-      case State::between_records:
-        record_line_ = line_;
-        column_ = 0;
-        [[fallthrough]];
-      case State::field_start:
-        most_ = sink_.kept(column_);
-        state_ = State::unquoted;
-        if (c == '"') {
-          quote_line_ = line_;
-          state_ = State::quoted;
-          continue;
-        }
-        break;
-      case State::quoted:
-        if (c == '"') {
-          state_ = State::quote_in_quoted;
-        } else {
-          if (c == '\n') ++line_;
-          take(c);
-        }
-        continue;
-      case State::quote_in_quoted:
-        // What follows the closing quote, up to the field's end, is kept
-        // as it stands, quotes too.
-        state_ = c == '"' ? State::quoted : State::unquoted;
-        if (c == '"') {
-          take(c);
-          continue;
-        }
-        break;
-      case State::cr_unquoted:
-        state_ = State::unquoted;
-        if (c == '\n') {
-          ++line_;
-          end_record();
-          continue;
-        }
-        take('\r');
-        break;
-      case State::unquoted:
-        break;
-    }
-    if (c == ',') {
-      end_field();
-      state_ = State::field_start;
-    } else if (c == '\n') {
-      ++line_;
-      end_record();
-    } else if (c == '\r') {
-      state_ = State::cr_unquoted;
-    } else {
-      take(c);
-    }
+    step(c);
+    advance(c);
   }
 }
 
-bool CsvReader::finish(std::size_t& fault_line) {
+void CsvReader::step(char c) {
+  // The LF of a CR LF: the CR ended the record and the line already.
+  if (after_cr_ && c == '\n' && state_ == State::between_records) return;
+  switch (state_) {
+    case State::between_records:
+      record_line_ = next_.line;
+      column_ = 0;
+      [[fallthrough]];
+    case State::field_start:
+      most_ = sink_.kept(column_);
+      field_at_ = next_;
+      state_ = State::unquoted;
+      if (c == '"') {
+        state_ = State::quoted;
+        return;
+      }
+      break;
+    case State::quoted:
+      if (c == '"') {
+        state_ = State::quote_in_quoted;
+      } else {
+        take(c);
+      }
+      return;
+    case State::quote_in_quoted:
+      // What follows the closing quote, up to the field's end, is kept
+      // as it stands, quotes too.
+      state_ = c == '"' ? State::quoted : State::unquoted;
+      if (c == '"') {
+        take(c);
+        return;
+      }
+      break;
+    case State::unquoted:
+      break;
+  }
+  if (c == separator_) {
+    end_field();
+    state_ = State::field_start;
+  } else if (c == '\n' || c == '\r') {
+    end_record();
+  } else {
+    take(c);
+  }
+}
+
+// The place of the byte after c: a CR, an LF and the two together are one
+// line break each, wherever they stand.
+void CsvReader::advance(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  if (c == '\r' || (c == '\n' && !after_cr_)) {
+    ++next_.line;
+    next_.column = 1;
+  } else if (c != '\n' && (byte & 0xC0) != 0x80) {
+    ++next_.column;
+  }
+  after_cr_ = c == '\r';
+}
+
+bool CsvReader::finish(CsvPlace& open_quote) {
   switch (state_) {
     case State::between_records:
       return true;
     case State::quoted:
-      fault_line = quote_line_;
+      open_quote = field_at_;
       return false;
-    case State::cr_unquoted:
-      take('\r');
-      break;
     default:
       break;
   }
@@ -89,14 +93,16 @@ bool CsvReader::finish(std::size_t& fault_line) {
 }
 
 void CsvReader::take(char c) {
-  if (text_.size() < most_) {
+  if (most_ == 0) return;
+  auto byte = static_cast<unsigned char>(c);
+  // The bytes that end the character begun within the room are kept.
+  bool continues = (byte & 0xC0) == 0x80 && text_.size() < most_ + 3;
+  if (!cut_ && (text_.size() < most_ || continues)) {
     text_ += c;
     return;
   }
-  if (most_ == 0) return;
   cut_ = true;
   last_ = c;
-  auto byte = static_cast<unsigned char>(c);
   if (byte < 0x20 && (controls_ >> byte & 1) == 0) {
     controls_ |= std::uint32_t(1) << byte;
     text_ += c;
@@ -104,8 +110,10 @@ void CsvReader::take(char c) {
 }
 
 void CsvReader::end_field() {
-  if (cut_) text_ += last_;
-  sink_.field(column_, text_);
+  // The last byte only when it is a character of its own, so that the
+  // text stays whole UTF-8.
+  if (cut_ && static_cast<unsigned char>(last_) < 0x80) text_ += last_;
+  sink_.field(column_, text_, field_at_);
   text_.clear();
   cut_ = false;
   controls_ = 0;

@@ -1,37 +1,57 @@
-// A catalogue made from CSV: a header naming at least the columns name,
-// kind, address, price and hours, in any order (others are ignored); each
-// record on one line in the columns the run reads, code page 866 with CR
-// LF. A record that would not come back from the catalogue exactly as it
-// stands in the CSV is refused, and so are more records than the run
-// counts; a price comes back as the value the run reads, a decimal comma
-// taken for the point. The CSV is read a block at a time, so that a column that is not
-// taken, however long, costs no memory.
+// A catalogue made from a table of cells, whatever file it was saved as
+// (the CSV of csv_import.h, a workbook's sheet): a header row naming at
+// least the columns name, kind, address, price and hours, in English or in
+// the report's own headings (Название, Экспозиция, Адрес, Цена, Время),
+// in any case, blanks around them, in any order (others are ignored); each
+// record a row after it, made one line in the columns the run reads, code
+// page 866 with CR LF. A record that would not come back from the
+// catalogue exactly as it stands in the table is refused, and so are more
+// records than the run counts; a price comes back as the value the run
+// reads, a decimal comma taken for the point; a row of empty cells alone,
+// as spreadsheets leave them, is skipped.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "charsets/charset.h"
-
 namespace exchange {
+
+/// One cell: its text in UTF-8; its line and column counted from 1, as
+/// the messages show them.
+struct Cell {
+  std::string text;
+  std::size_t line;
+  std::size_t column;
+};
+
+class RowSource {
+ public:
+  virtual ~RowSource() = default;
+  /// The next row's cells, false at the end.
+  virtual bool next(std::vector<Cell>& row) = 0;
+};
 
 struct Imported {
   std::string catalogue;            // empty when anything was refused
-  std::vector<std::string> errors;  // "FILE:LINE: message", one each
+  std::vector<std::string> errors;  // "FILE:LINE:COL: message", in line order
   bool read_failed = false;         // the file could not be read to its end; nothing else is said
+  std::size_t unlisted = 0;         // refusals past the listed ones, which the last error counts
 };
 
-/// Where the CSV's bytes come from, as they stand: no text-mode rule, since
-/// a CR or a Ctrl-Z in a field is the CSV's own. Each call fills up to room
-/// bytes of into and gives how many, 0 at the end, -1 on a read error.
-/// Whoever opened the file reads it; a test gives bytes it holds.
-using CsvBytes = std::function<std::ptrdiff_t(unsigned char* into, std::size_t room)>;
+/// The most refusals listed one by one; a line after them counts the rest.
+inline constexpr std::size_t kMostListed = 100;
 
-/// The CSV that bytes gives, read to its end; name is the file's, for the
-/// messages.
-Imported import_csv(std::string_view name, const CsvBytes& bytes, charsets::Charset charset);
+/// Adds a refusal at a place of the file that name names, and drops the
+/// catalogue: listed while fewer than kMostListed are, else counted.
+void refuse(Imported& result, std::string_view name, std::size_t line, std::size_t column,
+            const std::string& message);
+
+/// The catalogue of the rows that rows gives, every one of them read;
+/// name is the file's, for the messages, which quote a cell in UTF-8 when
+/// utf8_terminal says so and in code page 866 otherwise, as the check's
+/// findings do.
+Imported import_table(std::string_view name, RowSource& rows, bool utf8_terminal);
 
 }  // namespace exchange

@@ -82,7 +82,7 @@ namespace {
     case Mode::export_records:
       return export_catalogue(line);
     case Mode::import_records:
-      return import_catalogue(line);
+      return import_catalogue(line, utf8);
     default:
       return run(line, utf8);
   }

@@ -5,8 +5,8 @@
 
 #include "console/console.h"
 #include "console/same_file.h"
+#include "exchange/csv_import.h"
 #include "exchange/export.h"
-#include "exchange/import.h"
 #include "platform/i18n.h"
 #include "platform/platform.h"
 #include "program/options.h"
@@ -113,7 +113,7 @@ ExitStatus export_catalogue(const CommandLine& line) {
   return status;
 }
 
-ExitStatus import_catalogue(const CommandLine& line) {
+ExitStatus import_catalogue(const CommandLine& line, bool utf8) {
   if (refused_as_device(line) || output_is_input(line)) return kFailed;
   const std::string& name = line.catalogues.front();
   platform::Handle file =
@@ -125,14 +125,14 @@ ExitStatus import_catalogue(const CommandLine& line) {
   charsets::Charset charset = line.read_in_named ? line.files.read_in : charsets::Charset::utf8;
   exchange::Imported imported = exchange::import_csv(
       name, [file](unsigned char* into, std::size_t room) { return platform::read(file, into, room); },
-      charset);
+      charset, utf8);
   if (name != kStandardStream) platform::close(file);
   if (imported.read_failed) {
     console::complain(name, _("read error"));
     return kFailed;
   }
   if (!imported.errors.empty()) {
-    // The name in it is shown in line already; the CSV's text is code page 866.
+    // The name in it is shown in line already, the CSV's text as the check shows it.
     for (const std::string& error : imported.errors) {
       console::write_plain_in_line(error, platform::standard_error());
       console::write_plain("\n", platform::standard_error());

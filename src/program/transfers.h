@@ -12,7 +12,8 @@ namespace catalogue {
 [[nodiscard]] ExitStatus export_catalogue(const CommandLine& line);
 
 /// The catalogue made from the CSV; nothing written, and each refused
-/// record said on standard error, when any would not come back.
-[[nodiscard]] ExitStatus import_catalogue(const CommandLine& line);
+/// record said on standard error, when any would not come back. utf8: the
+/// locale's, in which a refusal quotes the CSV's text.
+[[nodiscard]] ExitStatus import_catalogue(const CommandLine& line, bool utf8);
 
 }  // namespace catalogue

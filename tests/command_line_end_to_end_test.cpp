@@ -597,6 +597,15 @@ TEST(Check, AnUnmatchedQueryNamesTheOneItMeant) {
             "q.dat:5: 'Nowhere' matches no museum\n"
             "q.dat:6: 'Zo' matches no museum\n");
   EXPECT_EQ(run.status, 0);
+  // With -i, as the run answers then, a name alike ignoring case matches.
+  RunResult ignoring = run_museums(
+      dir, "", {.environment = {"LC_ALL=C.UTF-8"}, .arguments = {"--check", "-i", "-q", "q.dat", "k.txt"}});
+  EXPECT_EQ(ignoring.console,
+            "q.dat:2: 'Salt Mnie Hal' matches no museum; did you mean 'Salt Mine Hall'?\n"
+            "q.dat:4: 'музей каралева' matches no museum; did you mean 'Музей Королёва'?\n"
+            "q.dat:5: 'Nowhere' matches no museum\n"
+            "q.dat:6: 'Zo' matches no museum\n");
+  EXPECT_EQ(ignoring.status, 0);
 }
 
 // The catalogue's own findings count as any finding does, and "-" is

@@ -42,8 +42,9 @@ class NameCollector final : public CheckedSink {
 }  // namespace
 
 CheckResult check_queries(const std::string& queries, const std::string* catalogue, bool utf8,
-                          charsets::Charset charset) {
+                          charsets::Charset charset, bool ignore_case) {
   CatalogueNames names;
+  names.ignore_case = ignore_case;
   std::size_t catalogue_findings = 0;
   if (catalogue != nullptr) {
     CatalogueSource source{*catalogue, nullptr, charset};

@@ -93,6 +93,10 @@ void NameSuggester::index_near_names() {
   for (std::uint64_t key : keys) near_keys_[next[bucket_of(key)]++] = key;
 }
 
+bool NameSuggester::has_alike(std::string_view query) const {
+  return by_folded_.contains(charsets::folded(query));
+}
+
 std::optional<std::string_view> NameSuggester::meant(std::string_view query) {
   std::string key = charsets::folded(query);
   if (auto same = by_folded_.find(key); same != by_folded_.end()) return names_[same->second];

@@ -23,6 +23,9 @@ class NameSuggester {
   /// nothing, as the earlier is meant first.
   void add(std::string_view name);
 
+  /// Whether a name equals the query ignoring case.
+  bool has_alike(std::string_view query) const;
+
   /// The name that the query most likely meant, as the catalogue has it;
   /// nothing when none is near enough: within two edits, and fewer than
   /// half the query's characters, so that "ab" is not taken for "xy".

@@ -57,7 +57,7 @@ class QueryChecker {
                                                               "it never matches, since names are trimmed")
                                                          : N_("blank at the end of the query; a name with it "
                                                               "never matches, since names are trimmed")));
-      } else if (names != nullptr && !text.empty() && !names->exact.contains(text)) {
+      } else if (names != nullptr && !text.empty() && !names->match(text)) {
         information_.push_back(place(name_, {at.line, 0}, false) + unmatched(text, *names) + "\n");
       }
     }

@@ -27,6 +27,11 @@ using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
 struct CatalogueNames {
   NameSet exact;
   NameSuggester suggester;
+  bool ignore_case = false;  // -i: a name alike ignoring case matches, as the run answers with it
+
+  bool match(std::string_view query) const {
+    return exact.contains(query) || (ignore_case && suggester.has_alike(query));
+  }
 };
 
 struct QueryFindings {

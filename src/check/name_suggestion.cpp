@@ -42,9 +42,11 @@ void for_each_deletion(std::string_view text, Each each) {
   }
 }
 
-// The optimal string alignment distance, or kMostEdits + 1 for any more.
+// The optimal string alignment distance, or kMostEdits + 1 for any more
+// (and for a text longer than any name or query, which the rows cannot hold).
 int edits_between(std::string_view a, std::string_view b) {
   if (a.size() > b.size() + kMostEdits || b.size() > a.size() + kMostEdits) return kMostEdits + 1;
+  if (a.size() > kLongestText || b.size() > kLongestText) return kMostEdits + 1;
   std::array<int, kLongestText + 1> before{}, last{}, row{};
   for (std::size_t j = 0; j <= b.size(); ++j) last[j] = int(j);
   for (std::size_t i = 1; i <= a.size(); ++i) {

@@ -50,6 +50,7 @@ TEST(NameSuggester, MeansTheNameAlikeIgnoringCaseElseTheNearest) {
       {"one edit of two characters", {"Zoo"}, "Zo", ""},
       {"one edit of four", {"Zoo"}, "Zoo1", "Zoo"},
       {"no names", {}, "Zoo", ""},
+      {"longer than any query", {std::string(39, 'a')}, std::string(40, 'a'), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -577,6 +577,10 @@ TEST(Check, AQueryFileSaysWhatNeverMatches) {
   }
 }
 
+// The check's UTF-8 quotes as the console shows them: a Windows console
+// is held at code page 866 whatever the locale.
+std::string as_console(const std::string& utf8) { return windows_program() ? dos_text(utf8) : utf8; }
+
 // Each query that matches no museum names the one it most likely meant:
 // the name alike ignoring case, Ё as Е, else one within two edits, the
 // first in the catalogue of those as near; as information still.
@@ -590,21 +594,21 @@ TEST(Check, AnUnmatchedQueryNamesTheOneItMeant) {
   RunResult run = run_museums(
       dir, "", {.environment = {"LC_ALL=C.UTF-8"}, .arguments = {"--check", "-q", "q.dat", "k.txt"}});
   EXPECT_EQ(run.console,
-            "q.dat:1: 'toy museum' matches no museum; did you mean 'Toy Museum'?\n"
-            "q.dat:2: 'Salt Mnie Hal' matches no museum; did you mean 'Salt Mine Hall'?\n"
-            "q.dat:3: 'МУЗЕЙ КОРОЛЕВА' matches no museum; did you mean 'Музей Королёва'?\n"
-            "q.dat:4: 'музей каралева' matches no museum; did you mean 'Музей Королёва'?\n"
-            "q.dat:5: 'Nowhere' matches no museum\n"
-            "q.dat:6: 'Zo' matches no museum\n");
+            as_console("q.dat:1: 'toy museum' matches no museum; did you mean 'Toy Museum'?\n"
+                       "q.dat:2: 'Salt Mnie Hal' matches no museum; did you mean 'Salt Mine Hall'?\n"
+                       "q.dat:3: 'МУЗЕЙ КОРОЛЕВА' matches no museum; did you mean 'Музей Королёва'?\n"
+                       "q.dat:4: 'музей каралева' matches no museum; did you mean 'Музей Королёва'?\n"
+                       "q.dat:5: 'Nowhere' matches no museum\n"
+                       "q.dat:6: 'Zo' matches no museum\n"));
   EXPECT_EQ(run.status, 0);
   // With -i, as the run answers then, a name alike ignoring case matches.
   RunResult ignoring = run_museums(
       dir, "", {.environment = {"LC_ALL=C.UTF-8"}, .arguments = {"--check", "-i", "-q", "q.dat", "k.txt"}});
   EXPECT_EQ(ignoring.console,
-            "q.dat:2: 'Salt Mnie Hal' matches no museum; did you mean 'Salt Mine Hall'?\n"
-            "q.dat:4: 'музей каралева' matches no museum; did you mean 'Музей Королёва'?\n"
-            "q.dat:5: 'Nowhere' matches no museum\n"
-            "q.dat:6: 'Zo' matches no museum\n");
+            as_console("q.dat:2: 'Salt Mnie Hal' matches no museum; did you mean 'Salt Mine Hall'?\n"
+                       "q.dat:4: 'музей каралева' matches no museum; did you mean 'Музей Королёва'?\n"
+                       "q.dat:5: 'Nowhere' matches no museum\n"
+                       "q.dat:6: 'Zo' matches no museum\n"));
   EXPECT_EQ(ignoring.status, 0);
 }
 

@@ -578,8 +578,13 @@ TEST(Check, AQueryFileSaysWhatNeverMatches) {
 }
 
 // The check's UTF-8 quotes as the console shows them: a Windows console
-// is held at code page 866 whatever the locale.
-std::string as_console(const std::string& utf8) { return windows_program() ? dos_text(utf8) : utf8; }
+// is held at code page 866 whatever the locale; its line ends stay.
+std::string as_console(const std::string& utf8) {
+  if (!windows_program()) return utf8;
+  std::string shown = dos_text(utf8);
+  std::erase(shown, '\r');
+  return shown;
+}
 
 // Each query that matches no museum names the one it most likely meant:
 // the name alike ignoring case, Ё as Е, else one within two edits, the

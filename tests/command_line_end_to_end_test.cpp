@@ -577,6 +577,46 @@ TEST(Check, AQueryFileSaysWhatNeverMatches) {
   }
 }
 
+// The check's UTF-8 quotes as the console shows them: a Windows console
+// is held at code page 866 whatever the locale; its line ends stay.
+std::string as_console(const std::string& utf8) {
+  if (!windows_program()) return utf8;
+  std::string shown = dos_text(utf8);
+  std::erase(shown, '\r');
+  return shown;
+}
+
+// Each query that matches no museum names the one it most likely meant:
+// the name alike ignoring case, Ё as Е, else one within two edits, the
+// first in the catalogue of those as near; as information still.
+TEST(Check, AnUnmatchedQueryNamesTheOneItMeant) {
+  TempDir dir;
+  dir.write("k.txt", kToy + catalogue_line("TOY MUSEUM", "toys", "Elm 14", "99", "10-18") +
+                         catalogue_line("Salt Mine Hall", "mining", "Quay 3", "75.5", "9-17") +
+                         catalogue_line(dos_text("Музей Королёва"), "space", "Elm 16", "50", "10-18"));
+  dir.write("q.dat", "toy museum\r\nSalt Mnie Hal\r\n" + dos_text("МУЗЕЙ КОРОЛЕВА\r\nмузей каралева\r\n") +
+                         "Nowhere\r\nZo\r\n");
+  RunResult run = run_museums(
+      dir, "", {.environment = {"LC_ALL=C.UTF-8"}, .arguments = {"--check", "-q", "q.dat", "k.txt"}});
+  EXPECT_EQ(run.console,
+            as_console("q.dat:1: 'toy museum' matches no museum; did you mean 'Toy Museum'?\n"
+                       "q.dat:2: 'Salt Mnie Hal' matches no museum; did you mean 'Salt Mine Hall'?\n"
+                       "q.dat:3: 'МУЗЕЙ КОРОЛЕВА' matches no museum; did you mean 'Музей Королёва'?\n"
+                       "q.dat:4: 'музей каралева' matches no museum; did you mean 'Музей Королёва'?\n"
+                       "q.dat:5: 'Nowhere' matches no museum\n"
+                       "q.dat:6: 'Zo' matches no museum\n"));
+  EXPECT_EQ(run.status, 0);
+  // With -i, as the run answers then, a name alike ignoring case matches.
+  RunResult ignoring = run_museums(
+      dir, "", {.environment = {"LC_ALL=C.UTF-8"}, .arguments = {"--check", "-i", "-q", "q.dat", "k.txt"}});
+  EXPECT_EQ(ignoring.console,
+            as_console("q.dat:2: 'Salt Mnie Hal' matches no museum; did you mean 'Salt Mine Hall'?\n"
+                       "q.dat:4: 'музей каралева' matches no museum; did you mean 'Музей Королёва'?\n"
+                       "q.dat:5: 'Nowhere' matches no museum\n"
+                       "q.dat:6: 'Zo' matches no museum\n"));
+  EXPECT_EQ(ignoring.status, 0);
+}
+
 // The catalogue's own findings count as any finding does, and "-" is
 // standard input for either file, as in a run, never a file named "-".
 TEST(Check, AQueryFileWithItsCatalogueReadsAsTheRunDoes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/labelled_case.h"
 #include "tests/program_run.h"
@@ -78,6 +79,63 @@ INSTANTIATE_TEST_SUITE_P(
                    "Salt Mine Hall\0xyz\r\n\0Toy Museum\r\nToy\0\r\n"s,
                    kSalt + kNoData + not_found("Toy") + kNoData}),
     case_name<SearchCase>);
+
+// -i: each query answered with every record whose name equals it ignoring
+// case (Latin, Cyrillic, Ё as Е), in the catalogue's order, typed or named,
+// in code page 866 or read from UTF-8; what no name equals, and the empty
+// line, as without it.
+struct IgnoreCaseCase : Labelled {
+  std::vector<std::string> arguments;
+  std::string typed;
+  std::string catalogue;
+  std::string queries;
+  std::string answers;  // UTF-8, after the search heading
+};
+
+class IgnoreCase : public ::testing::TestWithParam<IgnoreCaseCase> {};
+
+TEST_P(IgnoreCase, AnswersEveryRecordOfTheNameInOrder) {
+  const IgnoreCaseCase& c = GetParam();
+  TempDir dir;
+  dir.write("k.txt", c.catalogue);
+  dir.write("poisk.dat", c.queries);
+  RunResult run = run_museums(dir, c.typed, {.arguments = c.arguments});
+  EXPECT_EQ(run.status, 0);
+  std::string tail = dos_text("\n\n Search name\n" + c.answers);
+  ASSERT_TRUE(run.report);
+  ASSERT_GE(run.report->size(), tail.size());
+  EXPECT_EQ(run.report->substr(run.report->size() - tail.size()), tail);
+}
+
+const std::string kToyDolls = "\n│Toy Museum│      dolls│ Elm 14│    99│      11-16│";
+const std::string kCaseQueries = "toy museum\r\n" + dos_text("эРМИТАЖ") + "\r\nSalt mine\r\n\r\nToy Museum";
+const std::string kCaseAnswers =
+    kToy + kToyDolls + kHermitage + not_found("Salt mine") + kNoData + kToy + kToyDolls;
+
+// A UTF-8 catalogue line: the columns count characters.
+std::string utf8_line(const std::string& name, const std::string& rest) {
+  std::size_t characters = 0;
+  for (unsigned char c : name) characters += (c & 0xC0) != 0x80 ? 1 : 0;
+  return name + std::string(18 - characters, ' ') + rest + "\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IgnoreCase,
+    ::testing::Values(IgnoreCaseCase{{"typed"}, {"-i"}, "k.txt\n", kCatalogue, kCaseQueries, kCaseAnswers},
+                      IgnoreCaseCase{
+                          {"named"}, {"--ignore-case", "k.txt"}, "", kCatalogue, kCaseQueries, kCaseAnswers},
+                      IgnoreCaseCase{{"from UTF-8, Yo as Ye"},
+                                     {"-f", "utf-8", "-i", "k.txt"},
+                                     "",
+                                     utf8_line("Ёлка", "toys         Elm 12        250 10-18") +
+                                         utf8_line("ЕЛКА", "toys         Elm 14        99 11-16"),
+                                     "елка\r\nёЛКА\r\nелки\r\n",
+                                     "\n│      Ёлка│       toys│ Elm 12│   250│      10-18│"
+                                     "\n│      ЕЛКА│       toys│ Elm 14│    99│      11-16│"
+                                     "\n│      Ёлка│       toys│ Elm 12│   250│      10-18│"
+                                     "\n│      ЕЛКА│       toys│ Elm 14│    99│      11-16│" +
+                                         not_found("елки") + kNoData}),
+    case_name<IgnoreCaseCase>);
 
 // A name field holding a NUL is found by the text before it, trimmed.
 TEST(Search, ANameEndsAtItsNul) {

@@ -190,7 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "--export и --import не читают файл запросов"},
         UsageCase{{"standard input twice"},
                   {"-q", "-", "-"},
-                  "стандартным вводом, «-», может быть только один файл"}),
+                  "стандартным вводом, «-», может быть только один файл"},
+        UsageCase{{"abbreviation of two options"},
+                  {"--i=csv", "k.txt"},
+                  "параметр «--i» неоднозначен; возможные варианты: '--import' '--ignore-case'"}),
     case_name<UsageCase>);
 
 TEST(Translation, WriteErrorInRussian) {
@@ -301,6 +304,12 @@ INSTANTIATE_TEST_SUITE_P(
             "q.dat:1:11: пробел в конце запроса; название с ним никогда не совпадёт, так как пробелы "
             "по краям названий отбрасываются\n"
             "q.dat:2: «Nowhere» не совпадает с названием ни одного музея\n"},
+        FindingsCase{
+            {"query that names the one it meant"},
+            {{"k.txt", kToy}, {"q.dat", "toy museum\r\n"}},
+            {"-q", "q.dat", "k.txt"},
+            "q.dat:1: «toy museum» не совпадает с названием ни одного музея; возможно, вы имели в виду "
+            "«Toy Museum»?\n"},
         FindingsCase{{"query longer than a read"},
                      {{"q.dat", "Toy Museum of Elm Street\r\n"}},
                      {"-q", "q.dat"},

@@ -25,21 +25,26 @@ bool hold_if_standard(CatalogueSource& source, std::string& held, std::size_t& f
   return console::write_plain(console::place(kStandardInput) + said(kUnreadToEnd) + "\n");
 }
 
-// Every record's name, to tell a query that matches none.
+// Every record's name, in order, to tell a query that matches none and
+// the name it meant.
 class NameCollector final : public CheckedSink {
  public:
-  explicit NameCollector(NameSet& names) : names_(names) {}
-  void keep(std::size_t, const Museum& record) override { names_.emplace(record.name); }
+  explicit NameCollector(CatalogueNames& names) : names_(names) {}
+  void keep(std::size_t, const Museum& record) override {
+    names_.exact.emplace(record.name);
+    names_.suggester.add(record.name);
+  }
 
  private:
-  NameSet& names_;
+  CatalogueNames& names_;
 };
 
 }  // namespace
 
 CheckResult check_queries(const std::string& queries, const std::string* catalogue, bool utf8,
-                          charsets::Charset charset) {
-  NameSet names;
+                          charsets::Charset charset, bool ignore_case) {
+  CatalogueNames names;
+  names.ignore_case = ignore_case;
   std::size_t catalogue_findings = 0;
   if (catalogue != nullptr) {
     CatalogueSource source{*catalogue, nullptr, charset};

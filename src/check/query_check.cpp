@@ -1,6 +1,7 @@
 #include "check/query_check.h"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -30,7 +31,7 @@ class QueryChecker {
   }
 
   // False when the file cannot be read.
-  bool check(const NameSet* names) {
+  bool check(CatalogueNames* names) {
     TracedInput in(0);
     in.decode_with(decoder_.get());
     if (name_ == kStandardStream) {  // as the run reads -q -
@@ -56,9 +57,8 @@ class QueryChecker {
                                                               "it never matches, since names are trimmed")
                                                          : N_("blank at the end of the query; a name with it "
                                                               "never matches, since names are trimmed")));
-      } else if (names != nullptr && !text.empty() && !names->contains(text)) {
-        information_.push_back(place(name_, {at.line, 0}, false) +
-                               said(N_("'%s' matches no museum"), {shown(text)}) + "\n");
+      } else if (names != nullptr && !text.empty() && !names->match(text)) {
+        information_.push_back(place(name_, {at.line, 0}, false) + unmatched(text, *names) + "\n");
       }
     }
     // The character set first: the other findings may only follow from it.
@@ -88,6 +88,12 @@ class QueryChecker {
 
   std::string shown(std::string_view text) const { return shown_text(text, utf8_); }
 
+  std::string unmatched(std::string_view query, CatalogueNames& names) const {
+    if (std::optional<std::string_view> meant = names.suggester.meant(query))
+      return said(N_("'%s' matches no museum; did you mean '%s'?"), {shown(query), shown(*meant)});
+    return said(N_("'%s' matches no museum"), {shown(query)});
+  }
+
   const std::string& name_;
   bool utf8_;
   charsets::Charset charset_;
@@ -99,7 +105,7 @@ class QueryChecker {
 }  // namespace
 
 QueryFindings check_query_file(const std::string& name, charsets::Charset charset, bool utf8,
-                               const NameSet* names) {
+                               CatalogueNames* names) {
   QueryChecker checker(name, charset, utf8);
   if (!checker.check(names)) return {};
   return {true, checker.findings(), checker.information()};

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "charsets/charset.h"
+#include "check/name_suggestion.h"
 
 namespace catalogue {
 
@@ -21,6 +22,18 @@ struct NameHash {
 };
 using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
 
+/// A catalogue's names: to tell the queries that match none, and the name
+/// that each of those most likely meant.
+struct CatalogueNames {
+  NameSet exact;
+  NameSuggester suggester;
+  bool ignore_case = false;  // -i: a name alike ignoring case matches, as the run answers with it
+
+  bool match(std::string_view query) const {
+    return exact.contains(query) || (ignore_case && suggester.has_alike(query));
+  }
+};
+
 struct QueryFindings {
   bool opened = false;  // false: the file cannot be read, and nothing was found
   std::string findings;
@@ -30,6 +43,6 @@ struct QueryFindings {
 /// The findings of a query file ("-" standard input) read in the set;
 /// names null for no catalogue.
 [[nodiscard]] QueryFindings check_query_file(const std::string& name, charsets::Charset charset, bool utf8,
-                                             const NameSet* names);
+                                             CatalogueNames* names);
 
 }  // namespace catalogue

@@ -20,7 +20,8 @@ enum class Option {
   from_code,
   to_code,
   export_records,
-  import_records
+  import_records,
+  ignore_case
 };
 
 struct LongOption {
@@ -29,7 +30,9 @@ struct LongOption {
   bool takes_argument;
 };
 
-// No two begin alike, so that any nonempty prefix names one.
+// A prefix names the option it begins, as getopt_long reads one: the one
+// spelled so, else the only one it begins; --i begins both --import and
+// --ignore-case, and is refused as ambiguous, naming them.
 constexpr LongOption kLongOptions[] = {
     {"help", Option::help, false},
     {"version", Option::version, false},
@@ -40,7 +43,34 @@ constexpr LongOption kLongOptions[] = {
     {"to-code", Option::to_code, true},
     {"export", Option::export_records, true},
     {"import", Option::import_records, true},
+    {"ignore-case", Option::ignore_case, false},
 };
+
+// The option that a name spells, else the one it begins, with how many it
+// begins.
+struct LongLookup {
+  const LongOption* option = nullptr;
+  int begun = 0;
+};
+
+LongLookup long_option_named(std::string_view name) {
+  LongLookup found;
+  for (const LongOption& known : kLongOptions) {
+    if (known.name == name) return {&known, 1};
+    if (known.name.starts_with(name)) found = {&known, found.begun + 1};
+  }
+  return found;
+}
+
+// The options that an ambiguous name begins, as getopt_long lists them.
+std::string begun_by(std::string_view name) {
+  std::string listed;
+  for (const LongOption& known : kLongOptions) {
+    if (known.name.starts_with(name))
+      listed += (listed.empty() ? "'--" : " '--") + std::string(known.name) + "'";
+  }
+  return listed;
+}
 
 // The short options that take an argument, and what they stand for.
 std::optional<Option> short_with_argument(char letter) {
@@ -90,18 +120,20 @@ class Parser {
 
   void take_long(std::string_view text) {
     std::string_view name = text.substr(0, text.find('='));
-    for (const LongOption& known : kLongOptions) {
-      if (name.empty() || !known.name.starts_with(name)) continue;
-      std::string spelled = "--" + std::string(known.name);
-      if (name.size() == text.size()) {
-        if (!known.takes_argument) return take(known.option, {});
-        if (next_ == arguments_.size()) return fail(N_("option '%s' requires an argument"), {spelled});
-        return take(known.option, arguments_[next_++]);
-      }
-      if (!known.takes_argument) return fail(N_("option '%s' doesn't allow an argument"), {spelled});
-      return take(known.option, std::string(text.substr(name.size() + 1)));
+    LongLookup found = name.empty() ? LongLookup{} : long_option_named(name);
+    if (found.begun == 0) return fail(N_("unrecognized option '%s'"), {"--" + std::string(text)});
+    if (found.begun > 1)
+      return fail(N_("option '%s' is ambiguous; possibilities: %s"),
+                  {"--" + std::string(name), begun_by(name)});
+    const LongOption& known = *found.option;
+    std::string spelled = "--" + std::string(known.name);
+    if (name.size() == text.size()) {
+      if (!known.takes_argument) return take(known.option, {});
+      if (next_ == arguments_.size()) return fail(N_("option '%s' requires an argument"), {spelled});
+      return take(known.option, arguments_[next_++]);
     }
-    fail(N_("unrecognized option '%s'"), {"--" + std::string(text)});
+    if (!known.takes_argument) return fail(N_("option '%s' doesn't allow an argument"), {spelled});
+    take(known.option, std::string(text.substr(name.size() + 1)));
   }
 
   void take_short_group(std::string_view group) {
@@ -109,6 +141,8 @@ class Parser {
       char letter = group[i];
       if (letter == 'h') {
         take(Option::help, {});
+      } else if (letter == 'i') {
+        take(Option::ignore_case, {});
       } else if (std::optional<Option> with_argument = short_with_argument(letter)) {
         Option option = *with_argument;
         if (i + 1 < group.size()) return take(option, std::string(group.substr(i + 1)));
@@ -167,6 +201,9 @@ class Parser {
         if (argument != "csv") return invalid(argument, "--import", "csv");
         result_.mode = Mode::import_records;
         break;
+      case Option::ignore_case:
+        result_.files.ignore_case = true;
+        break;
     }
   }
 
@@ -198,7 +235,8 @@ class Parser {
         break;
       case Mode::export_records:
       case Mode::import_records:
-        if (result_.queries_named) return UsageError{N_("--export and --import read no queries"), {}};
+        if (result_.queries_named || result_.files.ignore_case)
+          return UsageError{N_("--export and --import read no queries"), {}};
         if (operands.empty()) {
           return UsageError{result_.mode == Mode::export_records ? N_("missing catalogue after '--export'")
                                                                  : N_("missing file after '--import'"),

@@ -30,6 +30,7 @@ std::string describe(const std::variant<CommandLine, UsageError>& parsed) {
   if (line.files.written_in != charsets::Charset::cp866) {
     text += " -t " + std::string(charsets::name_of(line.files.written_in));
   }
+  if (line.files.ignore_case) text += " -i";
   return text + " -o " + line.files.report + " -q " + line.files.queries;
 }
 
@@ -76,6 +77,13 @@ TEST(CommandLine, ReadsOptionsAsGnuProgramsDo) {
       {{"--export=csv", "-q", "q", "k"}, "error: --export and --import read no queries"},
       {{"--import=csv", "-f", "cp1251", "-"}, "import [-] -f cp1251 -o res.cpp -q poisk.dat"},
       {{"-q", "-", "-"}, "error: only one file can be '-', standard input"},
+      {{"-iqq.dat", "k"}, "run [k] -i -o res.cpp -q q.dat"},
+      {{"--ignore-case", "--ig", "k"}, "run [k] -i -o res.cpp -q poisk.dat"},
+      {{"--check", "-i", "-q", "q", "k"}, "check [k] -i -o res.cpp -q q"},
+      {{"--ignore-case=yes"}, "error: option '--ignore-case' doesn't allow an argument"},
+      {{"--i=csv", "k"}, "error: option '--i' is ambiguous; possibilities: '--import' '--ignore-case'"},
+      {{"--im=csv", "k"}, "import [k] -o res.cpp -q poisk.dat"},
+      {{"--export=csv", "-i", "k"}, "error: --export and --import read no queries"},
   };
   for (const Parsed& c : cases) {
     std::string joined;

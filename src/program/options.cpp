@@ -50,6 +50,8 @@ constexpr const char* kHelp[] = {
        "                          (the default), utf-8 or cp1251\n"
        "  -t, --to-code=SET     write the report, and console output that is no\n"
        "                          terminal, in SET: cp866 (the default) or utf-8\n"
+       "  -i, --ignore-case     answer each name with every museum whose name\n"
+       "                          equals it ignoring case\n"
        "      --check           read each CATALOGUE as a run would and report, as\n"
        "                          FILE:LINE: message, every line that a run would\n"
        "                          misread; write no report\n"

@@ -1,9 +1,11 @@
 #include "records/search.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "records/folded_index.h"
 #include "records/name_index.h"
 
 namespace catalogue {
@@ -19,6 +21,13 @@ struct Query {
   std::uint64_t hash = 0;
 };
 
+void write_not_found(std::string_view query, OutputStream& report) {
+  // The query stands between the two texts with no blank of its own.
+  report.write_text("\n name");
+  report.write_in_line(query.data(), query.size());
+  report.write_text("not found");
+}
+
 void answer(const NameIndex& index, const Query& prepared, OutputStream& report) {
   std::string_view query = prepared.text;
   if (query.empty()) {
@@ -26,19 +35,39 @@ void answer(const NameIndex& index, const Query& prepared, OutputStream& report)
   } else if (std::string_view row = index.find(query, prepared.hash); !row.empty()) {
     // The row as the table writes it, put out in one piece.
     report.write_on_new_line(row.data(), row.size());
-  } else {  // the query stands between the two texts with no blank of its own
-    report.write_text("\n name");
-    report.write_in_line(query.data(), query.size());
-    report.write_text("not found");
+  } else {
+    write_not_found(query, report);
   }
+}
+
+// Every record whose name equals the query ignoring case, each row as the
+// exact search writes its one; a query that none has, as that search says it.
+bool answer_ignoring_case(textio::InputStream& queries, OutputStream& report, const RowStore& rows) {
+  std::optional<FoldedIndex> index = FoldedIndex::over(rows);
+  if (!index) return false;
+  char query[kQueryCapacity];
+  while (!is_eof(queries.state()) && !is_failure(report.state())) {
+    // Bounded for the copy's sake: the read gives no more, which the
+    // compiler cannot see.
+    std::string_view text(query, std::min(queries.read_line(query, kQueryCapacity), kLongestQuery));
+    if (text.empty()) {
+      report.write_text("\n No data for search");
+    } else if (index->for_each_row(text, [&](std::string_view row) {
+                 report.write_on_new_line(row.data(), row.size());
+               }) == 0) {
+      write_not_found(text, report);
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 std::size_t search_room(std::size_t records) { return NameIndex::slots_for(records); }
 
-bool answer_queries(textio::InputStream& queries, OutputStream& report, RowStore& rows) {
+bool answer_queries(textio::InputStream& queries, OutputStream& report, RowStore& rows, bool ignore_case) {
   report.write_text("\n\n Search name\n");
+  if (ignore_case) return answer_ignoring_case(queries, report, rows);
   std::optional<NameIndex> index = NameIndex::over(rows);
   if (!index) return false;
   char copy[kQueryCapacity];

@@ -22,7 +22,11 @@ std::size_t search_room(std::size_t records);
 /// The search heading, then one answer per line of the open query stream,
 /// until its data ends or the report fails, from the index of the rows'
 /// names, made in their lookup words; false, after the heading, when they
-/// hold too few (their memory could not be had).
-bool answer_queries(textio::InputStream& queries, textio::OutputStream& report, RowStore& rows);
+/// hold too few (their memory could not be had). Ignoring case, a query is
+/// answered with every record whose name equals it folded, in table order,
+/// from an index of the folded names made for it; false when its memory
+/// could not be had.
+bool answer_queries(textio::InputStream& queries, textio::OutputStream& report, RowStore& rows,
+                    bool ignore_case = false);
 
 }  // namespace catalogue

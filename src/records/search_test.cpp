@@ -36,12 +36,12 @@ RowStore rows_of(std::vector<Museum>& table) {
 
 // The report's bytes that answer_queries writes for the query lines, with
 // the rows of the table.
-std::string answers_to(std::string_view lines, std::vector<Museum> table) {
+std::string answers_to(std::string_view lines, std::vector<Museum> table, bool ignore_case = false) {
   RowStore rows = rows_of(table);
   std::vector<char> room(1 << 20);
   textio::MemoryInput queries(lines);
   textio::MemoryOutput report(room);
-  EXPECT_TRUE(answer_queries(queries, report, rows));
+  EXPECT_TRUE(answer_queries(queries, report, rows, ignore_case));
   report.flush();
   EXPECT_FALSE(is_failure(report.state()));
   return std::string(report.stored());
@@ -60,6 +60,28 @@ TEST(AnswerQueries, AQueryEndsAtItsNul) {
             "\r\n\r\n Search name\r\n"
             "\r\n\xB3       Toy\xB3           \xB3       \xB3     0\xB3           \xB3"
             "\r\n No data for search\r\n No data for search");
+}
+
+// Ignoring case, a query has every record whose name equals it folded, in
+// table order, exact duplicates too; one that none has, and an empty line,
+// are answered as the exact search answers them.
+TEST(AnswerQueries, IgnoringCaseEveryRecordOfTheNameInTableOrder) {
+  std::vector<Museum> table(4);
+  const char* names[] = {"TOY MUSEUM", "Zoo", "Toy Museum", "TOY MUSEUM"};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    std::strcpy(table[i].name, names[i]);
+    set_price(table[i], float(i));
+  }
+  const std::string rows[] = {
+      "\xB3TOY MUSEUM\xB3           \xB3       \xB3     0\xB3           \xB3",
+      "\xB3Toy Museum\xB3           \xB3       \xB3     2\xB3           \xB3",
+      "\xB3TOY MUSEUM\xB3           \xB3       \xB3     3\xB3           \xB3",
+  };
+  EXPECT_EQ(answers_to("toy museum\r\n\r\nToy museum \r\n", table, true),
+            "\r\n\r\n Search name\r\n\r\n" + rows[0] + "\r\n" + rows[1] + "\r\n" + rows[2] +
+                "\r\n No data for search\r\n nameToy museum not found\r\n No data for search");
+  EXPECT_EQ(answers_to("toy museum\r\n", table),
+            "\r\n\r\n Search name\r\n\r\n nametoy museumnot found\r\n No data for search");
 }
 
 // Once the report has failed, no answer can reach it: the search stops

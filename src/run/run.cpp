@@ -246,7 +246,7 @@ Outcome search(Run& run) {
     return fail(run, Message::queries_unreadable, name,
                 _("is the report, the console output or the typed input"));
   }
-  if (!answer_queries(run.queries, run.report(), *run.rows)) {
+  if (!answer_queries(run.queries, run.report(), *run.rows, run.files.ignore_case)) {
     return fail(run, Message::out_of_memory, name, _("memory exhausted"));
   }
   if (run.queries.read_error())

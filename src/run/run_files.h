@@ -21,6 +21,7 @@ struct RunFiles {
   std::string queries = kQueryFileName;
   charsets::Charset read_in = charsets::Charset::cp866;     // the catalogue's and the queries'
   charsets::Charset written_in = charsets::Charset::cp866;  // the report's, and a redirected console's
+  bool ignore_case = false;  // -i: a query answered by every name equal to it ignoring case
 };
 
 /// The name that stands for standard input (and, where a file is written,

@@ -26,11 +26,11 @@ expect() {
   fi
 }
 
-all_long="--check|--export=|--from-code=|--help|--import=|--queries=|--report=|--to-code=|--version"
+all_long="--check|--export=|--from-code=|--help|--ignore-case|--import=|--queries=|--report=|--to-code=|--version"
 expect "--report=" museums --re
 expect "--check" museums --ch
 expect "$all_long" museums --
-expect "$all_long|-f|-h|-o|-q|-t" museums -
+expect "$all_long|-f|-h|-i|-o|-q|-t" museums -
 expect "cp1251|cp866|utf-8" museums --from-code =
 expect "cp1251|cp866" museums --from-code = c
 expect "--from-code=cp1251|--from-code=cp866" museums --from-code=c
@@ -43,6 +43,11 @@ expect "--exp=json" museums --exp=j
 expect "--exp=xlsx" museums --exp=x
 expect "--import=csv" museums --import=
 expect "csv" museums --import ""
+expect "--ignore-case" museums --ig
+expect "--ignore-case|--import=" museums --i
+expect "" museums --i=
+expect "--im=csv" museums --im=
+expect "katalog.txt" museums -i k
 expect "katalog.txt" museums k
 expect "katalog.txt" museums --check k
 expect "old|old katalog.txt" museums -o old

@@ -19,14 +19,15 @@ foreach(language IN LISTS manual_languages)
   list(APPEND pages ${PROJECT_BINARY_DIR}/man/${language}/museums.1 ${PROJECT_BINARY_DIR}/man/${language}/museums-windows.1)
   list(APPEND sources po/man/${language}.po)
 endforeach()
+# po4a judges by its own dates whether a page is up to date, and keeps an
+# old page where the translation changed: so the old pages go first, and
+# --force makes them anew. A page that it did not write, its translation
+# not whole, stops the build with the reason, never left old or empty.
 add_custom_command(OUTPUT ${pages}
-                   COMMAND ${PO4A} --quiet --no-update --srcdir ${PROJECT_SOURCE_DIR} --destdir ${PROJECT_BINARY_DIR}
-                           ${PROJECT_SOURCE_DIR}/po/man/po4a.cfg
-                   # po4a leaves a page whose text is the same untouched:
-                   # dated now, so that the next build does not make it
-                   # again. A page that po4a did not write, its translation
-                   # not whole, is not made empty: what needs it fails.
-                   COMMAND ${CMAKE_COMMAND} -E touch_nocreate ${pages}
+                   COMMAND ${CMAKE_COMMAND} -E rm -f ${pages}
+                   COMMAND ${PO4A} --quiet --force --no-update --srcdir ${PROJECT_SOURCE_DIR}
+                           --destdir ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/po/man/po4a.cfg
+                   COMMAND ${CMAKE_COMMAND} "-DPAGES=${pages}" -P ${PROJECT_SOURCE_DIR}/cmake/need_pages.cmake
                    DEPENDS ${sources} VERBATIM)
 set(made "")
 foreach(language IN LISTS manual_languages)

@@ -75,6 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "\xDD\xF0\xEC\xE8\xF2\xE0\xE6" + std::string(11, ' ') + "k" +
                                    std::string(12, ' ') + "a" + std::string(13, ' ') + "500 10-18\r\n",
                                echo_of("Эрмитажka50010-18")},
+                      FromCase{{"KOI8-R"},
+                               "csKOI8R",
+                               "\xFC\xD2\xCD\xC9\xD4\xC1\xD6" + std::string(11, ' ') + "k" +
+                                   std::string(12, ' ') + "a" + std::string(13, ' ') + "500 10-18\r\n",
+                               echo_of("Эрмитажka50010-18")},
                       FromCase{{"code page 866 by another name keeps the bytes"},
                                "IBM866",
                                catalogue_line(dos_text("Эрмитаж"), "k", "a", "1", "h"),
@@ -91,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FromCode, UnknownSetIsAUsageError) {
   TempDir dir;
-  RunResult run = run_museums(dir, "", {.arguments = {"-f", "koi8-r", "k.txt"}});
+  RunResult run = run_museums(dir, "", {.arguments = {"-f", "koi8-u", "k.txt"}});
   EXPECT_EQ(run.status, 2);
-  EXPECT_THAT(run.errors, HasSubstr("invalid argument 'koi8-r' for '--from-code'"));
+  EXPECT_THAT(run.errors, HasSubstr("invalid argument 'koi8-u' for '--from-code'"));
   RunResult to = run_museums(dir, "", {.arguments = {"--to-code=cp1251", "k.txt"}});
   EXPECT_EQ(to.status, 2);
   EXPECT_THAT(to.errors, HasSubstr("invalid argument 'cp1251' for '--to-code'"));

@@ -137,6 +137,52 @@ TEST(FromCode, TheCheckNamesWhatBecomesAQuestionMark) {
   EXPECT_EQ(run.status, 1);
 }
 
+// The check's guess of a catalogue's set is uchardet's and enca's, on
+// Russian catalogues that iconv makes in each set: KOI8-R and
+// Windows-1251, whose letters share their bytes, told apart too.
+TEST(FromCode, TheCheckNamesTheSetAsUchardetAndEncaDo) {
+  for (const char* program : {"uchardet", "enca", "iconv"}) {
+    NEED(output_of(std::string("command -v ") + program), program << ", to name the set as users' tools do");
+  }
+  struct Set {
+    const char* iconv;
+    const char* uchardet;
+    const char* enca;
+    std::string finding;  // the check's, of a catalogue read as code page 866
+  };
+  const Set sets[] = {
+      {"UTF-8", "UTF-8", "UTF-8", "text looks like UTF-8, not code page 866; run with --from-code=utf-8"},
+      {"KOI8-R", "KOI8-R", "KOI8-R",
+       "text looks like KOI8-R, not code page 866; run with --from-code=koi8-r"},
+      {"CP1251", "WINDOWS-1251", "CP1251",
+       "text looks like Windows-1251, not code page 866; run with --from-code=cp1251"},
+      {"CP866", "IBM866", "IBM866", ""},
+  };
+  // Capitals only are left out: there the two tools disagree with each
+  // other (the unit tests hold the guess of them).
+  const std::string catalogues[] = {
+      utf8_line("Эрмитаж", "живопись", "Дворцовая пл.2", "500 10-18") +
+          utf8_line("Русский музей", "живопись", "Инженерная 4", "450 10-18") +
+          utf8_line("Кунсткамера", "этнография", "Университетск", "300 11-18"),
+      utf8_line("Музей игрушки", "игрушки", "Набережная 32", "200 11-17"),
+  };
+  TempDir dir;
+  for (const std::string& catalogue : catalogues) {
+    dir.write("utf8.txt", catalogue);
+    for (const Set& set : sets) {
+      SCOPED_TRACE(std::string(set.iconv) + ": " + catalogue.substr(0, 24));
+      std::string k = dir.file("k.txt");
+      ASSERT_TRUE(
+          output_of(std::string("iconv -f UTF-8 -t ") + set.iconv + " " + dir.file("utf8.txt") + " > " + k));
+      EXPECT_EQ(output_of("uchardet " + k), std::string(set.uchardet) + "\n");
+      EXPECT_EQ(output_of("enca -L russian -i " + k), std::string(set.enca) + "\n");
+      RunResult run = run_museums(dir, "", {.arguments = {"--check", "k.txt"}});
+      std::string said = set.finding.empty() ? "" : "k.txt:1:1: " + set.finding + "\n";
+      EXPECT_EQ(run.console, said);
+    }
+  }
+}
+
 // RFC 4180 as a spreadsheet reads it, written apart from the program's.
 std::vector<std::vector<std::string>> parsed_csv(const std::string& text) {
   std::vector<std::vector<std::string>> rows;

@@ -151,6 +151,8 @@ class Checker {
         note_charset(*utf8, said(kLooksUtf8));
       } else if (std::optional<Position> cp1251 = in.cp1251_text()) {
         note_charset(*cp1251, said(kLooksCp1251));
+      } else if (std::optional<Position> koi8r = in.koi8r_text()) {
+        note_charset(*koi8r, said(kLooksKoi8r));
       }
     }
     note_substituted(in);

@@ -76,5 +76,18 @@ TEST(FindingsOf, SayTheCharacterSetOnceAndNothingOfACleanCatalogue) {
   EXPECT_EQ(count, 0u);
 }
 
+// KOI8-R and Windows-1251 share their letters' bytes: a KOI8-R catalogue
+// is named as KOI8-R, and read in it is clean.
+TEST(FindingsOf, TellKoi8rFromWindows1251) {
+  const std::string koi8r = line("\xEB\xD5\xCE\xD3\xD4\xCB\xC1\xCD\xC5\xD2\xC1", "", "", "300 11-18");
+  const std::string cp1251 = line("\xCA\xF3\xED\xF1\xF2\xEA\xE0\xEC\xE5\xF0\xE0", "", "", "300 11-18");
+  std::size_t count = 0;
+  EXPECT_EQ(findings_of({"k.txt", &koi8r}, false, count),
+            "k.txt:1:1: text looks like KOI8-R, not code page 866; run with --from-code=koi8-r\n");
+  EXPECT_EQ(findings_of({"k.txt", &koi8r, charsets::Charset::koi8r}, false, count), "");
+  EXPECT_EQ(findings_of({"k.txt", &cp1251}, false, count),
+            "k.txt:1:1: text looks like Windows-1251, not code page 866; run with --from-code=cp1251\n");
+}
+
 }  // namespace
 }  // namespace catalogue

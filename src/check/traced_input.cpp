@@ -24,14 +24,9 @@ std::optional<Position> TracedInput::early_end_mark() {
 
 std::ptrdiff_t TracedInput::take_block() { return CatalogueInput::take(block_, sizeof block_); }
 
-std::optional<Position> TracedInput::cp1251_text() const {
-  if (utf8_text() || cp1251_letters_ <= cp866_letters_) return {};
-  return first_cp1251_letter_;
-}
-
-std::optional<Position> TracedInput::utf8_text() const {
-  if (utf8_broken_ || continuations_due_ > 0) return {};
-  return first_multibyte_;
+std::optional<Position> TracedInput::sign_of(charsets::Charset charset) const {
+  if (guess_.likely() != charset) return {};
+  return first_sign_[std::size_t(charset)];
 }
 
 std::ptrdiff_t TracedInput::take(unsigned char* into, std::size_t) {
@@ -69,12 +64,7 @@ void TracedInput::observe(unsigned char byte) {
     end_mark_ = next_;
     return;
   }
-  follow_utf8(byte);
-  if (byte >= 0x80 && byte <= 0xAF) ++cp866_letters_;
-  if ((byte >= 0xC0 && byte <= 0xDF) || byte >= 0xF0) {
-    ++cp1251_letters_;
-    if (!first_cp1251_letter_) first_cp1251_letter_ = next_;
-  }
+  guess(byte);
   if (byte == '\n') {
     ++next_.line;
     next_.column = 1;
@@ -84,22 +74,13 @@ void TracedInput::observe(unsigned char byte) {
   }
 }
 
-void TracedInput::follow_utf8(unsigned char byte) {
-  if (continuations_due_ > 0) {
-    if (byte >= 0x80 && byte <= 0xbf) {
-      --continuations_due_;
-    } else {
-      utf8_broken_ = true;
-    }
-    return;
-  }
+void TracedInput::guess(unsigned char byte) {
+  guess_.take(byte);
   if (byte < 0x80) return;
-  continuations_due_ = charsets::utf8_continuations(byte);
-  if (continuations_due_ < 0) {
-    utf8_broken_ = true;
-    continuations_due_ = 0;
-  } else if (!first_multibyte_) {
-    first_multibyte_ = next_;
+  for (charsets::Charset set :
+       {charsets::Charset::utf8, charsets::Charset::cp1251, charsets::Charset::koi8r}) {
+    std::optional<Position>& first = first_sign_[std::size_t(set)];
+    if (!first && guess_.first_sign(set)) first = next_;
   }
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,94 @@ TEST(FromCode, TheCheckNamesWhatBecomesAQuestionMark) {
                              " is not in code page 866; the run reads it as '?'\n"
                              "k.txt:2:4: byte 0xFF is not valid utf-8; the run reads it as '?'\n");
   EXPECT_EQ(run.status, 1);
+}
+
+// Python's decoder, for each line of hex: where its "replace" puts a
+// replacement, one for each maximal subpart of ill-formed UTF-8, as
+// COLUMN:BYTE (the subpart's first byte); "skip" where the text holds
+// U+FFFD itself, which would be told from none.
+const std::string kPythonReplacements =
+    "python3 -c \"import codecs,sys\nfirst=[]\n"
+    "def mark(e):\n first.append(e.object[e.start]); return ('\\ufffd', e.end)\n"
+    "codecs.register_error('mark', mark)\n"
+    "for line in open(sys.argv[1]):\n"
+    " first.clear(); text=bytes.fromhex(line.strip()).decode('utf-8', 'mark')\n"
+    " at=[i for i,c in enumerate(text) if c=='\\ufffd']\n"
+    " print('skip' if len(at)!=len(first) else ' '.join('%d:%02X'%(i+1,b) for i,b in zip(at,first)))\" ";
+
+// Ill-formed UTF-8 read with -f utf-8 is one '?' for each maximal subpart,
+// and the check names each at its column by its first byte, as Python's
+// decoder counts and places its replacements: random bytes, most of them
+// the ones that lead, continue or cannot be in UTF-8, as the hours of a
+// line between clean ones.
+TEST(FromCode, IllFormedUtf8IsOneQuestionMarkForEachMaximalSubpartAsInPython) {
+  NEED(output_of("command -v python3"), "python3, to decode as Python does");
+  std::mt19937 random(20261226);
+  const unsigned char kLeads[] = {0xC0, 0xC1, 0xC2, 0xC3, 0xD0, 0xDF, 0xE0, 0xE1, 0xE2, 0xEC,
+                                  0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xF8, 0xFF};
+  auto random_bytes = [&] {
+    std::string bytes;
+    for (std::size_t n = 1 + random() % 12; bytes.size() < n;) {
+      switch (random() % 4) {
+        case 0:
+          bytes += char('a' + random() % 26);
+          break;
+        case 1:
+          bytes += char(kLeads[random() % std::size(kLeads)]);
+          break;
+        default:
+          bytes += char(0x80 + random() % 0x40);
+      }
+    }
+    return bytes;
+  };
+  const int kRounds = 60, kLines = 3;  // of each catalogue, one in three of them random
+  std::vector<std::string> tried;
+  std::string hex;
+  for (int i = 0; i < kRounds * kLines; ++i) {
+    tried.push_back(random_bytes());
+    for (unsigned char byte : tried.back())
+      hex += "0123456789abcdef"[byte >> 4], hex += "0123456789abcdef"[byte & 15];
+    hex += "\n";
+  }
+  TempDir dir;
+  dir.write("tried.hex", hex);
+  std::optional<std::string> python = output_of(kPythonReplacements + dir.file("tried.hex"));
+  ASSERT_TRUE(python);
+  std::istringstream answers(*python);
+  const std::string kClean = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
+  int compared = 0, replaced = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    std::string catalogue, expected;
+    for (int line = 1; line <= kLines; ++line) {
+      std::string answer;
+      std::getline(answers, answer);
+      const std::string& bytes = tried[std::size_t(round * kLines + line - 1)];
+      if (line != 2 || answer == "skip") {
+        catalogue += kClean;
+        continue;
+      }
+      catalogue += catalogue_line("a", "k", "a", "1", bytes);
+      std::istringstream places(answer);
+      for (std::string place; places >> place; ++replaced) {
+        std::size_t colon = place.find(':');
+        // The hours start at column 48, after the fixed columns and "1 ".
+        expected += "k.txt:2:" + std::to_string(47 + std::stoul(place.substr(0, colon))) + ": byte 0x" +
+                    place.substr(colon + 1) + " is not valid utf-8; the run reads it as '?'\n";
+      }
+      ++compared;
+    }
+    dir.write("k.txt", catalogue);
+    RunResult run = run_museums(dir, "", {.arguments = {"--check", "-f", "utf-8", "k.txt"}});
+    std::istringstream findings(run.console);
+    std::string invalid;
+    for (std::string finding; std::getline(findings, finding);) {
+      if (finding.find(" is not valid utf-8") != std::string::npos) invalid += finding + "\n";
+    }
+    EXPECT_EQ(invalid, expected) << "round " << round;
+  }
+  EXPECT_GT(compared, kRounds / 2);
+  EXPECT_GT(replaced, kRounds);
 }
 
 // The check's guess of a catalogue's set is uchardet's and enca's, on

@@ -61,8 +61,15 @@ TEST(Utf8Decoder, OneCodePage866ByteForEachCharacterWhateverThePieces) {
       {"«—»", "???"},              // one question mark for each character
       {"\xFF\xC3", "??"},          // a byte that cannot be, and a sequence left open
       {"\xC0\xAF", "??"},          // an overlong form is no character
-      {"\xED\xA0\x80x", "?x"},     // nor is a surrogate
+      {"\xED\xA0\x80x", "???x"},   // nor is a surrogate, one for each byte
       {"\xE2\x94x", "?x"},         // a sequence broken off stands as one
+      // One for each maximal subpart: longer than needed, beyond U+10FFFF,
+      // a start of four bytes broken off, a start of three cut at the end.
+      {"\xE0\x80\x80", "???"},
+      {"\xF4\x90\x80\x80", "????"},
+      {"\xF0\x9F\x98x", "?x"},
+      {"x\xE2\x82", "x?"},
+      {"\xEF\xBBToy", "?Toy"},  // a byte-order mark cut short is the sequence it began
   };
   for (const Case& c : cases) {
     for (std::size_t piece : {1u, 2u, 3u, 40u}) {
@@ -135,9 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "b",
                                  "?a?b"},
                       DecodeCase{{"bytes that never begin one"}, "\xC0\xC1\xF5\xFF", "????"},
-                      DecodeCase{{"longer than needed"}, "\xE0\x80\xAF", "?"},
-                      DecodeCase{{"surrogate"}, "\xED\xA0\x80", "?"},
-                      DecodeCase{{"beyond Unicode"}, "\xF4\x90\x80\x80", "?"},
+                      DecodeCase{{"longer than needed"}, "\xE0\x80\xAF", "???"},
+                      DecodeCase{{"surrogate"}, "\xED\xA0\x80", "???"},
+                      DecodeCase{{"beyond Unicode"}, "\xF4\x90\x80\x80", "????"},
                       DecodeCase{{"cut at the end"}, "ab\xD0", "ab?"},
                       DecodeCase{{"byte-order mark typed"}, "\xEF\xBB\xBFk", "?k"}),
     testing_support::case_name<DecodeCase>);

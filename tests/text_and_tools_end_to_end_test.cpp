@@ -139,6 +139,44 @@ TEST(FromCode, TheCheckNamesWhatBecomesAQuestionMark) {
   EXPECT_EQ(run.status, 1);
 }
 
+// A file in another set than the one given is said to be once, with the
+// set that its bytes fit, before a few of its findings; the line that more
+// are left out comes last.
+TEST(FromCode, TheCheckSaysOnceThatTheSetGivenIsWrong) {
+  TempDir dir;
+  const std::string names[] = {"Эрмитаж", "Кунсткамера", "Русский музей"};
+  std::string cp1251, cp866;
+  for (const std::string& name : names) {
+    cp866 += catalogue_line(dos_text(name), "k", "a", "1", "h");
+    ASSERT_TRUE(output_of("printf '%s' '" + name + "' | iconv -f UTF-8 -t CP1251 > " + dir.file("name")));
+    cp1251 += catalogue_line(dir.read("name"), "k", "a", "1", "h");
+  }
+  dir.write("w.txt", cp1251);
+  dir.write("d.txt", cp866);
+  RunResult utf8 = run_museums(dir, "", {.arguments = {"--check", "-f", "utf-8", "w.txt"}});
+  EXPECT_EQ(
+      utf8.console,
+      "w.txt: most lines are not valid UTF-8; the text looks like Windows-1251: run with --from-code=cp1251\n"
+      "w.txt:1:1: byte 0xDD is not valid utf-8; the run reads it as '?'\n"
+      "w.txt:1:2: byte 0xF0 is not valid utf-8; the run reads it as '?'\n"
+      "w.txt:1:3: byte 0xEC is not valid utf-8; the run reads it as '?'\n"
+      "w.txt: more characters that code page 866 lacks, and bytes not valid in UTF-8, than are listed\n");
+  EXPECT_EQ(utf8.status, 1);
+  // Outside a UTF-8 locale the characters are named by their numbers alone.
+  RunResult windows =
+      run_museums(dir, "", {.environment = {"LC_ALL=C"}, .arguments = {"--check", "-f", "cp1251", "d.txt"}});
+  EXPECT_EQ(
+      windows.console,
+      "d.txt: most lines read as Windows-1251 have characters that code page 866 lacks; the text looks like "
+      "code page 866: run with --from-code=cp866\n"
+      "d.txt:1:1: character U+045C is not in code page 866; the run reads it as '?'\n"
+      "d.txt:1:3: character U+00AC is not in code page 866; the run reads it as '?'\n"
+      "d.txt:1:7: character U+00A6 is not in code page 866; the run reads it as '?'\n"
+      "d.txt: more characters that code page 866 lacks, and bytes not valid in Windows-1251, than are "
+      "listed\n");
+  EXPECT_EQ(windows.status, 1);
+}
+
 // Python's decoder, for each line of hex: where its "replace" puts a
 // replacement, one for each maximal subpart of ill-formed UTF-8, as
 // COLUMN:BYTE (the subpart's first byte); "skip" where the text holds

@@ -91,14 +91,16 @@ void SetGuess::take_high(unsigned char byte) {
   after_lower_ = after_lower;
 }
 
-Charset SetGuess::likely() const {
+std::optional<Charset> SetGuess::shown() const {
   bool cut = false;
   Utf8Sequence rest = utf8_;
   rest.finish([&cut](char32_t, bool) { cut = true; });
   if (first_multibyte_ && !utf8_broken_ && !cut) return Charset::utf8;
   auto cased = [this](int set) { return score_[set] - kInnerCapital * inner_capitals_[set]; };
   int best = cased(2) > cased(1) ? 2 : 1;
-  return score_[best] > score_[0] + kLeadOverCp866 ? kOneByteSets[best] : Charset::cp866;
+  if (score_[best] > score_[0] + kLeadOverCp866) return kOneByteSets[best];
+  if (score_[0] > score_[best] + kLeadOverCp866) return Charset::cp866;
+  return {};
 }
 
 std::optional<std::size_t> SetGuess::first_sign(Charset charset) const {

@@ -27,7 +27,11 @@ class SetGuess {
   }
 
   /// The likeliest set of the text taken so far.
-  Charset likely() const;
+  Charset likely() const { return shown().value_or(Charset::cp866); }
+  /// The set that the text shows, where it shows one: code page 866 too
+  /// only when its letters lead the other one-byte sets' as another set's
+  /// must lead code page 866's to be named.
+  std::optional<Charset> shown() const;
 
   /// Where the first sign of a set stood, counted from 0 over the bytes
   /// taken: for UTF-8 the first byte of its first sequence of more than

@@ -48,6 +48,7 @@ void TracedInput::observe(unsigned char byte) {
   if (next_substitution_ < substitutions_.size() && substitutions_[next_substitution_].at == handed_) {
     if (substituted_.size() < kMostSubstitutedKept)
       substituted_.push_back({next_, substitutions_[next_substitution_]});
+    count_substituted_line(substitutions_[next_substitution_].malformed);
     if (++next_substitution_ == substitutions_.size()) {  // all placed: the memory is a block's at most
       substitutions_.clear();
       next_substitution_ = 0;
@@ -71,6 +72,18 @@ void TracedInput::observe(unsigned char byte) {
   } else {
     lines_.back() += char(byte);
     ++next_.column;
+  }
+}
+
+void TracedInput::count_substituted_line(bool malformed) {
+  auto& lines = substituted_lines_;
+  if (lines.last_any != next_.line) {
+    ++lines.any;
+    lines.last_any = next_.line;
+  }
+  if (malformed && lines.last_malformed != next_.line) {
+    ++lines.malformed;
+    lines.last_malformed = next_.line;
   }
 }
 

@@ -45,6 +45,10 @@ class TracedInput final : public CatalogueInput {
   /// The first kMostSubstitutedKept of them.
   const std::vector<Substituted>& substituted() const { return substituted_; }
   static constexpr std::size_t kMostSubstitutedKept = 100;
+  /// How many lines have a substitution, and how many one of a byte not
+  /// valid in the set, however many substitutions there were.
+  std::size_t lines_substituted() const { return substituted_lines_.any; }
+  std::size_t lines_malformed() const { return substituted_lines_.malformed; }
 
   /// Where the next character that a read takes stands.
   Position position() const { return has_buffered() ? last_ : next_; }
@@ -57,8 +61,9 @@ class TracedInput final : public CatalogueInput {
   const std::vector<Position>& lone_crs() const { return lone_crs_; }
   /// The end-of-data mark, when the data ended at one with bytes after it.
   std::optional<Position> early_end_mark();
-  /// The set the text looks to be in, by charsets::SetGuess.
-  charsets::Charset likely_set() const { return guess_.likely(); }
+  /// The set the text shows it is in, where it shows one, by
+  /// charsets::SetGuess.
+  std::optional<charsets::Charset> shown_set() const { return guess_.shown(); }
   /// The first character of more than one byte, when the text looks like
   /// UTF-8: every byte above 0x7F in a well-formed sequence.
   std::optional<Position> utf8_text() const { return sign_of(charsets::Charset::utf8); }
@@ -71,6 +76,7 @@ class TracedInput final : public CatalogueInput {
   std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
   void observe(unsigned char byte);
   void guess(unsigned char byte);
+  void count_substituted_line(bool malformed);
   std::optional<Position> sign_of(charsets::Charset charset) const;
 
   unsigned char block_[textio::kInputBlock];
@@ -86,6 +92,10 @@ class TracedInput final : public CatalogueInput {
   std::size_t next_substitution_ = 0;
   std::size_t handed_ = 0;  // bytes handed out so far
   std::vector<Substituted> substituted_;
+  struct {
+    std::size_t any = 0, malformed = 0;
+    std::size_t last_any = 0, last_malformed = 0;  // the line each was counted for last
+  } substituted_lines_;
   std::optional<Position> pending_cr_;
   std::vector<Position> lone_crs_;
   std::optional<Position> end_mark_;

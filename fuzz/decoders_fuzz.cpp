@@ -69,7 +69,8 @@ void check_one(charsets::Charset charset, const std::string& bytes, const std::v
     check(s.malformed ? s.character <= 0xFF : s.character >= 0x80);
     after = s.at + 1;
   }
-  if (charset == charsets::Charset::cp1251) check(whole.text.size() == bytes.size());
+  if (charset == charsets::Charset::cp1251 || charset == charsets::Charset::koi8r)
+    check(whole.text.size() == bytes.size());
 }
 
 }  // namespace
@@ -86,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at = std::max(at, (std::size_t(data[1 + 2 * i]) << 8 | data[2 + 2 * i]) % (bytes.size() + 1));
     cuts.push_back(at);
   }
-  for (charsets::Charset charset :
-       {charsets::Charset::cp866, charsets::Charset::utf8, charsets::Charset::cp1251}) {
+  for (charsets::Charset charset : {charsets::Charset::cp866, charsets::Charset::utf8,
+                                    charsets::Charset::cp1251, charsets::Charset::koi8r}) {
     if (charsets::decoder_for(charset) != nullptr) check_one(charset, bytes, cuts);
   }
   return 0;

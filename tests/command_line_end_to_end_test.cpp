@@ -431,6 +431,10 @@ INSTANTIATE_TEST_SUITE_P(
             "\xDD\xF0\xEC\xE8\xF2\xE0\xE6" + std::string(11, ' ') + "k" + std::string(12, ' ') + "a" +
                 std::string(13, ' ') + "500 10-18\r\n",
             "k.txt:1:1: text looks like Windows-1251, not code page 866; run with --from-code=cp1251\n"},
+        CheckCase{{"KOI8-R text"},
+                  "\xFC\xD2\xCD\xC9\xD4\xC1\xD6" + std::string(11, ' ') + "k" + std::string(12, ' ') + "a" +
+                      std::string(13, ' ') + "500 10-18\r\n",
+                  "k.txt:1:1: text looks like KOI8-R, not code page 866; run with --from-code=koi8-r\n"},
         CheckCase{{"no follow-on after UTF-8"},
                   catalogue_line("Toy", "k", "Дворцовая", "1", "h"),
                   "k.txt:1:32: text looks like UTF-8, not code page 866; run with --from-code=utf-8\n"},

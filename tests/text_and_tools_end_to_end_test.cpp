@@ -11,7 +11,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "\xDD\xF0\xEC\xE8\xF2\xE0\xE6" + std::string(11, ' ') + "k" +
                                    std::string(12, ' ') + "a" + std::string(13, ' ') + "500 10-18\r\n",
                                echo_of("Эрмитажka50010-18")},
+                      FromCase{{"KOI8-R"},
+                               "csKOI8R",
+                               "\xFC\xD2\xCD\xC9\xD4\xC1\xD6" + std::string(11, ' ') + "k" +
+                                   std::string(12, ' ') + "a" + std::string(13, ' ') + "500 10-18\r\n",
+                               echo_of("Эрмитажka50010-18")},
                       FromCase{{"code page 866 by another name keeps the bytes"},
                                "IBM866",
                                catalogue_line(dos_text("Эрмитаж"), "k", "a", "1", "h"),
@@ -97,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FromCode, UnknownSetIsAUsageError) {
   TempDir dir;
-  RunResult run = run_museums(dir, "", {.arguments = {"-f", "koi8-r", "k.txt"}});
+  RunResult run = run_museums(dir, "", {.arguments = {"-f", "koi8-u", "k.txt"}});
   EXPECT_EQ(run.status, 2);
-  EXPECT_THAT(run.errors, HasSubstr("invalid argument 'koi8-r' for '--from-code'"));
+  EXPECT_THAT(run.errors, HasSubstr("invalid argument 'koi8-u' for '--from-code'"));
   RunResult to = run_museums(dir, "", {.arguments = {"--to-code=cp1251", "k.txt"}});
   EXPECT_EQ(to.status, 2);
   EXPECT_THAT(to.errors, HasSubstr("invalid argument 'cp1251' for '--to-code'"));
@@ -136,6 +143,178 @@ TEST(FromCode, TheCheckNamesWhatBecomesAQuestionMark) {
                              " is not in code page 866; the run reads it as '?'\n"
                              "k.txt:2:4: byte 0xFF is not valid utf-8; the run reads it as '?'\n");
   EXPECT_EQ(run.status, 1);
+}
+
+// A file in another set than the one given is said to be once, with the
+// set that its bytes fit, before a few of its findings; the line that more
+// are left out comes last.
+TEST(FromCode, TheCheckSaysOnceThatTheSetGivenIsWrong) {
+  TempDir dir;
+  const std::string names[] = {"Эрмитаж", "Кунсткамера", "Русский музей"};
+  std::string cp1251, cp866;
+  for (const std::string& name : names) {
+    cp866 += catalogue_line(dos_text(name), "k", "a", "1", "h");
+    ASSERT_TRUE(output_of("printf '%s' '" + name + "' | iconv -f UTF-8 -t CP1251 > " + dir.file("name")));
+    cp1251 += catalogue_line(dir.read("name"), "k", "a", "1", "h");
+  }
+  dir.write("w.txt", cp1251);
+  dir.write("d.txt", cp866);
+  RunResult utf8 = run_museums(dir, "", {.arguments = {"--check", "-f", "utf-8", "w.txt"}});
+  EXPECT_EQ(
+      utf8.console,
+      "w.txt: most lines are not valid UTF-8; the text looks like Windows-1251: run with --from-code=cp1251\n"
+      "w.txt:1:1: byte 0xDD is not valid utf-8; the run reads it as '?'\n"
+      "w.txt:1:2: byte 0xF0 is not valid utf-8; the run reads it as '?'\n"
+      "w.txt:1:3: byte 0xEC is not valid utf-8; the run reads it as '?'\n"
+      "w.txt: more characters that code page 866 lacks, and bytes not valid in UTF-8, than are listed\n");
+  EXPECT_EQ(utf8.status, 1);
+  // Outside a UTF-8 locale the characters are named by their numbers alone.
+  RunResult windows =
+      run_museums(dir, "", {.environment = {"LC_ALL=C"}, .arguments = {"--check", "-f", "cp1251", "d.txt"}});
+  EXPECT_EQ(
+      windows.console,
+      "d.txt: most lines read as Windows-1251 have characters that code page 866 lacks; the text looks like "
+      "code page 866: run with --from-code=cp866\n"
+      "d.txt:1:1: character U+045C is not in code page 866; the run reads it as '?'\n"
+      "d.txt:1:3: character U+00AC is not in code page 866; the run reads it as '?'\n"
+      "d.txt:1:7: character U+00A6 is not in code page 866; the run reads it as '?'\n"
+      "d.txt: more characters that code page 866 lacks, and bytes not valid in Windows-1251, than are "
+      "listed\n");
+  EXPECT_EQ(windows.status, 1);
+}
+
+// Python's decoder, for each line of hex: where its "replace" puts a
+// replacement, one for each maximal subpart of ill-formed UTF-8, as
+// COLUMN:BYTE (the subpart's first byte); "skip" where the text holds
+// U+FFFD itself, which would be told from none.
+const std::string kPythonReplacements =
+    "python3 -c \"import codecs,sys\nfirst=[]\n"
+    "def mark(e):\n first.append(e.object[e.start]); return ('\\ufffd', e.end)\n"
+    "codecs.register_error('mark', mark)\n"
+    "for line in open(sys.argv[1]):\n"
+    " first.clear(); text=bytes.fromhex(line.strip()).decode('utf-8', 'mark')\n"
+    " at=[i for i,c in enumerate(text) if c=='\\ufffd']\n"
+    " print('skip' if len(at)!=len(first) else ' '.join('%d:%02X'%(i+1,b) for i,b in zip(at,first)))\" ";
+
+// Ill-formed UTF-8 read with -f utf-8 is one '?' for each maximal subpart,
+// and the check names each at its column by its first byte, as Python's
+// decoder counts and places its replacements: random bytes, most of them
+// the ones that lead, continue or cannot be in UTF-8, as the hours of a
+// line between clean ones.
+TEST(FromCode, IllFormedUtf8IsOneQuestionMarkForEachMaximalSubpartAsInPython) {
+  NEED(output_of("command -v python3"), "python3, to decode as Python does");
+  std::mt19937 random(20261226);
+  const unsigned char kLeads[] = {0xC0, 0xC1, 0xC2, 0xC3, 0xD0, 0xDF, 0xE0, 0xE1, 0xE2, 0xEC,
+                                  0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xF8, 0xFF};
+  auto random_bytes = [&] {
+    std::string bytes;
+    for (std::size_t n = 1 + random() % 12; bytes.size() < n;) {
+      switch (random() % 4) {
+        case 0:
+          bytes += char('a' + random() % 26);
+          break;
+        case 1:
+          bytes += char(kLeads[random() % std::size(kLeads)]);
+          break;
+        default:
+          bytes += char(0x80 + random() % 0x40);
+      }
+    }
+    return bytes;
+  };
+  const int kRounds = 60, kLines = 3;  // of each catalogue, one in three of them random
+  std::vector<std::string> tried;
+  std::string hex;
+  for (int i = 0; i < kRounds * kLines; ++i) {
+    tried.push_back(random_bytes());
+    for (unsigned char byte : tried.back())
+      hex += "0123456789abcdef"[byte >> 4], hex += "0123456789abcdef"[byte & 15];
+    hex += "\n";
+  }
+  TempDir dir;
+  dir.write("tried.hex", hex);
+  std::optional<std::string> python = output_of(kPythonReplacements + dir.file("tried.hex"));
+  ASSERT_TRUE(python);
+  std::istringstream answers(*python);
+  const std::string kClean = catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18");
+  int compared = 0, replaced = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    std::string catalogue, expected;
+    for (int line = 1; line <= kLines; ++line) {
+      std::string answer;
+      std::getline(answers, answer);
+      const std::string& bytes = tried[std::size_t(round * kLines + line - 1)];
+      if (line != 2 || answer == "skip") {
+        catalogue += kClean;
+        continue;
+      }
+      catalogue += catalogue_line("a", "k", "a", "1", bytes);
+      std::istringstream places(answer);
+      for (std::string place; places >> place; ++replaced) {
+        std::size_t colon = place.find(':');
+        // The hours start at column 48, after the fixed columns and "1 ".
+        expected += "k.txt:2:" + std::to_string(47 + std::stoul(place.substr(0, colon))) + ": byte 0x" +
+                    place.substr(colon + 1) + " is not valid utf-8; the run reads it as '?'\n";
+      }
+      ++compared;
+    }
+    dir.write("k.txt", catalogue);
+    RunResult run = run_museums(dir, "", {.arguments = {"--check", "-f", "utf-8", "k.txt"}});
+    std::istringstream findings(run.console);
+    std::string invalid;
+    for (std::string finding; std::getline(findings, finding);) {
+      if (finding.find(" is not valid utf-8") != std::string::npos) invalid += finding + "\n";
+    }
+    EXPECT_EQ(invalid, expected) << "round " << round;
+  }
+  EXPECT_GT(compared, kRounds / 2);
+  EXPECT_GT(replaced, kRounds);
+}
+
+// The check's guess of a catalogue's set is uchardet's and enca's, on
+// Russian catalogues that iconv makes in each set: KOI8-R and
+// Windows-1251, whose letters share their bytes, told apart too.
+TEST(FromCode, TheCheckNamesTheSetAsUchardetAndEncaDo) {
+  for (const char* program : {"uchardet", "enca", "iconv"}) {
+    NEED(output_of(std::string("command -v ") + program), program << ", to name the set as users' tools do");
+  }
+  struct Set {
+    const char* iconv;
+    const char* uchardet;
+    const char* enca;
+    std::string finding;  // the check's, of a catalogue read as code page 866
+  };
+  const Set sets[] = {
+      {"UTF-8", "UTF-8", "UTF-8", "text looks like UTF-8, not code page 866; run with --from-code=utf-8"},
+      {"KOI8-R", "KOI8-R", "KOI8-R",
+       "text looks like KOI8-R, not code page 866; run with --from-code=koi8-r"},
+      {"CP1251", "WINDOWS-1251", "CP1251",
+       "text looks like Windows-1251, not code page 866; run with --from-code=cp1251"},
+      {"CP866", "IBM866", "IBM866", ""},
+  };
+  // Capitals only are left out: there the two tools disagree with each
+  // other (the unit tests hold the guess of them).
+  const std::string catalogues[] = {
+      utf8_line("Эрмитаж", "живопись", "Дворцовая пл.2", "500 10-18") +
+          utf8_line("Русский музей", "живопись", "Инженерная 4", "450 10-18") +
+          utf8_line("Кунсткамера", "этнография", "Университетск", "300 11-18"),
+      utf8_line("Музей игрушки", "игрушки", "Набережная 32", "200 11-17"),
+  };
+  TempDir dir;
+  for (const std::string& catalogue : catalogues) {
+    dir.write("utf8.txt", catalogue);
+    for (const Set& set : sets) {
+      SCOPED_TRACE(std::string(set.iconv) + ": " + catalogue.substr(0, 24));
+      std::string k = dir.file("k.txt");
+      ASSERT_TRUE(
+          output_of(std::string("iconv -f UTF-8 -t ") + set.iconv + " " + dir.file("utf8.txt") + " > " + k));
+      EXPECT_EQ(output_of("uchardet " + k), std::string(set.uchardet) + "\n");
+      EXPECT_EQ(output_of("enca -L russian -i " + k), std::string(set.enca) + "\n");
+      RunResult run = run_museums(dir, "", {.arguments = {"--check", "k.txt"}});
+      std::string said = set.finding.empty() ? "" : "k.txt:1:1: " + set.finding + "\n";
+      EXPECT_EQ(run.console, said);
+    }
+  }
 }
 
 // RFC 4180 as a spreadsheet reads it, written apart from the program's.

@@ -15,13 +15,13 @@ struct Alias {
   Charset charset;
 };
 
-// The names iconv (and the Windows code-page API's users) know the three
+// The names iconv (and the Windows code-page API's users) know the four
 // sets by, upper case.
 constexpr Alias kAliases[] = {
-    {"CP866", Charset::cp866},    {"866", Charset::cp866},   {"IBM866", Charset::cp866},
-    {"CSIBM866", Charset::cp866}, {"UTF-8", Charset::utf8},  {"UTF8", Charset::utf8},
-    {"CP1251", Charset::cp1251},  {"1251", Charset::cp1251}, {"WINDOWS-1251", Charset::cp1251},
-    {"MS-CYRL", Charset::cp1251},
+    {"CP866", Charset::cp866},    {"866", Charset::cp866},    {"IBM866", Charset::cp866},
+    {"CSIBM866", Charset::cp866}, {"UTF-8", Charset::utf8},   {"UTF8", Charset::utf8},
+    {"CP1251", Charset::cp1251},  {"1251", Charset::cp1251},  {"WINDOWS-1251", Charset::cp1251},
+    {"MS-CYRL", Charset::cp1251}, {"KOI8-R", Charset::koi8r}, {"CSKOI8R", Charset::koi8r},
 };
 
 // The upper half of Windows-1251 in Unicode; 0x98 is undefined there. A
@@ -44,14 +44,29 @@ constexpr char16_t kCp1251High[128] = {
     u'х', u'ц', u'ч', u'ш', u'щ', u'ъ', u'ы',      u'ь', u'э', u'ю', u'я',
 };
 
-class Cp1251Decoder final : public CharsetDecoder {
+// The upper half of KOI8-R, the old Unix Cyrillic set: box drawing, then
+// the letters in the order of their Latin look-alikes, so that text with
+// the eighth bit lost still reads; the program's own table, as above.
+constexpr char16_t kKoi8rHigh[128] = {
+    u'─', u'│', u'┌', u'┐', u'└', u'┘', u'├', u'┤', u'┬', u'┴', u'┼',      u'▀', u'▄', u'█', u'▌', u'▐',
+    u'░', u'▒', u'▓', u'⌠', u'■', u'∙', u'√', u'≈', u'≤', u'≥', u'\u00A0', u'⌡', u'°', u'²', u'·', u'÷',
+    u'═', u'║', u'╒', u'ё', u'╓', u'╔', u'╕', u'╖', u'╗', u'╘', u'╙',      u'╚', u'╛', u'╜', u'╝', u'╞',
+    u'╟', u'╠', u'╡', u'Ё', u'╢', u'╣', u'╤', u'╥', u'╦', u'╧', u'╨',      u'╩', u'╪', u'╫', u'╬', u'©',
+    u'ю', u'а', u'б', u'ц', u'д', u'е', u'ф', u'г', u'х', u'и', u'й',      u'к', u'л', u'м', u'н', u'о',
+    u'п', u'я', u'р', u'с', u'т', u'у', u'ж', u'в', u'ь', u'ы', u'з',      u'ш', u'э', u'щ', u'ч', u'ъ',
+    u'Ю', u'А', u'Б', u'Ц', u'Д', u'Е', u'Ф', u'Г', u'Х', u'И', u'Й',      u'К', u'Л', u'М', u'Н', u'О',
+    u'П', u'Я', u'Р', u'С', u'Т', u'У', u'Ж', u'В', u'Ь', u'Ы', u'З',      u'Ш', u'Э', u'Щ', u'Ч', u'Ъ'};
+
+// A set of one byte for each character, by its table.
+template <char32_t (*kCharacter)(unsigned char)>
+class SingleByteDecoder final : public CharsetDecoder {
  public:
   std::size_t decode(const unsigned char* bytes, std::size_t length, unsigned char* out) override {
     piece_ = out;
     unsigned char* at = out;
     for (std::size_t i = 0; i < length; ++i) {
       unsigned char byte = bytes[i];
-      char32_t character = cp1251_character(byte);
+      char32_t character = kCharacter(byte);
       at = character == kNotACharacter ? put(byte, true, at) : put(character, false, at);
     }
     std::size_t n = std::size_t(at - out);
@@ -73,6 +88,8 @@ std::optional<Charset> charset_named(std::string_view name) {
   return {};
 }
 
+char32_t koi8r_character(unsigned char byte) { return byte < 0x80 ? byte : kKoi8rHigh[byte - 0x80]; }
+
 char32_t cp1251_character(unsigned char byte) {
   if (byte < 0x80) return byte;
   char16_t c = kCp1251High[byte - 0x80];
@@ -87,6 +104,8 @@ std::string_view name_of(Charset charset) {
       return "utf-8";
     case Charset::cp1251:
       return "cp1251";
+    case Charset::koi8r:
+      return "koi8-r";
   }
   return {};
 }
@@ -150,7 +169,9 @@ std::unique_ptr<CharsetDecoder> decoder_for(Charset charset) {
     case Charset::utf8:
       return std::make_unique<Utf8Decoder>(Utf8Decoder::Mark::dropped);
     case Charset::cp1251:
-      return std::make_unique<Cp1251Decoder>();
+      return std::make_unique<SingleByteDecoder<cp1251_character>>();
+    case Charset::koi8r:
+      return std::make_unique<SingleByteDecoder<koi8r_character>>();
   }
   return nullptr;
 }

@@ -1,7 +1,7 @@
 // The character sets that a catalogue or a query file may be read in:
-// code page 866, the old program's and the default, UTF-8 and
-// Windows-1251, by the names and aliases that iconv knows them by; and
-// the decoders that turn the other two, and the typing of a UTF-8
+// code page 866, the old program's and the default, UTF-8, Windows-1251
+// and KOI8-R, by the names and aliases that iconv knows them by; and the
+// decoders that turn the other three, and the typing of a UTF-8
 // terminal or of the Windows console in UTF-16, into code page 866 as the
 // text is read, one character for one byte.
 #pragma once
@@ -16,7 +16,7 @@
 
 namespace charsets {
 
-enum class Charset { cp866, utf8, cp1251 };
+enum class Charset { cp866, utf8, cp1251, koi8r };
 
 /// The set of a name such as "UTF8", "ibm866" or "WINDOWS-1251", any case.
 std::optional<Charset> charset_named(std::string_view name);
@@ -25,6 +25,8 @@ std::optional<Charset> charset_named(std::string_view name);
 /// one byte the set leaves undefined.
 inline constexpr char32_t kNotACharacter = 0xFFFFFFFF;
 char32_t cp1251_character(unsigned char byte);
+/// The Unicode character of a KOI8-R byte, which defines all 256.
+char32_t koi8r_character(unsigned char byte);
 
 /// The name that messages and options use for a set.
 std::string_view name_of(Charset charset);

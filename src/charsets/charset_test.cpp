@@ -25,8 +25,10 @@ TEST(CharsetNamed, TakesTheNamesIconvKnowsInAnyCase) {
       {"866", Charset::cp866},     {"utf-8", Charset::utf8},
       {"UTF8", Charset::utf8},     {"Utf-8", Charset::utf8},
       {"CP1251", Charset::cp1251}, {"windows-1251", Charset::cp1251},
-      {"1251", Charset::cp1251},   {"latin1", std::nullopt},
-      {"", std::nullopt},          {"utf-16", std::nullopt},
+      {"1251", Charset::cp1251},   {"koi8-r", Charset::koi8r},
+      {"CSKOI8R", Charset::koi8r}, {"koi8-u", std::nullopt},
+      {"latin1", std::nullopt},    {"", std::nullopt},
+      {"utf-16", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(charset_named(c.name), c.charset) << c.name;
 }
@@ -59,8 +61,15 @@ TEST(Utf8Decoder, OneCodePage866ByteForEachCharacterWhateverThePieces) {
       {"«—»", "???"},              // one question mark for each character
       {"\xFF\xC3", "??"},          // a byte that cannot be, and a sequence left open
       {"\xC0\xAF", "??"},          // an overlong form is no character
-      {"\xED\xA0\x80x", "?x"},     // nor is a surrogate
+      {"\xED\xA0\x80x", "???x"},   // nor is a surrogate, one for each byte
       {"\xE2\x94x", "?x"},         // a sequence broken off stands as one
+      // One for each maximal subpart: longer than needed, beyond U+10FFFF,
+      // a start of four bytes broken off, a start of three cut at the end.
+      {"\xE0\x80\x80", "???"},
+      {"\xF4\x90\x80\x80", "????"},
+      {"\xF0\x9F\x98x", "?x"},
+      {"x\xE2\x82", "x?"},
+      {"\xEF\xBBToy", "?Toy"},  // a byte-order mark cut short is the sequence it began
   };
   for (const Case& c : cases) {
     for (std::size_t piece : {1u, 2u, 3u, 40u}) {
@@ -133,9 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "b",
                                  "?a?b"},
                       DecodeCase{{"bytes that never begin one"}, "\xC0\xC1\xF5\xFF", "????"},
-                      DecodeCase{{"longer than needed"}, "\xE0\x80\xAF", "?"},
-                      DecodeCase{{"surrogate"}, "\xED\xA0\x80", "?"},
-                      DecodeCase{{"beyond Unicode"}, "\xF4\x90\x80\x80", "?"},
+                      DecodeCase{{"longer than needed"}, "\xE0\x80\xAF", "???"},
+                      DecodeCase{{"surrogate"}, "\xED\xA0\x80", "???"},
+                      DecodeCase{{"beyond Unicode"}, "\xF4\x90\x80\x80", "????"},
                       DecodeCase{{"cut at the end"}, "ab\xD0", "ab?"},
                       DecodeCase{{"byte-order mark typed"}, "\xEF\xBB\xBFk", "?k"}),
     testing_support::case_name<DecodeCase>);
@@ -176,15 +185,18 @@ INSTANTIATE_TEST_SUITE_P(
         Utf16Case{{"cut at the end"}, std::u16string(u"ab") + char16_t(0xD83D), "ab?"}),
     testing_support::case_name<Utf16Case>);
 
-// The Windows-1251 table against the system's converter, where it has one.
-std::optional<char32_t> system_cp1251(unsigned char byte) {
+// A set's table against the system's converter, where it has one: by its
+// code page on Windows, by its iconv name elsewhere.
+std::optional<char32_t> system_character(unsigned code_page, const char* name, unsigned char byte) {
 #ifdef _WIN32
+  (void)name;
   char in = static_cast<char>(byte);
   wchar_t out[2];
-  if (MultiByteToWideChar(1251, MB_ERR_INVALID_CHARS, &in, 1, out, 2) != 1) return std::nullopt;
+  if (MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, &in, 1, out, 2) != 1) return std::nullopt;
   return char32_t(out[0]);
 #else
-  iconv_t converter = iconv_open("UTF-32LE", "CP1251");
+  (void)code_page;
+  iconv_t converter = iconv_open("UTF-32LE", name);
   if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   char in[1] = {static_cast<char>(byte)};
   unsigned char out[4];
@@ -198,20 +210,44 @@ std::optional<char32_t> system_cp1251(unsigned char byte) {
 #endif
 }
 
-TEST(Cp1251, TableIsTheSystemsConverter) {
+struct TableCase : testing_support::Labelled {
+  unsigned code_page;
+  const char* name;
+  char32_t (*character)(unsigned char);
+  int undefined;  // the one byte the set leaves undefined; -1 for none
+};
+
+class SingleByteTable : public testing::TestWithParam<TableCase> {};
+
+TEST_P(SingleByteTable, IsTheSystemsConverter) {
+  const TableCase& c = GetParam();
 #ifndef _WIN32
-  iconv_t probe = iconv_open("UTF-32LE", "CP1251");
-  if (probe == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "this C library has no CP1251 module";
+  iconv_t probe = iconv_open("UTF-32LE", c.name);
+  if (probe == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "this C library has no " << c.name << " module";
   iconv_close(probe);
 #endif
   for (int byte = 0; byte < 256; ++byte) {
-    if (byte == 0x98) continue;  // undefined: converters differ on what they give for it
-    std::optional<char32_t> system = system_cp1251(static_cast<unsigned char>(byte));
+    if (byte == c.undefined) continue;  // converters differ on what they give for it
+    std::optional<char32_t> system = system_character(c.code_page, c.name, static_cast<unsigned char>(byte));
     ASSERT_TRUE(system) << byte;
-    EXPECT_EQ(cp1251_character(static_cast<unsigned char>(byte)), *system) << byte;
+    EXPECT_EQ(c.character(static_cast<unsigned char>(byte)), *system) << byte;
   }
-  EXPECT_EQ(cp1251_character(0x98), kNotACharacter);
+  if (c.undefined >= 0) {
+    EXPECT_EQ(c.character(static_cast<unsigned char>(c.undefined)), kNotACharacter);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, SingleByteTable,
+                         testing::Values(TableCase{{"Windows-1251"}, 1251, "CP1251", cp1251_character, 0x98},
+                                         TableCase{{"KOI8-R"}, 20866, "KOI8-R", koi8r_character, -1}),
+                         testing_support::case_name<TableCase>);
+
+TEST(SingleByteDecoder, TheirLettersAsCodePage866sAndWhatItLacksAsAQuestionMark) {
   EXPECT_EQ(decoded(Charset::cp1251, "\xDD\xF0\xEC\x98\xAB", 1), "\x9D\xE0\xAC??");
+  // KOI8-R's "Эрмитаж", its box drawing, and a square root code page 866 has
+  // at another byte; the sign '≤' (0x98) it lacks.
+  EXPECT_EQ(decoded(Charset::koi8r, "\xFC\xD2\xCD\xC9\xD4\xC1\xD6\xA0\x96\x98", 3),
+            "\x9D\xE0\xAC\xA8\xE2\xA0\xA6\xCD\xFB?");
 }
 
 }  // namespace

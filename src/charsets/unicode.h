@@ -54,24 +54,28 @@ std::string utf8_of(char32_t c);
 enum class Surrogates { malformed, taken };
 
 /// UTF-8 taken a byte at a time, for the decoders: each character that a
-/// byte ends goes to emit(character, malformed). A malformed one (a
-/// sequence broken off or longer than needed, a surrogate unless taken,
-/// beyond U+10FFFF, a byte that cannot lead) goes as its lead byte; a byte
-/// that breaks a sequence off then begins anew. A sequence cut by the end
-/// of one piece goes on in the next.
+/// byte ends goes to emit(character, malformed). What is not well formed
+/// goes as malformed, one for each maximal subpart, as Unicode's
+/// recommended practice counts them (and Python's "replace" and ICU): the
+/// longest start of a sequence that could still have been well formed
+/// goes as its lead byte, and the byte that broke it off then begins
+/// anew; a byte that can start nothing (a continuation, C0, C1, F5-FF)
+/// goes alone. So E0 80 80 (longer than needed), ED A0 80 (a surrogate,
+/// unless taken) and F4 90 80 80 (beyond U+10FFFF) are one for each byte,
+/// and E2 82 broken off is one. A sequence cut by the end of one piece
+/// goes on in the next.
 template <Surrogates kSurrogates>
 class BasicUtf8Sequence {
  public:
   template <class Emit>
   void take(unsigned char byte, Emit emit) {
     if (needed_ > 0) {
-      if ((byte & 0xC0) == 0x80) {
+      if (byte >= low_ && byte <= high_) {
         code_ = code_ << 6 | (byte & 0x3F);
+        low_ = 0x80;
+        high_ = 0xBF;
         if (--needed_ > 0) return;
-        bool surrogate = code_ >= 0xD800 && code_ <= 0xDFFF;
-        bool valid =
-            code_ >= lowest_ && code_ <= 0x10FFFF && (kSurrogates == Surrogates::taken || !surrogate);
-        return valid ? emit(code_, false) : emit(lead_, true);
+        return emit(code_, false);
       }
       needed_ = 0;
       emit(lead_, true);
@@ -79,11 +83,13 @@ class BasicUtf8Sequence {
     if (byte < 0x80) return emit(byte, false);
     int continuations = utf8_continuations(byte);
     if (continuations < 0) return emit(byte, true);
-    static constexpr char32_t kLowest[] = {0, 0x80, 0x800, 0x10000};  // the least each length may carry
     lead_ = byte;
     needed_ = continuations;
     code_ = byte & (0x3F >> continuations);  // the lead's bits: 5, 4 or 3
-    lowest_ = kLowest[continuations];
+    // The second byte's range is what keeps a form from being longer than
+    // needed (E0, F0), a surrogate (ED) or beyond U+10FFFF (F4).
+    low_ = byte == 0xE0 ? 0xA0 : byte == 0xF0 ? 0x90 : 0x80;
+    high_ = byte == 0xF4 ? 0x8F : byte == 0xED && kSurrogates == Surrogates::malformed ? 0x9F : 0xBF;
   }
 
   /// At the end of the data: a sequence left unfinished, as malformed.
@@ -99,9 +105,10 @@ class BasicUtf8Sequence {
 
  private:
   char32_t code_ = 0;
-  char32_t lowest_ = 0;  // below it the sequence was longer than needed
-  int needed_ = 0;       // continuation bytes still to come
+  int needed_ = 0;  // continuation bytes still to come
   unsigned char lead_ = 0;
+  unsigned char low_ = 0x80;  // the range the next continuation byte must be in
+  unsigned char high_ = 0xBF;
 };
 
 using Utf8Sequence = BasicUtf8Sequence<Surrogates::malformed>;

@@ -53,13 +53,16 @@ TEST(EncodeUtf8, GivesTheFormOfEachLength) {
 }
 
 // The writer and the reader agree on every code: UTF-8 proper takes each
-// but a surrogate, which it refuses as its lead byte; WTF-8 takes that too.
+// but a surrogate, whose three bytes it refuses one by one, as no two of
+// them begin a well-formed sequence; WTF-8 takes that too.
 TEST(Utf8Sequence, ReadsBackEveryCodeTheWriterWrites) {
   for (char32_t code = 0; code <= 0x10FFFF; ++code) {
     std::string utf8 = utf8_of(code);
     bool surrogate = code >= 0xD800 && code <= 0xDFFF;
     Emitted proper = read_utf8<Utf8Sequence>(utf8);
-    Emitted expected = surrogate ? Emitted{{0xED, true}} : Emitted{{code, false}};
+    auto byte = [&utf8](std::size_t i) { return char32_t(static_cast<unsigned char>(utf8[i])); };
+    Emitted expected =
+        surrogate ? Emitted{{0xED, true}, {byte(1), true}, {byte(2), true}} : Emitted{{code, false}};
     ASSERT_EQ(proper, expected) << std::hex << std::uint32_t(code);
     ASSERT_EQ(read_utf8<Wtf8Sequence>(utf8), (Emitted{{code, false}})) << std::hex << std::uint32_t(code);
   }
@@ -74,8 +77,11 @@ TEST(Wtf8Sequence, RefusesWhatUtf8DoesButTheSurrogates) {
     Emitted emitted;
   } cases[] = {
       {"longer than needed", "\xC0\xAF", {{0xC0, true}, {0xAF, true}}},
-      {"three bytes for two", "\xE0\x80\xAF", {{0xE0, true}}},
-      {"beyond Unicode", "\xF4\x90\x80\x80", {{0xF4, true}}},
+      {"three bytes for two", "\xE0\x80\xAF", {{0xE0, true}, {0x80, true}, {0xAF, true}}},
+      {"four bytes for three", "\xF0\x8F\xBF\xBF", {{0xF0, true}, {0x8F, true}, {0xBF, true}, {0xBF, true}}},
+      {"beyond Unicode", "\xF4\x90\x80\x80", {{0xF4, true}, {0x90, true}, {0x80, true}, {0x80, true}}},
+      {"a maximal subpart broken off is one", "\xF0\x9F\x98x", {{0xF0, true}, {U'x', false}}},
+      {"its last byte then begins anew", "\xE2\x82\xE2\x82\xAC", {{0xE2, true}, {0x20AC, false}}},
       {"broken off", "\xE2\x94x", {{0xE2, true}, {U'x', false}}},
       {"cut at the end", "a\xD0", {{U'a', false}, {0xD0, true}}},
   };

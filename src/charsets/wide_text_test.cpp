@@ -38,9 +38,9 @@ TEST(WideText, Utf8IsItsCharactersAndMalformedSequencesAreReplaced) {
       {"\xD0", u"\uFFFD"},                    // cut off at the end
       {"\xD0"
        "A",
-       u"\uFFFDA"},                   // cut off by the next character
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},  // longer than needed
-      {"\xED\xA0\x80", u"\uFFFD"},    // a surrogate's own code
+       u"\uFFFDA"},                             // cut off by the next character
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},            // longer than needed
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // a surrogate's own code, a byte at a time
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);

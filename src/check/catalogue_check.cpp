@@ -28,6 +28,27 @@ struct Finding {
 
 using console::said;
 
+// How many characters that code page 866 lacks, and bytes not valid, are
+// listed after the finding that the set given is the wrong one.
+constexpr std::size_t kFewListed = 3;
+
+// A set's name in a sentence; the option's names are charsets::name_of.
+std::string shown_name(charsets::Charset charset) {
+  switch (charset) {
+    case charsets::Charset::utf8:
+      return "UTF-8";
+    case charsets::Charset::cp1251:
+      return "Windows-1251";
+    case charsets::Charset::koi8r:
+      return "KOI8-R";
+    case charsets::Charset::cp866:
+      break;
+  }
+  // TRANSLATORS: as the set that a text looks like, in "the text looks
+  // like %s".
+  return said(N_("code page 866"));
+}
+
 // Where a line ends in a field, or before it, the fields after it are taken
 // from the next line; a whole sentence each, since a translation declines
 // the fields' names. The hours end with their line, and are never cut so.
@@ -72,7 +93,7 @@ class Checker {
   Checker(const CatalogueSource& source, bool utf8, CheckedSink* records)
       : source_(source), file_(source), name_(source.name), utf8_(utf8), records_(records) {}
 
-  std::size_t count() const { return findings_.size(); }
+  std::size_t count() const { return findings_.size() + (last_.empty() ? 0 : 1); }
 
   std::string findings() {
     std::int16_t count = 0;
@@ -84,6 +105,7 @@ class Checker {
     std::string text;
     for (const Finding& f : findings_)
       text.append(place(name_, f.at, f.with_column)).append(f.message).append("\n");
+    if (!last_.empty()) text.append(place(name_, {0, 0}, false)).append(last_).append("\n");
     return text;
   }
 
@@ -151,6 +173,8 @@ class Checker {
         note_charset(*utf8, said(kLooksUtf8));
       } else if (std::optional<Position> cp1251 = in.cp1251_text()) {
         note_charset(*cp1251, said(kLooksCp1251));
+      } else if (std::optional<Position> koi8r = in.koi8r_text()) {
+        note_charset(*koi8r, said(kLooksKoi8r));
       }
     }
     note_substituted(in);
@@ -217,28 +241,72 @@ class Checker {
   }
 
   // A character set's characters that code page 866 lacks, and its bytes
-  // that are not valid, are read as '?'.
+  // that are not valid, are read as '?'. Where most lines have them, the
+  // set given is said once to be the wrong one, with the set the bytes fit,
+  // and only the first few are listed.
   void note_substituted(const TracedInput& in) {
-    const std::string set(charsets::name_of(source_.charset));
-    for (const TracedInput::Substituted& s : in.substituted()) {
-      char code[16];
-      if (s.what.malformed) {
-        std::snprintf(code, sizeof code, "0x%02X", unsigned(s.what.character));
-        note(s.at, said(N_("byte %s is not valid %s; the run reads it as '?'"), {code, set}));
-        continue;
-      }
-      std::snprintf(code, sizeof code, "U+%04X", unsigned(s.what.character));
-      // A control is named by its number alone: as itself it would steer
-      // the terminal, or reorder or break the finding's line.
-      bool showable = utf8_ && !console::is_unshowable(s.what.character);
-      note(s.at, showable
-                     ? said(N_("character %s '%s' is not in code page 866; the run reads it as '?'"),
-                            {code, charsets::utf8_of(s.what.character)})
-                     : said(N_("character %s is not in code page 866; the run reads it as '?'"), {code}));
+    const std::vector<TracedInput::Substituted>& all = in.substituted();
+    std::size_t listed = all.size();
+    bool more = listed == TracedInput::kMostSubstitutedKept;
+    if (note_wrong_set(in)) {
+      more = more || listed > kFewListed;
+      listed = std::min(listed, kFewListed);
     }
-    if (in.substituted().size() == TracedInput::kMostSubstitutedKept) {
-      note_line(0, said(N_("more characters that code page 866 lacks than are listed")));
+    for (std::size_t i = 0; i < listed; ++i) note_substitution(all[i]);
+    if (more) {
+      last_ = said(N_("more characters that code page 866 lacks, and bytes not valid in %s, than are listed"),
+                   {shown_name(source_.charset)});
     }
+  }
+
+  void note_substitution(const TracedInput::Substituted& s) {
+    char code[16];
+    if (s.what.malformed) {
+      std::snprintf(code, sizeof code, "0x%02X", unsigned(s.what.character));
+      return note(s.at, said(N_("byte %s is not valid %s; the run reads it as '?'"),
+                             {code, charsets::name_of(source_.charset)}));
+    }
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(s.what.character));
+    // A control is named by its number alone: as itself it would steer
+    // the terminal, or reorder or break the finding's line.
+    bool showable = utf8_ && !console::is_unshowable(s.what.character);
+    note(s.at, showable ? said(N_("character %s '%s' is not in code page 866; the run reads it as '?'"),
+                               {code, charsets::utf8_of(s.what.character)})
+                        : said(N_("character %s is not in code page 866; the run reads it as '?'"), {code}));
+  }
+
+  // Whether most lines are not valid in the set given, or have characters
+  // that code page 866 lacks, where the bytes as they are fit another set:
+  // said, if so.
+  bool note_wrong_set(const TracedInput& in) {
+    std::size_t lines = in.lines().size();
+    bool invalid = in.lines_malformed() * 2 > lines;
+    if (!invalid && in.lines_substituted() * 2 <= lines) return false;
+    std::optional<charsets::Charset> fits = set_of_bytes();
+    if (!fits || fits == source_.charset) return false;
+    // TRANSLATORS: the first %s is the set given (UTF-8, Windows-1251 or
+    // KOI8-R), the second the set the text fits: UTF-8, Windows-1251,
+    // KOI8-R, or "code page 866" as translated apart; the third its name
+    // for the option.
+    note_line(
+        0, said(invalid ? N_("most lines are not valid %s; the text looks like %s: run with --from-code=%s")
+                        : N_("most lines read as %s have characters that code page 866 lacks; the text "
+                             "looks like %s: run with --from-code=%s"),
+                {shown_name(source_.charset), shown_name(*fits), charsets::name_of(*fits)}));
+    return true;
+  }
+
+  // The set that the file's bytes show, read as they are, if any.
+  std::optional<charsets::Charset> set_of_bytes() {
+    CatalogueSource bytes = source_;
+    bytes.charset = charsets::Charset::cp866;
+    CatalogueFile file(bytes);
+    TracedInput in(kFixedColumns);
+    if (file.open(in) != CatalogueFault::none) return {};
+    std::int16_t lines = 0;
+    (void)file.count(in, lines);  // it reads every line, or enough of them
+    (void)file.close(in);
+    return in.shown_set();
   }
 
   // What the check makes of each field the run's loop reads, up to the
@@ -394,6 +462,7 @@ class Checker {
   std::vector<Finding> findings_;
   std::size_t charset_line_ = 0;
   bool data_end_said_ = false;
+  std::string last_;  // a finding of the whole file said after every other
 };
 
 }  // namespace

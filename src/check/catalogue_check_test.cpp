@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,92 @@ TEST(FindingsOf, SayTheCharacterSetOnceAndNothingOfACleanCatalogue) {
   const std::string clean = line("Toy Museum", "toys", "Elm 12", "250 10-18");
   EXPECT_EQ(findings_of({"k.txt", &clean}, false, count), "");
   EXPECT_EQ(count, 0u);
+}
+
+// KOI8-R and Windows-1251 share their letters' bytes: a KOI8-R catalogue
+// is named as KOI8-R, and read in it is clean.
+TEST(FindingsOf, TellKoi8rFromWindows1251) {
+  const std::string koi8r = line("\xEB\xD5\xCE\xD3\xD4\xCB\xC1\xCD\xC5\xD2\xC1", "", "", "300 11-18");
+  const std::string cp1251 = line("\xCA\xF3\xED\xF1\xF2\xEA\xE0\xEC\xE5\xF0\xE0", "", "", "300 11-18");
+  std::size_t count = 0;
+  EXPECT_EQ(findings_of({"k.txt", &koi8r}, false, count),
+            "k.txt:1:1: text looks like KOI8-R, not code page 866; run with --from-code=koi8-r\n");
+  EXPECT_EQ(findings_of({"k.txt", &koi8r, charsets::Charset::koi8r}, false, count), "");
+  EXPECT_EQ(findings_of({"k.txt", &cp1251}, false, count),
+            "k.txt:1:1: text looks like Windows-1251, not code page 866; run with --from-code=cp1251\n");
+}
+
+// Where most lines are not valid in the set given, or have characters that
+// code page 866 lacks read in it, the wrong set is said once with the one
+// the bytes fit, a few findings follow, and the line that more are left
+// out comes last.
+TEST(FindingsOf, SayOnceThatTheSetGivenIsWrongAndListAFew) {
+  const std::string clean = line("Toy Museum", "toys", "Elm 12", "250 10-18");
+  struct Case {
+    const char* label;
+    std::string held;
+    charsets::Charset given;
+    std::string findings;
+  } cases[] = {
+      {"Windows-1251 read as UTF-8",
+       line("\xDD\xF0\xEC\xE8\xF2\xE0\xE6", "k", "a", "500 10-18") +
+           line("\xCA\xF3\xED\xF1\xF2\xEA\xE0\xEC\xE5\xF0\xE0", "k", "a", "300 11-18") + clean,
+       charsets::Charset::utf8,
+       "k.txt: most lines are not valid UTF-8; the text looks like Windows-1251: run with "
+       "--from-code=cp1251\n"
+       "k.txt:1:1: byte 0xDD is not valid utf-8; the run reads it as '?'\n"
+       "k.txt:1:2: byte 0xF0 is not valid utf-8; the run reads it as '?'\n"
+       "k.txt:1:3: byte 0xEC is not valid utf-8; the run reads it as '?'\n"
+       "k.txt: more characters that code page 866 lacks, and bytes not valid in UTF-8, than are listed\n"},
+      {"code page 866 read as Windows-1251",
+       line("\x9D\xE0\xAC\xA8\xE2\xA0\xA6", "k", "a", "500 10-18") +
+           line("\x8A\xE3\xAD\xE1\xE2\xAA\xA0\xAC\xA5\xE0\xA0", "k", "a", "300 11-18") + clean,
+       charsets::Charset::cp1251,
+       "k.txt: most lines read as Windows-1251 have characters that code page 866 lacks; the text looks like "
+       "code page 866: run with --from-code=cp866\n"
+       "k.txt:1:1: character U+045C is not in code page 866; the run reads it as '?'\n"
+       "k.txt:1:3: character U+00AC is not in code page 866; the run reads it as '?'\n"
+       "k.txt:1:7: character U+00A6 is not in code page 866; the run reads it as '?'\n"
+       "k.txt: more characters that code page 866 lacks, and bytes not valid in Windows-1251, than are "
+       "listed\n"},
+      // Bytes that are no letter in any set (box drawing, '°', '±'): each
+      // is listed, as before.
+      {"most lines wrong, no set fits better",
+       line("ab\xB0", "k", "a", "1 h") + line("cd\xB1", "k", "a", "1 h"), charsets::Charset::utf8,
+       "k.txt:1:3: byte 0xB0 is not valid utf-8; the run reads it as '?'\n"
+       "k.txt:2:3: byte 0xB1 is not valid utf-8; the run reads it as '?'\n"},
+      // The text is the set given; only a line is wrong: each is listed.
+      {"one line in three wrong", clean + line("\xDD\xF0\xEC\xE8\xF2\xE0\xE6", "k", "a", "1 h") + clean,
+       charsets::Charset::utf8,
+       "k.txt:2:1: byte 0xDD is not valid utf-8; the run reads it as '?'\n"
+       "k.txt:2:2: byte 0xF0 is not valid utf-8; the run reads it as '?'\n"
+       "k.txt:2:3: byte 0xEC is not valid utf-8; the run reads it as '?'\n"
+       "k.txt:2:4: byte 0xE8 is not valid utf-8; the run reads it as '?'\n"
+       "k.txt:2:5: byte 0xF2 is not valid utf-8; the run reads it as '?'\n"
+       "k.txt:2:6: byte 0xE0 is not valid utf-8; the run reads it as '?'\n"
+       "k.txt:2:7: byte 0xE6 is not valid utf-8; the run reads it as '?'\n"},
+  };
+  for (const Case& c : cases) {
+    std::size_t count = 0;
+    EXPECT_EQ(findings_of({"k.txt", &c.held, c.given}, false, count), c.findings) << c.label;
+    EXPECT_EQ(count, std::size_t(std::count(c.findings.begin(), c.findings.end(), '\n'))) << c.label;
+  }
+}
+
+// The line that more were found than are listed comes after every other
+// finding, a later line's too.
+TEST(FindingsOf, SayLastThatMoreAreLeftOut) {
+  std::string guillemets;
+  for (int i = 0; i < 40; ++i) guillemets += "«";
+  const std::string held = line("a", "k", "a", "1 " + guillemets) + line("b", "k", "a", "1 " + guillemets) +
+                           line("c", "k", "a", "1 " + guillemets) + line("d", "k", "a", "12,50 10-18");
+  std::size_t count = 0;
+  std::string findings = findings_of({"k.txt", &held, charsets::Charset::utf8}, false, count);
+  EXPECT_EQ(count, 102u) << "the first 100 of 120, the comma, and the line that says so";
+  EXPECT_TRUE(findings.ends_with(
+      "k.txt:4:48: decimal comma in the price: the run reads 12 and takes ',50 10-18' as the hours\n"
+      "k.txt: more characters that code page 866 lacks, and bytes not valid in UTF-8, than are listed\n"))
+      << findings;
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ inline constexpr char kLooksUtf8[] =
     N_("text looks like UTF-8, not code page 866; run with --from-code=utf-8");
 inline constexpr char kLooksCp1251[] =
     N_("text looks like Windows-1251, not code page 866; run with --from-code=cp1251");
+inline constexpr char kLooksKoi8r[] =
+    N_("text looks like KOI8-R, not code page 866; run with --from-code=koi8-r");
 inline constexpr char kUnreadToEnd[] =
     N_("cannot be read to its end; the run reads what comes before and fails");
 

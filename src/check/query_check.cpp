@@ -69,6 +69,8 @@ class QueryChecker {
         note(*utf8, said(kLooksUtf8));
       } else if (std::optional<Position> cp1251 = in.cp1251_text()) {
         note(*cp1251, said(kLooksCp1251));
+      } else if (std::optional<Position> koi8r = in.koi8r_text()) {
+        note(*koi8r, said(kLooksKoi8r));
       }
       findings_ += before;
     }

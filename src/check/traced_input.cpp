@@ -24,14 +24,9 @@ std::optional<Position> TracedInput::early_end_mark() {
 
 std::ptrdiff_t TracedInput::take_block() { return CatalogueInput::take(block_, sizeof block_); }
 
-std::optional<Position> CharsetGuess::cp1251_text() const {
-  if (utf8_text() || cp1251_letters_ <= cp866_letters_) return {};
-  return first_cp1251_letter_;
-}
-
-std::optional<Position> CharsetGuess::utf8_text() const {
-  if (utf8_broken_ || continuations_due_ > 0) return {};
-  return first_multibyte_;
+std::optional<Position> TracedInput::sign_of(charsets::Charset charset) const {
+  if (guess_.likely() != charset) return {};
+  return first_sign_[std::size_t(charset)];
 }
 
 std::ptrdiff_t TracedInput::take(unsigned char* into, std::size_t) {
@@ -53,6 +48,7 @@ void TracedInput::observe(unsigned char byte) {
   if (next_substitution_ < substitutions_.size() && substitutions_[next_substitution_].at == handed_) {
     if (substituted_.size() < kMostSubstitutedKept)
       substituted_.push_back({next_, substitutions_[next_substitution_]});
+    count_substituted_line(substitutions_[next_substitution_].malformed);
     if (++next_substitution_ == substitutions_.size()) {  // all placed: the memory is a block's at most
       substitutions_.clear();
       next_substitution_ = 0;
@@ -69,7 +65,7 @@ void TracedInput::observe(unsigned char byte) {
     end_mark_ = next_;
     return;
   }
-  guess_.observe(byte, next_);
+  guess(byte);
   if (byte == '\n') {
     ++next_.line;
     next_.column = 1;
@@ -79,31 +75,25 @@ void TracedInput::observe(unsigned char byte) {
   }
 }
 
-void CharsetGuess::observe(unsigned char byte, Position at) {
-  follow_utf8(byte, at);
-  if (byte >= 0x80 && byte <= 0xAF) ++cp866_letters_;
-  if ((byte >= 0xC0 && byte <= 0xDF) || byte >= 0xF0) {
-    ++cp1251_letters_;
-    if (!first_cp1251_letter_) first_cp1251_letter_ = at;
+void TracedInput::count_substituted_line(bool malformed) {
+  auto& lines = substituted_lines_;
+  if (lines.last_any != next_.line) {
+    ++lines.any;
+    lines.last_any = next_.line;
+  }
+  if (malformed && lines.last_malformed != next_.line) {
+    ++lines.malformed;
+    lines.last_malformed = next_.line;
   }
 }
 
-void CharsetGuess::follow_utf8(unsigned char byte, Position at) {
-  if (continuations_due_ > 0) {
-    if (byte >= 0x80 && byte <= 0xbf) {
-      --continuations_due_;
-    } else {
-      utf8_broken_ = true;
-    }
-    return;
-  }
+void TracedInput::guess(unsigned char byte) {
+  guess_.take(byte);
   if (byte < 0x80) return;
-  continuations_due_ = charsets::utf8_continuations(byte);
-  if (continuations_due_ < 0) {
-    utf8_broken_ = true;
-    continuations_due_ = 0;
-  } else if (!first_multibyte_) {
-    first_multibyte_ = at;
+  for (charsets::Charset set :
+       {charsets::Charset::utf8, charsets::Charset::cp1251, charsets::Charset::koi8r}) {
+    std::optional<Position>& first = first_sign_[std::size_t(set)];
+    if (!first && guess_.first_sign(set)) first = next_;
   }
 }
 

@@ -2,8 +2,8 @@
 // time, so that the line and column of the next character to be read are
 // known between any two reads, and it keeps what the check needs to know
 // of the bytes themselves: the lines, the CRs that stand alone in the
-// fixed columns, the end-of-data mark, and whether the text is UTF-8. It
-// keeps no more than the reading hands out, which the count bounds.
+// fixed columns, the end-of-data mark, and which set the text looks to be
+// in. It keeps no more than the reading hands out, which the count bounds.
 #pragma once
 
 #include <compare>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "charsets/charset.h"
+#include "charsets/guess.h"
 #include "records/catalogue_file.h"
 #include "textio/input_stream.h"
 
@@ -25,33 +26,6 @@ struct Position {
   std::size_t line = 1;
   std::size_t column = 1;
   friend auto operator<=>(const Position&, const Position&) = default;
-};
-
-/// What character set the bytes look like, told each byte with its place:
-/// the first character of more than one byte, and the letters that are
-/// more often one set's than the other's.
-class CharsetGuess {
- public:
-  void observe(unsigned char byte, Position at);
-  /// The first character of more than one byte, when every byte above
-  /// 0x7F belongs to a well-formed UTF-8 sequence.
-  std::optional<Position> utf8_text() const;
-  /// The first Cyrillic letter of Windows-1251, when the bytes above 0x7F
-  /// are more often that set's letters than code page 866's.
-  std::optional<Position> cp1251_text() const;
-
- private:
-  void follow_utf8(unsigned char byte, Position at);
-
-  std::optional<Position> first_multibyte_;
-  // Bytes that are letters in one set and seldom text in the other: code
-  // page 866's а-п and А-Я (0x80-0xAF), Windows-1251's А-Я and р-я
-  // (0xC0-0xDF, 0xF0-0xFF, box drawing and rare letters in code page 866).
-  std::size_t cp866_letters_ = 0;
-  std::size_t cp1251_letters_ = 0;
-  std::optional<Position> first_cp1251_letter_;
-  int continuations_due_ = 0;
-  bool utf8_broken_ = false;
 };
 
 class TracedInput final : public CatalogueInput {
@@ -71,6 +45,10 @@ class TracedInput final : public CatalogueInput {
   /// The first kMostSubstitutedKept of them.
   const std::vector<Substituted>& substituted() const { return substituted_; }
   static constexpr std::size_t kMostSubstitutedKept = 100;
+  /// How many lines have a substitution, and how many one of a byte not
+  /// valid in the set, however many substitutions there were.
+  std::size_t lines_substituted() const { return substituted_lines_.any; }
+  std::size_t lines_malformed() const { return substituted_lines_.malformed; }
 
   /// Where the next character that a read takes stands.
   Position position() const { return has_buffered() ? last_ : next_; }
@@ -83,13 +61,23 @@ class TracedInput final : public CatalogueInput {
   const std::vector<Position>& lone_crs() const { return lone_crs_; }
   /// The end-of-data mark, when the data ended at one with bytes after it.
   std::optional<Position> early_end_mark();
-  /// What the guess makes of the bytes, CRs and the end-of-data mark left out.
-  std::optional<Position> utf8_text() const { return guess_.utf8_text(); }
-  std::optional<Position> cp1251_text() const { return guess_.cp1251_text(); }
+  /// The set the text shows it is in, where it shows one, by
+  /// charsets::SetGuess.
+  std::optional<charsets::Charset> shown_set() const { return guess_.shown(); }
+  /// The first character of more than one byte, when the text looks like
+  /// UTF-8: every byte above 0x7F in a well-formed sequence.
+  std::optional<Position> utf8_text() const { return sign_of(charsets::Charset::utf8); }
+  /// The first Russian letter of Windows-1251, when the text looks like it.
+  std::optional<Position> cp1251_text() const { return sign_of(charsets::Charset::cp1251); }
+  /// The first Russian letter of KOI8-R, when the text looks like it.
+  std::optional<Position> koi8r_text() const { return sign_of(charsets::Charset::koi8r); }
 
  private:
   std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
   void observe(unsigned char byte);
+  void guess(unsigned char byte);
+  void count_substituted_line(bool malformed);
+  std::optional<Position> sign_of(charsets::Charset charset) const;
 
   unsigned char block_[textio::kInputBlock];
   std::size_t at_ = 0;
@@ -104,10 +92,15 @@ class TracedInput final : public CatalogueInput {
   std::size_t next_substitution_ = 0;
   std::size_t handed_ = 0;  // bytes handed out so far
   std::vector<Substituted> substituted_;
+  struct {
+    std::size_t any = 0, malformed = 0;
+    std::size_t last_any = 0, last_malformed = 0;  // the line each was counted for last
+  } substituted_lines_;
   std::optional<Position> pending_cr_;
   std::vector<Position> lone_crs_;
   std::optional<Position> end_mark_;
-  CharsetGuess guess_;
+  charsets::SetGuess guess_;
+  std::optional<Position> first_sign_[4];  // by charsets::Charset: where the guess saw it first
 };
 
 }  // namespace catalogue

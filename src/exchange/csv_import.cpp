@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "charsets/cp866.h"
+#include "charsets/guess.h"
 #include "charsets/unicode.h"
 #include "check/traced_input.h"
 #include "console/file_names.h"
@@ -42,7 +43,7 @@ class ToUtf8 {
   void decode(const unsigned char* bytes, std::size_t length, std::string& out) {
     for (std::size_t i = 0; i < length; ++i) {
       unsigned char byte = bytes[i];
-      guess_.observe(byte, at_);
+      guess_.take(byte);
       auto put = [this, &out](char32_t c, bool malformed) { this->put(c, malformed, out); };
       switch (charset_) {
         case Charset::utf8:
@@ -53,6 +54,9 @@ class ToUtf8 {
           c == charsets::kNotACharacter ? put(byte, true) : put(c, false);
           break;
         }
+        case Charset::koi8r:
+          put(charsets::koi8r_character(byte), false);
+          break;
         case Charset::cp866:
           put(charsets::unicode_of(byte), false);
           break;
@@ -71,7 +75,7 @@ class ToUtf8 {
   };
   std::optional<Malformed> malformed() const { return malformed_; }
   /// What set the bytes look like, for the advice.
-  const catalogue::CharsetGuess& guess() const { return guess_; }
+  const charsets::SetGuess& guess() const { return guess_; }
 
  private:
   void put(char32_t c, bool malformed, std::string& out) {
@@ -95,7 +99,7 @@ class ToUtf8 {
 
   Charset charset_;
   charsets::Utf8Sequence utf8_;
-  catalogue::CharsetGuess guess_;
+  charsets::SetGuess guess_;
   Position at_;  // of the next character
   bool after_cr_ = false;
   bool started_ = false;
@@ -198,15 +202,21 @@ std::string malformed_said(const ToUtf8& decoding, Charset charset, unsigned cha
   char code[8];
   std::snprintf(code, sizeof code, "0x%02X", unsigned(byte));
   std::string set(charsets::name_of(charset));
-  const catalogue::CharsetGuess& guess = decoding.guess();
-  if (guess.utf8_text() && charset != Charset::utf8)
+  // Advice only where the bytes show a set: a byte or two say nothing.
+  std::optional<Charset> shown = decoding.guess().shown();
+  if (shown == Charset::utf8 && charset != Charset::utf8)
     return said(N_("byte %s is not valid %s; the text looks like UTF-8; run with --from-code=utf-8"),
                 {code, set});
-  if (guess.cp1251_text() && charset != Charset::cp1251)
+  if (shown == Charset::cp1251 && charset != Charset::cp1251)
     return said(N_("byte %s is not valid %s; the text looks like Windows-1251; run with --from-code=cp1251"),
                 {code, set});
-  return said(N_("byte %s is not valid %s; the text looks like code page 866; run with --from-code=cp866"),
-              {code, set});
+  if (shown == Charset::koi8r && charset != Charset::koi8r)
+    return said(N_("byte %s is not valid %s; the text looks like KOI8-R; run with --from-code=koi8-r"),
+                {code, set});
+  if (shown == Charset::cp866 && charset != Charset::cp866)
+    return said(N_("byte %s is not valid %s; the text looks like code page 866; run with --from-code=cp866"),
+                {code, set});
+  return said(N_("byte %s is not valid %s"), {code, set});
 }
 
 }  // namespace

@@ -140,8 +140,8 @@ TEST(ImportCsv, SaysEachRefusalWhereItStands) {
        "\xef\xbb\xbfname,ki\xffnd\r\n",
        Charset::utf8,
        true,
-       {"in.csv:1:8: byte 0xFF is not valid utf-8; the text looks like Windows-1251; run with "
-        "--from-code=cp1251"}},
+       {"in.csv:1:8: byte 0xFF is not valid utf-8; the text looks like KOI8-R; run with "
+        "--from-code=koi8-r"}},
       {"UTF-8 read as Windows-1251, its one undefined byte",
        header + "\xd0\x98\xd0\x9c,k,a,1,h\r\n",
        Charset::cp1251,

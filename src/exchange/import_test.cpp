@@ -189,14 +189,12 @@ TEST(ImportCsv, AcceptsWhatComesBackAndRefusesWhatWouldNot) {
        kHeader + " N,k,a,1,h\r\nN,k,a,1,h\x98\r\n",
        Charset::utf8,
        "",
-       {"in.csv:3:10: byte 0x98 is not valid utf-8; the text looks like code page 866; run with "
-        "--from-code=cp866"}},
+       {"in.csv:3:10: byte 0x98 is not valid utf-8"}},
       {"a UTF-8 character cut by the end",
        kHeader + "N,k,a,1,h\xd0",
        Charset::utf8,
        "",
-       {"in.csv:2:10: byte 0xD0 is not valid utf-8; the text looks like Windows-1251; run with "
-        "--from-code=cp1251"}},
+       {"in.csv:2:10: byte 0xD0 is not valid utf-8"}},
       {"Windows-1251 made code page 866",
        kHeader + "\xcc\xf3\xe7\xe5\xe9,k,a,1,h\r\n",
        Charset::cp1251,

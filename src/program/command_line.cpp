@@ -176,7 +176,7 @@ class Parser {
         break;
       case Option::from_code:
         result_.read_in_named = true;
-        return take_charset(argument, "--from-code", "cp866, utf-8, cp1251", result_.files.read_in);
+        return take_charset(argument, "--from-code", "cp866, utf-8, cp1251, koi8-r", result_.files.read_in);
       case Option::to_code:
         // Any name or alias of the two sets that a report is written in.
         if (std::optional<charsets::Charset> named = charsets::charset_named(argument);

@@ -68,7 +68,7 @@ TEST(CommandLine, ReadsOptionsAsGnuProgramsDo) {
       {{"--from=ibm866", "k"}, "run [k] -o res.cpp -q poisk.dat"},
       {{"--from-code=latin1"},
        "error: invalid argument 'latin1' for '--from-code'; valid arguments are cp866, "
-       "utf-8, cp1251"},
+       "utf-8, cp1251, koi8-r"},
       {{"--export=json", "-o", "-", "k"}, "export=json [k] -o - -q poisk.dat"},
       {{"--ex=xml", "k"},
        "error: invalid argument 'xml' for '--export'; valid arguments are csv, json, xlsx"},

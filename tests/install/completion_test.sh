@@ -31,10 +31,10 @@ expect "--report=" museums --re
 expect "--check" museums --ch
 expect "$all_long" museums --
 expect "$all_long|-f|-h|-i|-o|-q|-t" museums -
-expect "cp1251|cp866|utf-8" museums --from-code =
+expect "cp1251|cp866|koi8-r|utf-8" museums --from-code =
 expect "cp1251|cp866" museums --from-code = c
 expect "--from-code=cp1251|--from-code=cp866" museums --from-code=c
-expect "cp1251|cp866|utf-8" museums -f ""
+expect "cp1251|cp866|koi8-r|utf-8" museums -f ""
 expect "cp866|utf-8" museums -t ""
 expect "utf-8" museums --to u
 expect "cp866|utf-8" museums katalog.txt --to-code = ""

@@ -1,0 +1,120 @@
+#include "charsets/guess.h"
+
+#include <array>
+
+#include "charsets/cp866.h"
+
+namespace charsets {
+namespace {
+
+// How often each of а to я stands in Russian text, per thousand letters;
+// ё, seldom written, counts as one.
+constexpr std::int8_t kFrequency[32] = {
+    80, 16, 45, 17, 30, 85, 9, 16, 74, 12, 35, 44, 32, 67, 110, 28,
+    47, 55, 63, 26, 3,  10, 5, 14, 7,  4,  1,  19, 17, 3,  6,   20,
+};
+// A capital right after a small letter, which Russian text all but never
+// has ("мУзей") and a text read in the wrong one of two sets that share
+// their letters' bytes has in every word with a capital, costs as much as
+// two common letters gain; only between those two (Windows-1251 and
+// KOI8-R), as code page 866 shares few letters' bytes with either.
+constexpr std::int64_t kInnerCapital = 200;
+// How far another set must score above code page 866, the old program's
+// and the default, to be named: more than a common letter's worth, as
+// code page 866's р-я are Windows-1251's а-п, and a lone letter after a
+// price ("250р") says little.
+constexpr std::int64_t kLeadOverCp866 = 100;
+// A high byte that is no Russian letter in a set, as box drawing or a
+// letter of another language: seldom in a catalogue's text in its own
+// set, and all over one read in another.
+constexpr std::int8_t kNoLetter = -50;
+
+constexpr Charset kOneByteSets[] = {Charset::cp866, Charset::cp1251, Charset::koi8r};
+
+char32_t character_in(Charset charset, unsigned char byte) {
+  switch (charset) {
+    case Charset::cp1251:
+      return cp1251_character(byte);
+    case Charset::koi8r:
+      return koi8r_character(byte);
+    default:
+      return unicode_of(byte);
+  }
+}
+
+}  // namespace
+
+// A high byte's weight in each one-byte set, and its case there: 1 small,
+// 2 capital, 0 no Russian letter (whose weight is kNoLetter).
+struct SetGuess::Weights {
+  std::array<std::array<std::int8_t, 128>, kSets> frequency{};
+  std::array<std::array<std::uint8_t, 128>, kSets> letter_case{};
+};
+
+SetGuess::SetGuess() {
+  static const Weights kWeights = [] {
+    Weights w;
+    for (int set = 0; set < kSets; ++set) {
+      for (int i = 0; i < 128; ++i) {
+        char32_t c = character_in(kOneByteSets[set], static_cast<unsigned char>(0x80 + i));
+        if (c == 0x451 || c == 0x401) {
+          w.frequency[set][i] = 1;
+          w.letter_case[set][i] = c == 0x451 ? 1 : 2;
+        } else if (c >= 0x410 && c <= 0x44F) {
+          w.frequency[set][i] = kFrequency[(c - 0x410) % 32];
+          w.letter_case[set][i] = c >= 0x430 ? 1 : 2;
+        } else {
+          w.frequency[set][i] = kNoLetter;
+        }
+      }
+    }
+    return w;
+  }();
+  weights_ = &kWeights;
+}
+
+void SetGuess::take_high(unsigned char byte) {
+  std::size_t at = taken_ - 1;
+  if (!utf8_broken_) {
+    follow_utf8(byte);
+    if (!first_multibyte_ && utf8_continuations(byte) > 0) first_multibyte_ = at;
+  }
+  unsigned after_lower = 0;
+  for (int set = 0; set < kSets; ++set) {
+    std::uint8_t letter_case = weights_->letter_case[set][byte - 0x80];
+    score_[set] += weights_->frequency[set][byte - 0x80];
+    if (letter_case == 0) continue;
+    if (letter_case == 2 && (after_lower_ >> set & 1) != 0) ++inner_capitals_[set];
+    if (letter_case == 1) after_lower |= 1u << set;
+    if (!first_letter_[set]) first_letter_[set] = at;
+  }
+  after_lower_ = after_lower;
+}
+
+std::optional<Charset> SetGuess::shown() const {
+  bool cut = false;
+  Utf8Sequence rest = utf8_;
+  rest.finish([&cut](char32_t, bool) { cut = true; });
+  if (first_multibyte_ && !utf8_broken_ && !cut) return Charset::utf8;
+  auto cased = [this](int set) { return score_[set] - kInnerCapital * inner_capitals_[set]; };
+  int best = cased(2) > cased(1) ? 2 : 1;
+  if (score_[best] > score_[0] + kLeadOverCp866) return kOneByteSets[best];
+  if (score_[0] > score_[best] + kLeadOverCp866) return Charset::cp866;
+  return {};
+}
+
+std::optional<std::size_t> SetGuess::first_sign(Charset charset) const {
+  switch (charset) {
+    case Charset::utf8:
+      return first_multibyte_;
+    case Charset::cp1251:
+      return first_letter_[1];
+    case Charset::koi8r:
+      return first_letter_[2];
+    case Charset::cp866:
+      return {};
+  }
+  return {};
+}
+
+}  // namespace charsets

@@ -36,10 +36,12 @@ need_po4a() {
 
 # manual_template DIR: po4a's run of po/man/po4a.cfg on a copy of the
 # manuals and their translations in DIR, which updates the copy only.
+# Always --force: po4a judges by the files' dates whether the template is
+# up to date, and a merge or a copy dates them anyhow.
 manual_template() {
   mkdir -p "$1/po" "$1/docs"
   cp -r po/man "$1/po/" && cp docs/*.1 "$1/docs/"
-  (cd "$1" && po4a --quiet --no-translations po/man/po4a.cfg)
+  (cd "$1" && po4a --quiet --force --no-translations po/man/po4a.cfg)
 }
 
 case ${1:-} in
@@ -49,7 +51,7 @@ case ${1:-} in
       msgmerge --quiet --update --backup=none --no-fuzzy-matching "po/$language.po" po/museums.pot
     done
     need_po4a "po/man/ is not brought up to the manuals"
-    po4a --quiet --no-translations po/man/po4a.cfg
+    po4a --quiet --force --no-translations po/man/po4a.cfg
     ;;
   check)
     scratch=$(mktemp -d)

@@ -65,11 +65,8 @@ class QueryChecker {
     if (charset_ == charsets::Charset::cp866) {
       std::string before = std::move(findings_);
       findings_.clear();
-      if (std::optional<Position> utf8 = in.utf8_text()) {
-        note(*utf8, said(kLooksUtf8));
-      } else if (std::optional<Position> cp1251 = in.cp1251_text()) {
-        note(*cp1251, said(kLooksCp1251));
-      }
+      if (auto looks = in.looks_like())
+        note(looks->at, looks_like(looks->set, charsets::kCatalogueSetOption));
       findings_ += before;
     }
     in.close();

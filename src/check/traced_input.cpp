@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "charsets/unicode.h"
-
 namespace catalogue {
 namespace {
 
@@ -23,16 +21,6 @@ std::optional<Position> TracedInput::early_end_mark() {
 }
 
 std::ptrdiff_t TracedInput::take_block() { return CatalogueInput::take(block_, sizeof block_); }
-
-std::optional<Position> TracedInput::cp1251_text() const {
-  if (utf8_text() || cp1251_letters_ <= cp866_letters_) return {};
-  return first_cp1251_letter_;
-}
-
-std::optional<Position> TracedInput::utf8_text() const {
-  if (utf8_broken_ || continuations_due_ > 0) return {};
-  return first_multibyte_;
-}
 
 std::ptrdiff_t TracedInput::take(unsigned char* into, std::size_t) {
   if (at_ == end_) {
@@ -69,37 +57,13 @@ void TracedInput::observe(unsigned char byte) {
     end_mark_ = next_;
     return;
   }
-  follow_utf8(byte);
-  if (byte >= 0x80 && byte <= 0xAF) ++cp866_letters_;
-  if ((byte >= 0xC0 && byte <= 0xDF) || byte >= 0xF0) {
-    ++cp1251_letters_;
-    if (!first_cp1251_letter_) first_cp1251_letter_ = next_;
-  }
+  guess_.take(byte, next_);
   if (byte == '\n') {
     ++next_.line;
     next_.column = 1;
   } else {
     lines_.back() += char(byte);
     ++next_.column;
-  }
-}
-
-void TracedInput::follow_utf8(unsigned char byte) {
-  if (continuations_due_ > 0) {
-    if (byte >= 0x80 && byte <= 0xbf) {
-      --continuations_due_;
-    } else {
-      utf8_broken_ = true;
-    }
-    return;
-  }
-  if (byte < 0x80) return;
-  continuations_due_ = charsets::utf8_continuations(byte);
-  if (continuations_due_ < 0) {
-    utf8_broken_ = true;
-    continuations_due_ = 0;
-  } else if (!first_multibyte_) {
-    first_multibyte_ = next_;
   }
 }
 

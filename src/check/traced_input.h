@@ -2,7 +2,7 @@
 // time, so that the line and column of the next character to be read are
 // known between any two reads, and it keeps what the check needs to know
 // of the bytes themselves: the lines, the CRs that stand alone in the
-// fixed columns, the end-of-data mark, and whether the text is UTF-8. It
+// fixed columns, the end-of-data mark, and the set the text looks like. It
 // keeps no more than the reading hands out, which the count bounds.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "charsets/charset.h"
+#include "charsets/set_guess.h"
 #include "records/catalogue_file.h"
 #include "textio/input_stream.h"
 
@@ -56,17 +57,13 @@ class TracedInput final : public CatalogueInput {
   const std::vector<Position>& lone_crs() const { return lone_crs_; }
   /// The end-of-data mark, when the data ended at one with bytes after it.
   std::optional<Position> early_end_mark();
-  /// The first character of more than one byte, when every byte above
-  /// 0x7F belongs to a well-formed UTF-8 sequence.
-  std::optional<Position> utf8_text() const;
-  /// The first Cyrillic letter of Windows-1251, when the bytes above 0x7F
-  /// are more often that set's letters than code page 866's.
-  std::optional<Position> cp1251_text() const;
+  /// The set the text looks like, when it is not code page 866, and where
+  /// its first sign stands.
+  std::optional<charsets::SetGuess<Position>::Guess> looks_like() const { return guess_.guess(); }
 
  private:
   std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
   void observe(unsigned char byte);
-  void follow_utf8(unsigned char byte);
 
   unsigned char block_[textio::kInputBlock];
   std::size_t at_ = 0;
@@ -84,15 +81,7 @@ class TracedInput final : public CatalogueInput {
   std::optional<Position> pending_cr_;
   std::vector<Position> lone_crs_;
   std::optional<Position> end_mark_;
-  std::optional<Position> first_multibyte_;
-  // Bytes that are letters in one set and seldom text in the other: code
-  // page 866's а-п and А-Я (0x80-0xAF), Windows-1251's А-Я and р-я
-  // (0xC0-0xDF, 0xF0-0xFF, box drawing and rare letters in code page 866).
-  std::size_t cp866_letters_ = 0;
-  std::size_t cp1251_letters_ = 0;
-  std::optional<Position> first_cp1251_letter_;
-  int continuations_due_ = 0;
-  bool utf8_broken_ = false;
+  charsets::SetGuess<Position> guess_;
 };
 
 }  // namespace catalogue

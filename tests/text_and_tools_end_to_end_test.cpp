@@ -16,6 +16,7 @@ namespace testing_support {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using namespace std::string_literals;
 
 // One catalogue line in UTF-8 or any other set whose text is given as it
@@ -97,6 +98,42 @@ TEST(FromCode, UnknownSetIsAUsageError) {
   RunResult to = run_museums(dir, "", {.arguments = {"--to-code=cp1251", "k.txt"}});
   EXPECT_EQ(to.status, 2);
   EXPECT_THAT(to.errors, HasSubstr("invalid argument 'cp1251' for '--to-code'"));
+}
+
+// A code page 866 catalogue with a query file typed in a UTF-8 editor:
+// --names-code reads the one and leaves the other to -f, which alone
+// reads both (and so misreads the catalogue here). The check advises the
+// option that changes only the file it found wrong.
+TEST(NamesCode, ReadsTheQueryFileInItsOwnSet) {
+  TempDir dir;
+  dir.write("k.txt", catalogue_line(dos_text("Эрмитаж"), "k", "a", "500", "10-18") +
+                         catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18"));
+  dir.write("poisk.dat", "Эрмитаж\r\nToy Museum\r\n");
+  const std::string found = dos_text("│   Эрмитаж│          k│      a│   500│      10-18│\n");
+  RunResult own = run_museums(dir, "", {.arguments = {"--names-code=utf-8", "k.txt"}});
+  EXPECT_EQ(own.status, 0);
+  ASSERT_TRUE(own.report);
+  EXPECT_THAT(*own.report, HasSubstr(dos_text(" Search name\n\n") + found));
+  EXPECT_THAT(*own.report, HasSubstr("Min price: 250\r\nMax price: 500\r\n"));
+
+  RunResult both = run_museums(dir, "", {.arguments = {"-f", "utf-8", "k.txt"}});
+  ASSERT_TRUE(both.report);
+  EXPECT_THAT(*both.report, Not(HasSubstr(found))) << "-f alone reads the catalogue in UTF-8 too";
+  RunResult back = run_museums(dir, "", {.arguments = {"--names-code", "utf-8", "-f", "cp866", "k.txt"}});
+  EXPECT_EQ(back.report, own.report) << "-f after it leaves the query file's set";
+
+  RunResult check = run_museums(
+      dir, "", {.environment = {"LC_ALL=C"}, .arguments = {"--check", "-q", "poisk.dat", "k.txt"}});
+  EXPECT_EQ(check.console,
+            "poisk.dat:1:1: text looks like UTF-8, not code page 866; run with --names-code=utf-8\n"
+            "poisk.dat:1: 'Эрмитаж' matches no museum\n");  // its bytes, as LC_ALL=C shows them
+  EXPECT_EQ(check.status, 1);
+  RunResult advised =
+      run_museums(dir, "",
+                  {.environment = {"LC_ALL=C"},
+                   .arguments = {"--check", "--names-code=utf-8", "-q", "poisk.dat", "k.txt"}});
+  EXPECT_EQ(advised.console, "");
+  EXPECT_EQ(advised.status, 0);
 }
 
 // The report and a redirected console in UTF-8: the code page 866 bytes

@@ -17,8 +17,11 @@
 
 namespace charsets {
 
-/// The option that reads a file in another set, which a guess advises.
+/// The options that read a file in another set, which a guess advises:
+/// the catalogue's (the query file's too, unless it has its own), and the
+/// query file's own, which leaves the catalogue's alone.
 inline constexpr char kCatalogueSetOption[] = "--from-code";
+inline constexpr char kQueriesSetOption[] = "--names-code";
 
 /// The place of a caller that needs none: the run only says which set.
 struct NoPlace {};

@@ -19,8 +19,9 @@ enum class CheckResult { clean, found, not_written };
 
 /// Checks a query file as the search reads it, and with a catalogue, whose
 /// own findings come first, lists the queries that match no museum of it
-/// (information: they leave the status alone).
+/// (information: they leave the status alone). Each is read in its own set.
 [[nodiscard]] CheckResult check_queries(const std::string& queries, const std::string* catalogue, bool utf8,
-                                        charsets::Charset charset);
+                                        charsets::Charset catalogue_charset,
+                                        charsets::Charset queries_charset);
 
 }  // namespace catalogue

@@ -65,8 +65,8 @@ class QueryChecker {
     if (charset_ == charsets::Charset::cp866) {
       std::string before = std::move(findings_);
       findings_.clear();
-      if (auto looks = in.looks_like())
-        note(looks->at, looks_like(looks->set, charsets::kCatalogueSetOption));
+      // The query file's own option, which leaves the catalogue's set alone.
+      if (auto looks = in.looks_like()) note(looks->at, looks_like(looks->set, charsets::kQueriesSetOption));
       findings_ += before;
     }
     in.close();

@@ -48,6 +48,7 @@ constexpr const char* kHelp[] = {
        "                          poisk.dat\n"
        "  -f, --from-code=SET   read the catalogue and the names in SET: cp866\n"
        "                          (the default), utf-8 or cp1251\n"
+       "      --names-code=SET  read the names in SET, the catalogue in that of -f\n"
        "  -t, --to-code=SET     write the report, and console output that is no\n"
        "                          terminal, in SET: cp866 (the default) or utf-8\n"
        "      --check           read each CATALOGUE as a run would and report, as\n"

@@ -231,7 +231,7 @@ void open_queries(Run& run) {
   } else {
     run.queries.open(run.files.queries.c_str());
   }
-  run.queries_decoder = charsets::decoder_for(run.files.read_in);
+  run.queries_decoder = charsets::decoder_for(run.files.queries_in);
   run.queries.decode_with(run.queries_decoder.get());
 }
 

@@ -52,20 +52,20 @@ class SetGuess {
 
   /// A block as a file holds it, for a caller without places: its CRs
   /// left out, and nothing taken from the end mark (Ctrl-Z) on, in this
-  /// block or a later one. Plain text passes eight bytes at a time.
+  /// block or a later one. Plain text passes 64 bytes at a time, so that
+  /// a named run's watch costs it little.
   void take_block(const unsigned char* bytes, std::size_t length) requires std::is_same_v<Place, NoPlace> {
     if (ended_) return;
     if (const void* mark = std::memchr(bytes, kEndMark, length)) {
       length = std::size_t(static_cast<const unsigned char*>(mark) - bytes);
       ended_ = true;
     }
-    for (std::size_t i = 0; i < length;) {
-      if (continuations_due_ == 0 && length - i >= 8 && all_ascii(bytes + i)) {
-        i += 8;
-      } else {
-        if (bytes[i] != '\r') take(bytes[i], {});
-        ++i;
+    for (std::size_t i = 0; i < length; ++i) {
+      if (continuations_due_ == 0) {
+        i += plain_run(bytes + i, length - i);
+        if (i == length) break;
       }
+      if (bytes[i] != '\r') take(bytes[i], {});
     }
   }
 
@@ -80,14 +80,24 @@ class SetGuess {
  private:
   static constexpr unsigned char kEndMark = 0x1a;
 
-  static bool all_ascii(const unsigned char* bytes) {
-    std::uint64_t eight;
-    std::memcpy(&eight, bytes, sizeof eight);
-    return (eight & 0x8080808080808080u) == 0;
+  // How many of the bytes, from the first, are below 0x80.
+  static std::size_t plain_run(const unsigned char* bytes, std::size_t length) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    constexpr std::size_t kStep = 64;
+    std::size_t i = 0;
+    for (; length - i >= kStep; i += kStep) {
+      std::uint64_t words[kStep / 8];
+      std::memcpy(words, bytes + i, sizeof words);
+      std::uint64_t any = 0;
+      for (std::uint64_t word : words) any |= word;
+      if ((any & kHighBits) != 0) break;
+    }
+    while (i < length && bytes[i] < 0x80) ++i;
+    return i;
   }
 
   // Once broken, the text is no UTF-8 whatever follows: nothing more is
-  // due, so that the block form passes the rest eight bytes at a time.
+  // due, so that the block form passes the rest in its long steps.
   void follow_utf8(unsigned char byte, const Place& at) {
     if (utf8_broken_) return;
     if (continuations_due_ > 0) {

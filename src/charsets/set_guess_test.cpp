@@ -73,14 +73,13 @@ TEST(GuessInBlocks, LeavesOutTheCrsAndAllFromTheEndMarkOn) {
   EXPECT_EQ(guessed_in_blocks({"\xD0\x9C\x1A\xFF"}), Charset::utf8) << "nothing after the end mark";
   EXPECT_EQ(guessed_in_blocks({"\xD0\x9C\x1A", "\xFF"}), Charset::utf8) << "nor in a later block";
   EXPECT_EQ(guessed_in_blocks({"\x1A\xD0\x9C"}), std::nullopt);
-  EXPECT_EQ(guessed_in_blocks({"12345678\xD0",
-                               "\x9C"
-                               "2345678"}),
-            Charset::utf8)
+  const std::string plain(70, 'a');
+  EXPECT_EQ(guessed_in_blocks({plain + "\xD0", "\x9C" + plain}), Charset::utf8)
       << "a sequence across two blocks";
+  EXPECT_EQ(guessed_in_blocks({plain + "\xD0", plain + "\x9C"}), std::nullopt) << "and one broken there";
 }
 
-// The block form, eight plain bytes at a time, guesses as the byte form
+// The block form, 64 plain bytes at a time, guesses as the byte form
 // does over the same text, CRs left out and cut at the end mark, wherever
 // the blocks are split.
 TEST(GuessInBlocks, AgreesWithTheBytesTakenOneByOne) {
@@ -88,10 +87,10 @@ TEST(GuessInBlocks, AgreesWithTheBytesTakenOneByOne) {
   const std::string alphabet = std::string("abc \r\n\x1A") + "\xD0\x9C\xB0\xE0\xF0\x80\xC2\xE2\x82\xAC";
   for (int round = 0; round < 20000; ++round) {
     std::string text;
-    std::size_t length = random() % 40;
+    std::size_t length = random() % 200;
     for (std::size_t i = 0; i < length; ++i) {
-      // Mostly plain text, so that the eight-byte steps are taken.
-      text += random() % 3 != 0 ? char('a' + random() % 26) : alphabet[random() % alphabet.size()];
+      // Mostly plain text, so that the 64-byte steps are taken.
+      text += random() % 16 != 0 ? char('a' + random() % 26) : alphabet[random() % alphabet.size()];
     }
     std::string text_mode = text.substr(0, text.find('\x1A'));
     std::erase(text_mode, '\r');
@@ -99,7 +98,7 @@ TEST(GuessInBlocks, AgreesWithTheBytesTakenOneByOne) {
     if (auto one_by_one = guessed(text_mode)) want = one_by_one->first;
     std::vector<std::string> blocks;
     for (std::size_t at = 0; at < text.size();) {
-      std::size_t size = 1 + random() % 20;
+      std::size_t size = 1 + random() % 140;
       blocks.push_back(text.substr(at, size));
       at += size;
     }

@@ -566,7 +566,7 @@ TEST(Check, AQueryFileSaysWhatNeverMatches) {
       {"no museum of that name", "Toy Museum\r\nNowhere\r\n", true, "q.dat:2: 'Nowhere' matches no museum\n",
        0},
       {"UTF-8", "Эрмитаж\r\n", false,
-       "q.dat:1:1: text looks like UTF-8, not code page 866; run with --from-code=utf-8\n", 1},
+       "q.dat:1:1: text looks like UTF-8, not code page 866; run with --names-code=utf-8\n", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -24,6 +24,7 @@ namespace testing_support {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using namespace std::string_literals;
 
 // One catalogue line in UTF-8 or any other set whose text is given as it
@@ -110,6 +111,151 @@ TEST(FromCode, UnknownSetIsAUsageError) {
   RunResult to = run_museums(dir, "", {.arguments = {"--to-code=cp1251", "k.txt"}});
   EXPECT_EQ(to.status, 2);
   EXPECT_THAT(to.errors, HasSubstr("invalid argument 'cp1251' for '--to-code'"));
+}
+
+// A code page 866 catalogue with a query file typed in a UTF-8 editor:
+// --names-code reads the one and leaves the other to -f, which alone
+// reads both (and so misreads the catalogue here). The check advises the
+// option that changes only the file it found wrong.
+TEST(NamesCode, ReadsTheQueryFileInItsOwnSet) {
+  TempDir dir;
+  dir.write("k.txt", catalogue_line(dos_text("Эрмитаж"), "k", "a", "500", "10-18") +
+                         catalogue_line("Toy Museum", "toys", "Elm 12", "250", "10-18"));
+  dir.write("poisk.dat", "Эрмитаж\r\nToy Museum\r\n");
+  const std::string found = dos_text("│   Эрмитаж│          k│      a│   500│      10-18│\n");
+  RunResult own = run_museums(dir, "", {.arguments = {"--names-code=utf-8", "k.txt"}});
+  EXPECT_EQ(own.status, 0);
+  ASSERT_TRUE(own.report);
+  EXPECT_THAT(*own.report, HasSubstr(dos_text(" Search name\n\n") + found));
+  EXPECT_THAT(*own.report, HasSubstr("Min price: 250\r\nMax price: 500\r\n"));
+
+  RunResult both = run_museums(dir, "", {.arguments = {"-f", "utf-8", "k.txt"}});
+  ASSERT_TRUE(both.report);
+  EXPECT_THAT(*both.report, Not(HasSubstr(found))) << "-f alone reads the catalogue in UTF-8 too";
+  RunResult back = run_museums(dir, "", {.arguments = {"--names-code", "utf-8", "-f", "cp866", "k.txt"}});
+  EXPECT_EQ(back.report, own.report) << "-f after it leaves the query file's set";
+
+  RunResult check = run_museums(
+      dir, "", {.environment = {"LC_ALL=C"}, .arguments = {"--check", "-q", "poisk.dat", "k.txt"}});
+  EXPECT_EQ(check.console,
+            "poisk.dat:1:1: text looks like UTF-8, not code page 866; run with --names-code=utf-8\n"
+            "poisk.dat:1: 'Эрмитаж' matches no museum\n");  // its bytes, as LC_ALL=C shows them
+  EXPECT_EQ(check.status, 1);
+  RunResult advised =
+      run_museums(dir, "",
+                  {.environment = {"LC_ALL=C"},
+                   .arguments = {"--check", "--names-code=utf-8", "-q", "poisk.dat", "k.txt"}});
+  EXPECT_EQ(advised.console, "");
+  EXPECT_EQ(advised.status, 0);
+}
+
+// A file read as code page 866 whose bytes look like another set, by the
+// check's own tests: a named run says so on standard error, once a file,
+// and goes on; its console, report and status are the typed run's, which
+// warns of nothing.
+struct WarningCase : Labelled {
+  std::string catalogue;
+  std::string queries;  // poisk.dat
+  std::vector<std::string> options;
+  std::string errors;  // of the named run
+};
+
+class SetWarning : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(SetWarning, IsSaidOnStandardErrorAndChangesNothingElse) {
+  const WarningCase& c = GetParam();
+  TempDir dir;
+  dir.write("k.txt", c.catalogue);
+  dir.write("poisk.dat", c.queries);
+  std::vector<std::string> arguments = c.options;
+  arguments.push_back("k.txt");
+  RunResult named = run_museums(dir, "", {.arguments = arguments});
+  EXPECT_EQ(named.errors, c.errors);
+  RunResult typed = run_museums(dir, "k.txt\n", {.arguments = c.options});
+  EXPECT_EQ(typed.errors, "");
+  EXPECT_EQ(kPrompt + "k.txt" + named.console, typed.console);
+  EXPECT_EQ(named.report, typed.report);
+  EXPECT_EQ(named.status, typed.status);
+}
+
+const std::string kUtf8Line = utf8_line("Эрмитаж", "живопись", "Невский", "500 10-18");
+const std::string kCp1251Line = "\xDD\xF0\xEC\xE8\xF2\xE0\xE6" + std::string(11, ' ') + "k" +
+                                std::string(12, ' ') + "a" + std::string(13, ' ') + "500 10-18\r\n";
+const std::string kCp866Line = catalogue_line(dos_text("Эрмитаж"), dos_text("живопись"), "a", "500", "10-18");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetWarning,
+    ::testing::Values(
+        WarningCase{{"code page 866 and plain text say nothing"},
+                    kCp866Line + catalogue_line("Toy", "k", "a", "1", "h"),
+                    "Toy\r\n",
+                    {},
+                    ""},
+        WarningCase{{"a UTF-8 catalogue"},
+                    kUtf8Line,
+                    "Toy\r\n",
+                    {},
+                    "museums: k.txt: looks like UTF-8; run with --from-code=utf-8\n"},
+        WarningCase{{"a Windows-1251 catalogue"},
+                    kCp1251Line,
+                    "",
+                    {},
+                    "museums: k.txt: looks like Windows-1251; run with --from-code=cp1251\n"},
+        WarningCase{{"a UTF-8 query file is advised its own option"},
+                    kCp866Line,
+                    "Эрмитаж\r\n",
+                    {},
+                    "museums: poisk.dat: looks like UTF-8; run with --names-code=utf-8\n"},
+        WarningCase{{"a Windows-1251 query file"},
+                    kCp866Line,
+                    "\xDD\xF0\xEC\xE8\xF2\xE0\xE6\r\n",
+                    {},
+                    "museums: poisk.dat: looks like Windows-1251; run with --names-code=cp1251\n"},
+        WarningCase{{"both, the catalogue first"},
+                    kUtf8Line,
+                    "Эрмитаж\r\n",
+                    {},
+                    "museums: k.txt: looks like UTF-8; run with --from-code=utf-8\n"
+                    "museums: poisk.dat: looks like UTF-8; run with --names-code=utf-8\n"},
+        WarningCase{{"a file read in its set is not watched"}, kUtf8Line, "Эрмитаж\r\n", {"-f", "utf-8"}, ""},
+        WarningCase{{"the query file's own set leaves the catalogue watched"},
+                    kUtf8Line,
+                    "Эрмитаж\r\n",
+                    {"--names-code=utf-8"},
+                    "museums: k.txt: looks like UTF-8; run with --from-code=utf-8\n"},
+        WarningCase{{"-f cp866 said is watched as the default is"},
+                    kCp1251Line,
+                    "",
+                    {"-f", "IBM866"},
+                    "museums: k.txt: looks like Windows-1251; run with --from-code=cp1251\n"},
+        WarningCase{{"nothing after the end mark counts, as for the check"},
+                    kCp866Line + "\x1A" + kUtf8Line + kUtf8Line,
+                    "",
+                    {},
+                    ""}),
+    case_name<WarningCase>);
+
+// The warning is said as the file has been read, so that a failure's
+// reason, which the run gives at its end, comes after it.
+TEST(SetWarning, ComesBeforeTheReasonOfAFailure) {
+  TempDir dir;
+  dir.write("k.txt", kUtf8Line);
+  RunResult run =
+      run_museums(dir, "", {.console_path = dir.file("out.txt"), .arguments = {"-q", "out.txt", "k.txt"}});
+  EXPECT_EQ(run.errors,
+            "museums: k.txt: looks like UTF-8; run with --from-code=utf-8\n"
+            "museums: out.txt: is the report, the console output or the typed input\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+// A catalogue on standard input is watched as a file named is.
+TEST(SetWarning, OfStandardInputNamesIt) {
+  TempDir dir;
+  dir.write("k.txt", kCp1251Line);
+  dir.write("poisk.dat", "");
+  RunResult run = run_museums(dir, "", {.input_path = dir.path() + "/k.txt", .arguments = {"-"}});
+  EXPECT_EQ(run.errors, "museums: -: looks like Windows-1251; run with --from-code=cp1251\n");
+  EXPECT_EQ(run.status, 0);
 }
 
 // The report and a redirected console in UTF-8: the code page 866 bytes

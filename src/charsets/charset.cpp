@@ -110,6 +110,20 @@ std::string_view name_of(Charset charset) {
   return {};
 }
 
+std::string_view title_of(Charset charset) {
+  switch (charset) {
+    case Charset::cp866:
+      return "code page 866";
+    case Charset::utf8:
+      return "UTF-8";
+    case Charset::cp1251:
+      return "Windows-1251";
+    case Charset::koi8r:
+      return "KOI8-R";
+  }
+  return {};
+}
+
 std::size_t Utf8Decoder::decode(const unsigned char* bytes, std::size_t length, unsigned char* out) {
   piece_ = out;
   std::size_t i = 0;

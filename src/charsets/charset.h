@@ -31,6 +31,9 @@ char32_t koi8r_character(unsigned char byte);
 /// The name that messages and options use for a set.
 std::string_view name_of(Charset charset);
 
+/// The name that people know a set by, as a message says it: "UTF-8".
+std::string_view title_of(Charset charset);
+
 /// UTF-8 to code page 866, one byte per character: '?' for a character
 /// that code page 866 lacks and for each malformed sequence.
 class Utf8Decoder final : public CharsetDecoder {

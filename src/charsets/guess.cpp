@@ -1,6 +1,8 @@
 #include "charsets/guess.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "charsets/cp866.h"
 
@@ -115,6 +117,53 @@ std::optional<std::size_t> SetGuess::first_sign(Charset charset) const {
       return {};
   }
   return {};
+}
+
+namespace {
+
+// How many of the bytes, from the first, are below 0x80.
+std::size_t plain_run(const unsigned char* bytes, std::size_t length) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  constexpr std::size_t kStep = 64;
+  std::size_t i = 0;
+  for (; length - i >= kStep; i += kStep) {
+    std::uint64_t words[kStep / 8];
+    std::memcpy(words, bytes + i, sizeof words);
+    std::uint64_t any = 0;
+    for (std::uint64_t word : words) any |= word;
+    if ((any & kHighBits) != 0) break;
+  }
+  while (i < length && bytes[i] < 0x80) ++i;
+  return i;
+}
+
+constexpr unsigned char kEndMark = 0x1a;  // Ctrl-Z
+
+}  // namespace
+
+void FileGuess::take_block(const unsigned char* bytes, std::size_t length) {
+  if (ended_) return;
+  if (const void* mark = std::memchr(bytes, kEndMark, length)) {
+    length = std::size_t(static_cast<const unsigned char*>(mark) - bytes);
+    ended_ = true;
+  }
+  for (std::size_t i = 0; i < length;) {
+    if (bytes[i] >= 0x80) {
+      guess_.take(bytes[i++]);
+      continue;
+    }
+    std::size_t run = plain_run(bytes + i, length - i);
+    const unsigned char* first =
+        std::find_if(bytes + i, bytes + i + run, [](unsigned char b) { return b != '\r'; });
+    if (first != bytes + i + run) guess_.take(*first);
+    i += run;
+  }
+}
+
+std::optional<Charset> FileGuess::looks_like() const {
+  Charset set = guess_.likely();
+  if (set == Charset::cp866 || !guess_.first_sign(set)) return {};
+  return set;
 }
 
 }  // namespace charsets

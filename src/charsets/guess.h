@@ -7,12 +7,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "charsets/charset.h"
 #include "charsets/unicode.h"
 
 namespace charsets {
+
+/// The options that read a file in another set, which a guess advises:
+/// the catalogue's (the query file's too, unless it has its own), and the
+/// query file's own, which leaves the catalogue's alone.
+inline constexpr char kCatalogueSetOption[] = "--from-code";
+inline constexpr char kQueriesSetOption[] = "--names-code";
 
 class SetGuess {
  public:
@@ -56,6 +63,24 @@ class SetGuess {
   Utf8Sequence utf8_;
   bool utf8_broken_ = false;
   std::optional<std::size_t> first_multibyte_;
+};
+
+/// The guess over a file's bytes as the text rules take them, for a
+/// reader that needs no places (a named run, as it reads): its CRs left
+/// out, and nothing from the end-of-data mark (Ctrl-Z) on, as the check
+/// takes them. A run of bytes below 0x80 tells the guess no more than its
+/// first byte does, so such a run passes 64 bytes at a time and only that
+/// byte is taken: a named run's watch costs it little.
+class FileGuess {
+ public:
+  void take_block(const unsigned char* bytes, std::size_t length);
+  /// The set other than code page 866 that the text looks like, as the
+  /// check would say it.
+  std::optional<Charset> looks_like() const;
+
+ private:
+  SetGuess guess_;
+  bool ended_ = false;
 };
 
 }  // namespace charsets

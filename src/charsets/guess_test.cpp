@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "charsets/cp866.h"
@@ -85,6 +90,54 @@ TEST(SetGuess, FirstSignIsCountedOverTheBytesTaken) {
   SetGuess ascii;
   ascii.take('a');
   EXPECT_EQ(ascii.first_sign(Charset::koi8r), std::nullopt);
+}
+
+// What the check makes of a file's bytes: each one but a CR taken, none
+// from the end-of-data mark on, and a set named where it is likeliest
+// and has shown its sign.
+std::optional<Charset> as_the_check_reads(const std::string& bytes) {
+  SetGuess guess;
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte == 0x1a) break;
+    if (byte != '\r') guess.take(byte);
+  }
+  Charset set = guess.likely();
+  if (set == Charset::cp866 || !guess.first_sign(set)) return {};
+  return set;
+}
+
+// The named run's block form says what the check says of the same bytes,
+// however they are cut into blocks: the runs of plain text it passes in
+// long steps, the CRs, a mark in one block and the blocks after it, and
+// a sequence cut by a block's end.
+TEST(FileGuess, SaysWhatTheCheckSaysWhateverTheBlocks) {
+  std::mt19937 random(42);
+  const std::string pieces[] = {"Toy Museum 250 10-18\n",
+                                std::string(70, 'a'),
+                                "\r",
+                                "\r\n",
+                                "\x1a",
+                                "Музей",
+                                in_set(Charset::cp1251, "Музей игрушки"),
+                                in_set(Charset::koi8r, "Музей игрушки"),
+                                "\xD0",
+                                "\xE2\x82",
+                                "\xB0\xB1",
+                                "\x8C\xE3\xA7\xA5\xA9"};
+  for (int round = 0; round < 5000; ++round) {
+    std::string bytes;
+    for (int n = std::uniform_int_distribution<int>(0, 12)(random); n > 0; --n)
+      bytes += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+    FileGuess guess;
+    for (std::size_t at = 0; at < bytes.size();) {
+      std::size_t length =
+          std::min(bytes.size() - at, std::uniform_int_distribution<std::size_t>(1, 200)(random));
+      guess.take_block(reinterpret_cast<const unsigned char*>(bytes.data() + at), length);
+      at += length;
+    }
+    ASSERT_EQ(guess.looks_like(), as_the_check_reads(bytes)) << round << ": " << bytes;
+  }
 }
 
 }  // namespace

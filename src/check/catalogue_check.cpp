@@ -169,13 +169,8 @@ class Checker {
       note(*mark, said(N_("end-of-data mark (Ctrl-Z) before the end of the file; nothing after it is read")));
     }
     if (source_.charset == charsets::Charset::cp866) {
-      if (std::optional<Position> utf8 = in.utf8_text()) {
-        note_charset(*utf8, said(kLooksUtf8));
-      } else if (std::optional<Position> cp1251 = in.cp1251_text()) {
-        note_charset(*cp1251, said(kLooksCp1251));
-      } else if (std::optional<Position> koi8r = in.koi8r_text()) {
-        note_charset(*koi8r, said(kLooksKoi8r));
-      }
+      if (auto looks = in.looks_like())
+        note_charset(looks->at, looks_like(looks->set, charsets::kCatalogueSetOption));
     }
     note_substituted(in);
     if (counted && count == 0) {

@@ -42,12 +42,13 @@ class NameCollector final : public CheckedSink {
 }  // namespace
 
 CheckResult check_queries(const std::string& queries, const std::string* catalogue, bool utf8,
-                          charsets::Charset charset, bool ignore_case) {
+                          charsets::Charset catalogue_charset, charsets::Charset queries_charset,
+                          bool ignore_case) {
   CatalogueNames names;
   names.ignore_case = ignore_case;
   std::size_t catalogue_findings = 0;
   if (catalogue != nullptr) {
-    CatalogueSource source{*catalogue, nullptr, charset};
+    CatalogueSource source{*catalogue, nullptr, catalogue_charset};
     std::string held;
     if (!hold_if_standard(source, held, catalogue_findings)) return CheckResult::not_written;
     std::size_t count = 0;
@@ -55,7 +56,8 @@ CheckResult check_queries(const std::string& queries, const std::string* catalog
     if (!console::write_plain(findings_of(source, utf8, count, &collector))) return CheckResult::not_written;
     catalogue_findings += count;
   }
-  QueryFindings found = check_query_file(queries, charset, utf8, catalogue != nullptr ? &names : nullptr);
+  QueryFindings found =
+      check_query_file(queries, queries_charset, utf8, catalogue != nullptr ? &names : nullptr);
   if (!found.opened) {
     bool written = console::write_plain(console::place(queries) +
                                         said(N_("cannot be opened; the run says \"Fail\"")) + "\n");

@@ -21,7 +21,9 @@ enum class CheckResult { clean, found, not_written };
 /// own findings come first, lists the queries that match no museum of it
 /// (information: they leave the status alone), each with the name it most
 /// likely meant; ignoring case, as -i makes the run, a name alike matches.
+/// Each is read in its own set.
 [[nodiscard]] CheckResult check_queries(const std::string& queries, const std::string* catalogue, bool utf8,
-                                        charsets::Charset charset, bool ignore_case);
+                                        charsets::Charset catalogue_charset,
+                                        charsets::Charset queries_charset, bool ignore_case);
 
 }  // namespace catalogue

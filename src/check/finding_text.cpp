@@ -1,7 +1,10 @@
 #include "check/finding_text.h"
 
+#include <string>
+
 #include "charsets/cp866.h"
 #include "console/file_names.h"
+#include "platform/i18n.h"
 
 namespace catalogue {
 
@@ -23,6 +26,14 @@ std::string shown_text(std::string_view text, bool utf8) {
     }
   }
   return result;
+}
+
+std::string looks_like(charsets::Charset set, std::string_view option) {
+  const std::string advice = std::string(option) + "=" + std::string(charsets::name_of(set));
+  // TRANSLATORS: the first %s is a set's name, such as UTF-8 or
+  // Windows-1251; the second an option, such as --from-code=utf-8.
+  return console::said(N_("text looks like %s, not code page 866; run with %s"),
+                       {charsets::title_of(set), advice});
 }
 
 }  // namespace catalogue

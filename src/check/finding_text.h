@@ -7,17 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "charsets/charset.h"
 #include "check/traced_input.h"
 #include "platform/i18n.h"
 
 namespace catalogue {
 
-inline constexpr char kLooksUtf8[] =
-    N_("text looks like UTF-8, not code page 866; run with --from-code=utf-8");
-inline constexpr char kLooksCp1251[] =
-    N_("text looks like Windows-1251, not code page 866; run with --from-code=cp1251");
-inline constexpr char kLooksKoi8r[] =
-    N_("text looks like KOI8-R, not code page 866; run with --from-code=koi8-r");
 inline constexpr char kUnreadToEnd[] =
     N_("cannot be read to its end; the run reads what comes before and fails");
 
@@ -33,5 +28,10 @@ std::string place(std::string_view file, Position at, bool with_column);
 /// The file's text, code page 866, as the user's terminal shows it:
 /// controls as '?', and in UTF-8 when utf8 says so.
 std::string shown_text(std::string_view text, bool utf8);
+
+/// The finding of a text that looks like another set than code page 866,
+/// with the option that reads the file in that set: --from-code for a
+/// catalogue, --names-code for a query file.
+std::string looks_like(charsets::Charset set, std::string_view option);
 
 }  // namespace catalogue

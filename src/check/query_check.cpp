@@ -65,13 +65,8 @@ class QueryChecker {
     if (charset_ == charsets::Charset::cp866) {
       std::string before = std::move(findings_);
       findings_.clear();
-      if (std::optional<Position> utf8 = in.utf8_text()) {
-        note(*utf8, said(kLooksUtf8));
-      } else if (std::optional<Position> cp1251 = in.cp1251_text()) {
-        note(*cp1251, said(kLooksCp1251));
-      } else if (std::optional<Position> koi8r = in.koi8r_text()) {
-        note(*koi8r, said(kLooksKoi8r));
-      }
+      // The query file's own option, which leaves the catalogue's set alone.
+      if (auto looks = in.looks_like()) note(looks->at, looks_like(looks->set, charsets::kQueriesSetOption));
       findings_ += before;
     }
     in.close();

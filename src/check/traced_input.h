@@ -71,6 +71,19 @@ class TracedInput final : public CatalogueInput {
   std::optional<Position> cp1251_text() const { return sign_of(charsets::Charset::cp1251); }
   /// The first Russian letter of KOI8-R, when the text looks like it.
   std::optional<Position> koi8r_text() const { return sign_of(charsets::Charset::koi8r); }
+  /// The set other than code page 866 that the text looks like, and where
+  /// its first sign stands: what the check advises reading it in.
+  struct Looks {
+    charsets::Charset set;
+    Position at;
+  };
+  std::optional<Looks> looks_like() const {
+    for (charsets::Charset set :
+         {charsets::Charset::utf8, charsets::Charset::cp1251, charsets::Charset::koi8r}) {
+      if (std::optional<Position> at = sign_of(set)) return Looks{set, *at};
+    }
+    return {};
+  }
 
  private:
   std::ptrdiff_t take(unsigned char* into, std::size_t room) override;

@@ -18,6 +18,7 @@ enum class Option {
   report,
   queries,
   from_code,
+  names_code,
   to_code,
   export_records,
   import_records,
@@ -40,6 +41,7 @@ constexpr LongOption kLongOptions[] = {
     {"report", Option::report, true},
     {"queries", Option::queries, true},
     {"from-code", Option::from_code, true},
+    {"names-code", Option::names_code, true},
     {"to-code", Option::to_code, true},
     {"export", Option::export_records, true},
     {"import", Option::import_records, true},
@@ -112,6 +114,9 @@ class Parser {
     }
     if (error_) return *error_;
     if (result_.mode == Mode::help || result_.mode == Mode::version) return result_;
+    // -f reads the query file too, unless it has a set of its own,
+    // whichever of the two comes first.
+    result_.files.queries_in = queries_in_.value_or(result_.files.read_in);
     return checked();
   }
 
@@ -177,6 +182,8 @@ class Parser {
       case Option::from_code:
         result_.read_in_named = true;
         return take_charset(argument, "--from-code", "cp866, utf-8, cp1251, koi8-r", result_.files.read_in);
+      case Option::names_code:
+        return take_charset(argument, "--names-code", "cp866, utf-8, cp1251, koi8-r", queries_in_.emplace());
       case Option::to_code:
         // Any name or alias of the two sets that a report is written in.
         if (std::optional<charsets::Charset> named = charsets::charset_named(argument);
@@ -235,7 +242,7 @@ class Parser {
         break;
       case Mode::export_records:
       case Mode::import_records:
-        if (result_.queries_named || result_.files.ignore_case)
+        if (result_.queries_named || result_.files.ignore_case || queries_in_)
           return UsageError{N_("--export and --import read no queries"), {}};
         if (operands.empty()) {
           return UsageError{result_.mode == Mode::export_records ? N_("missing catalogue after '--export'")
@@ -257,6 +264,7 @@ class Parser {
   std::span<const std::string> arguments_;
   std::size_t next_ = 0;
   CommandLine result_;
+  std::optional<charsets::Charset> queries_in_;  // --names-code given
   std::optional<UsageError> error_;
 };
 

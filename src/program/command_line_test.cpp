@@ -27,6 +27,8 @@ std::string describe(const std::variant<CommandLine, UsageError>& parsed) {
   for (const std::string& catalogue : line.catalogues) text += " [" + catalogue + "]";
   if (line.files.read_in != charsets::Charset::cp866)
     text += " -f " + std::string(charsets::name_of(line.files.read_in));
+  if (line.files.queries_in != line.files.read_in)
+    text += " --names-code " + std::string(charsets::name_of(line.files.queries_in));
   if (line.files.written_in != charsets::Charset::cp866) {
     text += " -t " + std::string(charsets::name_of(line.files.written_in));
   }
@@ -69,6 +71,18 @@ TEST(CommandLine, ReadsOptionsAsGnuProgramsDo) {
       {{"--from-code=latin1"},
        "error: invalid argument 'latin1' for '--from-code'; valid arguments are cp866, "
        "utf-8, cp1251, koi8-r"},
+      {{"--names-code=utf-8", "k"}, "run [k] --names-code utf-8 -o res.cpp -q poisk.dat"},
+      {{"-f", "utf-8", "--names=cp866", "k"}, "run [k] -f utf-8 --names-code cp866 -o res.cpp -q poisk.dat"},
+      {{"--names-code", "cp866", "-futf8", "k"},
+       "run [k] -f utf-8 --names-code cp866 -o res.cpp -q poisk.dat"},
+      {{"--n=UTF8", "-f", "cp1251", "k"}, "run [k] -f cp1251 --names-code utf-8 -o res.cpp -q poisk.dat"},
+      {{"--names-code=utf-8", "-f", "utf-8", "k"}, "run [k] -f utf-8 -o res.cpp -q poisk.dat"},
+      {{"--check", "-q", "q", "--names-code=cp1251"}, "check --names-code cp1251 -o res.cpp -q q"},
+      {{"--names-code=koi7"},
+       "error: invalid argument 'koi7' for '--names-code'; valid arguments are cp866, utf-8, cp1251, koi8-r"},
+      {{"--names-code"}, "error: option '--names-code' requires an argument"},
+      {{"--export=csv", "--names-code=utf-8", "k"}, "error: --export and --import read no queries"},
+      {{"--import=csv", "--names-code=utf-8", "k"}, "error: --export and --import read no queries"},
       {{"--export=json", "-o", "-", "k"}, "export=json [k] -o - -q poisk.dat"},
       {{"--ex=xml", "k"},
        "error: invalid argument 'xml' for '--export'; valid arguments are csv, json, xlsx"},

@@ -51,9 +51,10 @@ namespace {
 [[nodiscard]] ExitStatus check(const CommandLine& line, bool utf8) {
   if (reads_the_console_output(line)) return kFailed;
   const std::string* catalogue = line.catalogues.empty() ? nullptr : &line.catalogues.front();
-  CheckResult result = line.queries_named ? check_queries(line.files.queries, catalogue, utf8,
-                                                          line.files.read_in, line.files.ignore_case)
-                                          : check_catalogues(line.catalogues, utf8, line.files.read_in);
+  CheckResult result = line.queries_named
+                           ? check_queries(line.files.queries, catalogue, utf8, line.files.read_in,
+                                           line.files.queries_in, line.files.ignore_case)
+                           : check_catalogues(line.catalogues, utf8, line.files.read_in);
   switch (result) {
     case CheckResult::clean:
       return kDone;

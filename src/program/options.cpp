@@ -48,6 +48,7 @@ constexpr const char* kHelp[] = {
        "                          poisk.dat\n"
        "  -f, --from-code=SET   read the catalogue and the names in SET: cp866\n"
        "                          (the default), utf-8, cp1251 or koi8-r\n"
+       "      --names-code=SET  read the names in SET, the catalogue in that of -f\n"
        "  -t, --to-code=SET     write the report, and console output that is no\n"
        "                          terminal, in SET: cp866 (the default) or utf-8\n"
        "  -i, --ignore-case     answer each name with every museum whose name\n"

@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "charsets/charset.h"
+#include "charsets/guess.h"
 #include "console/file_names.h"
 #include "console/terminal_streams.h"
 #include "platform/i18n.h"
@@ -35,6 +36,24 @@ using textio::StreamState;
 
 constexpr std::int16_t kTypedNameCapacity = 15;  // at most 14 characters of name (old `filen`)
 
+// A file of a named run read as code page 866, watched as it is read for
+// the signs of another set, a block at a time. The typed run reads its
+// files unwatched, as the old program did.
+template <class Input>
+class Watched final : public Input {
+ public:
+  std::optional<charsets::Charset> looks_like() const { return guess_.looks_like(); }
+
+ private:
+  std::ptrdiff_t take(unsigned char* into, std::size_t room) override {
+    std::ptrdiff_t got = Input::take(into, room);
+    if (got > 0) guess_.take_block(into, std::size_t(got));
+    return got;
+  }
+
+  charsets::FileGuess guess_;
+};
+
 /// What the stages share for one run; the old program kept it at module
 /// level (`a`, `min`, `max`, `fin`, `fout`). Each file has its stream,
 /// closed with the run if a stage has not closed it.
@@ -53,8 +72,14 @@ struct Run {
   std::string held_catalogue;
   std::optional<CatalogueSource> source;
   std::optional<CatalogueFile> catalogue_file;
-  CatalogueInput catalogue;
-  textio::FileInput queries;
+  std::variant<CatalogueInput, Watched<CatalogueInput>> catalogue_stream;
+  CatalogueInput& catalogue() {
+    return std::visit([](auto& stream) -> CatalogueInput& { return stream; }, catalogue_stream);
+  }
+  std::variant<textio::FileInput, Watched<textio::FileInput>> queries_stream;
+  textio::FileInput& queries() {
+    return std::visit([](auto& stream) -> textio::FileInput& { return stream; }, queries_stream);
+  }
   std::unique_ptr<charsets::CharsetDecoder> queries_decoder;
   std::variant<textio::FileOutput, console::Utf8Output> report_stream;
   textio::FileOutput& report() {
@@ -95,6 +120,24 @@ void note_failure(Run& run, Message message, const char* file, const char* reaso
   if (!run.first_failure) run.first_failure = message;
 }
 
+// A file of a named run, read as code page 866, whose bytes look like
+// another set: said once on standard error, with the option that reads
+// the file in that set, and the run goes on as the old program's would.
+// A warning that cannot be made for want of memory is left out, so that
+// it never changes the run's outcome.
+void warn_of_set(const char* file, std::optional<charsets::Charset> set, const char* option) {
+  if (!set) return;
+  try {
+    const std::string advice = std::string(option) + "=" + std::string(charsets::name_of(*set));
+    // TRANSLATORS: the first %s is a set's name, such as UTF-8 or
+    // Windows-1251; the second an option, such as --from-code=utf-8.
+    console::complain(file,
+                      platform::filled(_("looks like %s; run with %s"), {charsets::title_of(*set), advice}));
+  } catch (const std::bad_alloc&) {
+    return;  // the run's own messages need what memory there is
+  }
+}
+
 // Why a file that a read needs did not open: the system's reason, or the
 // program's for a file of another kind.
 const char* open_failure(const char* name) {
@@ -122,6 +165,8 @@ void ask_for_name(Run& run, char* name, std::size_t room) {
 // `<&-` leaves it) is a catalogue that did not open, never an empty one.
 Outcome find_catalogue(Run& run, const char* name) {
   run.source.emplace(CatalogueSource{name, nullptr, run.files.read_in});
+  if (run.files.catalogue && run.files.read_in == charsets::Charset::cp866)
+    run.catalogue_stream.emplace<Watched<CatalogueInput>>();
   if (std::string_view(name) == kStandardStream && run.files.catalogue) {
     if (!hold_standard_input(run.held_catalogue))
       return fail(run, Message::catalogue_unreadable, name, platform::last_error_text());
@@ -134,9 +179,9 @@ Outcome find_catalogue(Run& run, const char* name) {
 // A pass opened; it must not be the report, which a name that pointed at
 // no file before the report existed may point at.
 Outcome open_catalogue(Run& run, const char* name) {
-  if (run.catalogue_file->open(run.catalogue) == CatalogueFault::not_opened)
+  if (run.catalogue_file->open(run.catalogue()) == CatalogueFault::not_opened)
     return fail(run, Message::catalogue_unreadable, name, open_failure(name));
-  if (!run.catalogue_file->held() && !catalogue_usable(run.catalogue.file(), run.report().file())) {
+  if (!run.catalogue_file->held() && !catalogue_usable(run.catalogue().file(), run.report().file())) {
     return fail(run, Message::catalogue_unreadable, name, _("is the report"));
   }
   return {};
@@ -144,7 +189,7 @@ Outcome open_catalogue(Run& run, const char* name) {
 
 // A pass goes on with what it read; the run is no success all the same.
 void close_catalogue(Run& run, const char* name) {
-  if (run.catalogue_file->close(run.catalogue) == CatalogueFault::unread)
+  if (run.catalogue_file->close(run.catalogue()) == CatalogueFault::unread)
     note_failure(run, Message::catalogue_unreadable, name, _("cannot be read to its end"));
 }
 
@@ -191,9 +236,14 @@ class RowSink final : public RecordObserver {
 // plain line break, which unlike a line end flushes nothing.
 Outcome count_catalogue(Run& run, const char* name) {
   std::int16_t count = 0;
-  if (run.catalogue_file->count(run.catalogue, count) == CatalogueFault::too_many_lines)
+  if (run.catalogue_file->count(run.catalogue(), count) == CatalogueFault::too_many_lines)
     return fail(run, Message::too_many_lines, name, _("more than 32767 lines, as the count reads them"));
   close_catalogue(run, name);
+  // The first pass has seen every byte; the second reads them unwatched.
+  if (auto* watched = std::get_if<Watched<CatalogueInput>>(&run.catalogue_stream)) {
+    warn_of_set(name, watched->looks_like(), charsets::kCatalogueSetOption);
+    run.catalogue_stream.emplace<CatalogueInput>();
+  }
   run.console.out.write_int(count);
   run.console.out.write_char('\n');
   run.record_count = std::size_t(count);
@@ -211,7 +261,7 @@ Outcome count_catalogue(Run& run, const char* name) {
 // The second pass: the count again, then every record echoed.
 Outcome read_catalogue(Run& run, const char* name) {
   if (Outcome failed = open_catalogue(run, name)) return failed;
-  if (run.catalogue_file->compare_with_count(run.catalogue) == CatalogueFault::changed)
+  if (run.catalogue_file->compare_with_count(run.catalogue()) == CatalogueFault::changed)
     note_failure(run, Message::catalogue_unreadable, name, _("changed while it was read"));
   run.console.out.write_int(std::int16_t(run.record_count));
   run.console.out.line_end();
@@ -219,39 +269,43 @@ Outcome read_catalogue(Run& run, const char* name) {
   PriceFold prices(run.prices);
   RowSink rows(*run.rows);
   Tee sink(echo, prices, rows);
-  run.catalogue_file->read(run.catalogue, run.record_count, sink);
+  run.catalogue_file->read(run.catalogue(), run.record_count, sink);
   close_catalogue(run, name);
   return {};
 }
 
 // The query file, or standard input for "-".
 void open_queries(Run& run) {
+  if (run.files.catalogue && run.files.queries_in == charsets::Charset::cp866)
+    run.queries_stream.emplace<Watched<textio::FileInput>>();
   if (run.files.queries == kStandardStream) {
-    run.queries.attach(platform::standard_input());
+    run.queries().attach(platform::standard_input());
   } else {
-    run.queries.open(run.files.queries.c_str());
+    run.queries().open(run.files.queries.c_str());
   }
-  run.queries_decoder = charsets::decoder_for(run.files.read_in);
-  run.queries.decode_with(run.queries_decoder.get());
+  run.queries_decoder = charsets::decoder_for(run.files.queries_in);
+  run.queries().decode_with(run.queries_decoder.get());
 }
 
 Outcome search(Run& run) {
   const char* name = run.files.queries.c_str();
   open_queries(run);
-  if (is_failure(run.queries.state()))
+  if (is_failure(run.queries().state()))
     return fail(run, Message::queries_unreadable, name, open_failure(name));
   platform::Handle typed_from = run.files.catalogue ? platform::kNoFile : run.console.in_file;
-  if (!queries_usable(run.queries.file(), run.report().file(), run.console.out_file, typed_from)) {
-    run.queries.close();
+  if (!queries_usable(run.queries().file(), run.report().file(), run.console.out_file, typed_from)) {
+    run.queries().close();
     return fail(run, Message::queries_unreadable, name,
                 _("is the report, the console output or the typed input"));
   }
-  if (!answer_queries(run.queries, run.report(), *run.rows, run.files.ignore_case)) {
+  if (!answer_queries(run.queries(), run.report(), *run.rows, run.files.ignore_case)) {
     return fail(run, Message::out_of_memory, name, _("memory exhausted"));
   }
-  if (run.queries.read_error())
+  if (auto* watched = std::get_if<Watched<textio::FileInput>>(&run.queries_stream))
+    warn_of_set(name, watched->looks_like(), charsets::kQueriesSetOption);
+  if (run.queries().read_error())
     note_failure(run, Message::queries_unreadable, name, _("cannot be read to its end"));
-  run.queries.close();
+  run.queries().close();
   return {};
 }
 

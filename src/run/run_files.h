@@ -19,7 +19,8 @@ struct RunFiles {
   std::string report = kReportName;
   bool report_named = false;  // chosen on the command line, whatever its name
   std::string queries = kQueryFileName;
-  charsets::Charset read_in = charsets::Charset::cp866;     // the catalogue's and the queries'
+  charsets::Charset read_in = charsets::Charset::cp866;     // the catalogue's
+  charsets::Charset queries_in = charsets::Charset::cp866;  // the query file's: -f's, unless it has its own
   charsets::Charset written_in = charsets::Charset::cp866;  // the report's, and a redirected console's
   bool ignore_case = false;  // -i: a query answered by every name equal to it ignoring case
 };

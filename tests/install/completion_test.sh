@@ -26,7 +26,7 @@ expect() {
   fi
 }
 
-all_long="--check|--export=|--from-code=|--help|--ignore-case|--import=|--queries=|--report=|--to-code=|--version"
+all_long="--check|--export=|--from-code=|--help|--ignore-case|--import=|--names-code=|--queries=|--report=|--to-code=|--version"
 expect "--report=" museums --re
 expect "--check" museums --ch
 expect "$all_long" museums --
@@ -35,6 +35,9 @@ expect "cp1251|cp866|koi8-r|utf-8" museums --from-code =
 expect "cp1251|cp866" museums --from-code = c
 expect "--from-code=cp1251|--from-code=cp866" museums --from-code=c
 expect "cp1251|cp866|koi8-r|utf-8" museums -f ""
+expect "--names-code=" museums --na
+expect "utf-8" museums --names-code = u
+expect "--names=utf-8" museums --names=u
 expect "cp866|utf-8" museums -t ""
 expect "utf-8" museums --to u
 expect "cp866|utf-8" museums katalog.txt --to-code = ""

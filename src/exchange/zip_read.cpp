@@ -20,6 +20,12 @@ constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
 constexpr std::uint16_t kEncrypted = 0x0001 | 0x0040;  // traditional or strong
+// The most that deflate makes of a byte: a match of 258 bytes in no less
+// than two bits. An entry that says it inflates to more than this of its
+// compressed bytes (and the end of its stream) is lying, and is refused
+// before its room is allocated, so that a small archive allocates little.
+constexpr std::size_t kDeflateMostRatio = 1032;
+constexpr std::size_t kDeflateSmallest = 2;  // an empty stream
 
 // Zip's numbers are little-endian; the caller has checked that they are
 // inside the bytes.
@@ -151,6 +157,9 @@ std::variant<std::string, ZipFailure> ZipArchive::read(std::string_view name, st
   const std::size_t data = at + kLocalHeaderSize + get16(bytes_, at + 26) + get16(bytes_, at + 28);
   if (data > bytes_.size() || bytes_.size() - data < entry->compressed_size) return damaged;
   const auto compressed = bytes_.subspan(data, entry->compressed_size);
+  if (entry->method == kDeflated && entry->size > (compressed.size() + kDeflateSmallest) * kDeflateMostRatio)
+    return ZipFailure{
+        N_("the zip archive is damaged: a part says it is larger than its compressed data can make")};
   std::string out;
   if (entry->method == kStored) {
     if (entry->compressed_size != entry->size) return damaged;

@@ -203,6 +203,8 @@ TEST(ZipArchive, RefusesDamagedAndHostileArchives) {
          e.size = 1000;
        }),
        "the zip archive is damaged: a part's data are not as its directory says"},
+      {"says it inflates to more than deflate can make", with([](Entry& e) { e.size = 1 << 20; }),
+       "the zip archive is damaged: a part says it is larger than its compressed data can make"},
       {"inflates to less than it says", with([](Entry& e) { ++e.size; }),
        "the zip archive is damaged: a part's data are not as its directory says"},
       {"deflate cut short", with([](Entry& e) { e.data.pop_back(); }),

@@ -21,7 +21,8 @@ using testing_support::TempDir;
 
 constexpr std::string_view kKinds[] = {"text", "number", "boolean", "date", "error"};
 
-// A sheet's cells, one a line: "B3 number 75.5"; or its failure's message.
+// A sheet's cells, one a line: "2,3 number 75.5" for B3, a long text cut
+// short so that a failure shows no megabytes; or its failure's message.
 std::string cells_of(std::string_view workbook) {
   auto sheet = read_first_sheet({reinterpret_cast<const unsigned char*>(workbook.data()), workbook.size()});
   if (auto* failure = std::get_if<SheetFailure>(&sheet)) return failure->message;
@@ -29,7 +30,8 @@ std::string cells_of(std::string_view workbook) {
   for (const auto& row : std::get<Sheet>(sheet).rows) {
     for (const SheetCell& cell : row) {
       out += std::to_string(cell.column) + "," + std::to_string(cell.row) + " " +
-             std::string(kKinds[std::size_t(cell.kind)]) + " " + cell.text + "\n";
+             std::string(kKinds[std::size_t(cell.kind)]) + " " +
+             (cell.text.size() > 100 ? cell.text.substr(0, 100) + "..." : cell.text) + "\n";
     }
   }
   return out;

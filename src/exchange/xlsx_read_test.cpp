@@ -230,10 +230,19 @@ TEST(ReadFirstSheet, RefusesWhatNoSpreadsheetSaves) {
   EXPECT_EQ(cells_of(std::move(no_sheet).finish()), "the workbook has no sheet");
 }
 
+// The programs that save workbooks below are Linux programs, run by the
+// shell; the Windows build reads what they save by the same code.
+#ifdef _WIN32
+constexpr bool kPosixShell = false;
+#else
+constexpr bool kPosixShell = true;
+#endif
+
 // Workbooks that the programs users keep them in saved: LibreOffice's of a
 // CSV (shared strings, a date it took the text for, numbers) and of the
 // export's own workbook, openpyxl's of its cells of each type.
 TEST(ReadFirstSheet, ReadsWhatLibreOfficeSaves) {
+  if (!kPosixShell) GTEST_SKIP() << "no Linux programs for the Windows build";
   NEED(std::system("command -v soffice >/dev/null") == 0, "soffice, to save workbooks as users do");
   TempDir dir;
   dir.write("k.csv",
@@ -255,6 +264,7 @@ TEST(ReadFirstSheet, ReadsWhatLibreOfficeSaves) {
 }
 
 TEST(ReadFirstSheet, ReadsWhatLibreOfficeSavesOfTheExport) {
+  if (!kPosixShell) GTEST_SKIP() << "no Linux programs for the Windows build";
   NEED(std::system("command -v soffice >/dev/null") == 0, "soffice, to save workbooks as users do");
   TempDir dir;
   constexpr std::string_view header[] = {"line", "name", "price"};
@@ -276,6 +286,7 @@ TEST(ReadFirstSheet, ReadsWhatLibreOfficeSavesOfTheExport) {
 // Debian's python3 first, whose modules python3-openpyxl adds, wherever
 // another python3 stands in PATH before it.
 TEST(ReadFirstSheet, ReadsWhatOpenpyxlSaves) {
+  if (!kPosixShell) GTEST_SKIP() << "no Linux programs for the Windows build";
   NEED(std::system("PATH=/usr/bin:$PATH python3 -c 'import openpyxl' 2>/dev/null") == 0,
        "python3-openpyxl, to save workbooks as scripts do");
   TempDir dir;

@@ -1,8 +1,10 @@
 // The first sheet of a workbook (.xlsx) as Excel, LibreOffice or openpyxl
 // save it, read into cells: each with its place, its kind and its text in
-// UTF-8, for the import to take as rows. A damaged or hostile workbook is
-// refused with a message, in memory and time bounded by a catalogue's
-// size: the limits are below.
+// UTF-8, for the import to take as rows. The workbook is the package's
+// xl/workbook.xml, where every one of those programs puts it; its first
+// sheet the first that it lists. A damaged or hostile workbook is refused
+// with a message, in memory and time bounded by a catalogue's size: the
+// limits are below.
 #pragma once
 
 #include <cstddef>

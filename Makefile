@@ -127,7 +127,7 @@ package-windows: windows
 # Each libFuzzer target for FUZZ_SECONDS (60 by default), from the seed corpus.
 fuzz:
 	$(call configure,fuzz)
-	cmake --build build/fuzz -j $(JOBS) --target input_stream_fuzz render_fuzz run_fuzz csv_fuzz decoders_fuzz
+	cmake --build build/fuzz -j $(JOBS) --target input_stream_fuzz render_fuzz run_fuzz csv_fuzz decoders_fuzz xlsx_fuzz
 	bash fuzz/run_all.sh build/fuzz
 
 # Per-value benchmarks with their ratios, the name index against table

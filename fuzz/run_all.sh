@@ -8,7 +8,7 @@ seconds=${FUZZ_SECONDS:-60}
 build=${1:?usage: run_all.sh build-folder}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in input_stream render run csv decoders; do
+for target in input_stream render run csv decoders xlsx; do
   mkdir -p "$work/$target"
   cp fuzz/corpus/$target/* "$work/$target/"
   echo "--- $target: ${seconds}s"

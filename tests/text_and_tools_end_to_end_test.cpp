@@ -868,6 +868,63 @@ TEST(Import, TakesBackWhatLibreOfficeSavesOfTheWorkbook) {
   EXPECT_EQ(dir.read("back.txt"), catalogue);
 }
 
+// A workbook comes back to the catalogue it was made of, whichever of the
+// programs users keep one with saved it last: this program, LibreOffice
+// (saving it anew as xlsx, its strings shared), openpyxl.
+TEST(Import, TakesBackTheWorkbookAsEachProgramSavesIt) {
+  const std::string catalogue =
+      catalogue_line(dos_text("Эрмитаж"), dos_text("живопись"), dos_text("Дворцовая 2"), "500", "10.30-18") +
+      catalogue_line("Toy \"A\"; B", "toys", "Elm, 12", "75.5", dos_text("10-18 ёж")) +
+      catalogue_line("=1+1", "-5", "@x", "99.99", "09-18");
+  TempDir dir;
+  dir.write("k.txt", catalogue);
+  ASSERT_EQ(run_museums(dir, "", {.arguments = {"--export=xlsx", "-o", "k.xlsx", "k.txt"}}).status, 0);
+  std::vector<std::string> saved = {"k.xlsx"};
+  if (!windows_program() && output_of("command -v soffice")) {
+    ASSERT_TRUE(output_of("cd " + dir.path() + " && soffice -env:UserInstallation=file://" +
+                          dir.file("office") + " --headless --convert-to xlsx --outdir office-saved k.xlsx"));
+    saved.push_back("office-saved/k.xlsx");
+  }
+  if (!windows_program() && output_of("PATH=/usr/bin:$PATH python3 -c 'import openpyxl'")) {
+    ASSERT_TRUE(
+        output_of("cd " + dir.path() +
+                  " && PATH=/usr/bin:$PATH python3 -c \"import openpyxl\nb=openpyxl.load_workbook('k.xlsx')"
+                  "\nb.save('openpyxl.xlsx')\" && echo saved"));
+    saved.push_back("openpyxl.xlsx");
+  }
+  for (const std::string& workbook : saved) {
+    SCOPED_TRACE(workbook);
+    RunResult imported = run_museums(dir, "", {.arguments = {"--import=xlsx", "-o", "back.txt", workbook}});
+    EXPECT_EQ(imported.errors, "");
+    EXPECT_EQ(imported.status, 0);
+    EXPECT_EQ(dir.read("back.txt"), catalogue);
+  }
+}
+
+// What a workbook holds that no catalogue can is refused with its place
+// and nothing written: a date where a field is taken, at its cell; a file
+// that is no workbook, as a whole.
+TEST(Import, RefusesWhatAWorkbookHoldsThatNoCatalogueCan) {
+  NEED(!windows_program() && output_of("PATH=/usr/bin:$PATH python3 -c 'import openpyxl'"),
+       "python3-openpyxl, to save a workbook with a date");
+  TempDir dir;
+  ASSERT_TRUE(
+      output_of("cd " + dir.path() +
+                " && PATH=/usr/bin:$PATH python3 -c \"import openpyxl, datetime\nb=openpyxl.Workbook()\n"
+                "s=b.active\ns.append(['name','kind','address','price','hours'])\n"
+                "s.append(['Toy','toys','Elm',250,datetime.date(2026,1,5)])\nb.save('dated.xlsx')\" "
+                "&& echo saved"));
+  dir.write("text.xlsx", "name,kind,address,price,hours\r\n");
+  RunResult dated = run_museums(dir, "", {.arguments = {"--import=xlsx", "-o", "back.txt", "dated.xlsx"}});
+  EXPECT_EQ(dated.status, 1);
+  EXPECT_EQ(dated.errors,
+            "dated.xlsx:2:5: the cell is a date, which the catalogue cannot hold; give it as text\n");
+  RunResult text = run_museums(dir, "", {.arguments = {"--import=xlsx", "-o", "back.txt", "text.xlsx"}});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_THAT(text.errors, testing::StartsWith("text.xlsx: "));
+  EXPECT_FALSE(dir.exists("back.txt"));
+}
+
 // A workbook's bytes would garble a terminal: refused there, with no -o or
 // with -o -, before anything is read.
 TEST(Export, WorkbookToATerminalIsAUsageError) {

@@ -40,6 +40,11 @@ could_not() {
   exit 1
 }
 export DEBIAN_FRONTEND=noninteractive
+# A package of another architecture (zlib1g-dev:arm64) needs that
+# architecture added first, for the lists to hold its packages.
+for package in "${missing[@]}"; do
+  [[ $package != *:* ]] || dpkg --add-architecture "${package#*:}"
+done
 # The package lists first: on a fresh machine they are old or empty. While
 # another apt works (a second make at the same time, an upgrade) their lock
 # is held, and apt-get update fails at once: it is tried again for a minute.

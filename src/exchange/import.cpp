@@ -299,9 +299,11 @@ class Importer {
     for (const FieldLayout& layout : kFieldTable) {
       std::size_t f = std::size_t(layout.field);
       cells[f] = column_[f] < row.size() ? &row[column_[f]] : &row.back();
-      InCp866 text = in_cp866(column_[f] < row.size() ? std::string_view(cells[f]->text) : "");
-      std::string fault =
-          text.lacking ? lacking_said(layout.field, *text.lacking, utf8_) : fault_of(layout, text.text);
+      bool taken = column_[f] < row.size();
+      InCp866 text = in_cp866(taken ? std::string_view(cells[f]->text) : "");
+      std::string fault = taken && !cells[f]->refused.empty() ? cells[f]->refused
+                          : text.lacking ? lacking_said(layout.field, *text.lacking, utf8_)
+                                         : fault_of(layout, text.text);
       if (!fault.empty()) {
         refuse_at(*cells[f], fault);
         refused = true;
@@ -311,6 +313,11 @@ class Importer {
     if (refused) return;
     std::array<std::string, kFieldCount> stored = fields;
     std::optional<float> price = take_price(stored[std::size_t(Field::price)]);
+    if (price && cells[std::size_t(Field::price)]->number) {
+      catalogue::Museum valued{};
+      valued.price = *price;
+      stored[std::size_t(Field::price)] = catalogue::price_decimal(valued);
+    }
     std::string made = catalogue_line(stored);
     RecordFault fault = read_back(made, fields, price, utf8_);
     if (!fault.message.empty()) {

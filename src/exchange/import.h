@@ -19,11 +19,18 @@
 namespace exchange {
 
 /// One cell: its text in UTF-8; its line and column counted from 1, as
-/// the messages show them.
+/// the messages show them; and why it can be no field, where its file
+/// says so itself (a workbook's date): a record that takes it is refused
+/// at its place with that message.
 struct Cell {
   std::string text;
   std::size_t line;
   std::size_t column;
+  std::string refused = {};
+  /// A spreadsheet's number, whose text is that program's own rendering
+  /// of it, not what was typed: a price of it is stored as the fewest
+  /// digits that read back to its value.
+  bool number = false;
 };
 
 class RowSource {
@@ -32,6 +39,9 @@ class RowSource {
   /// The next row's cells, false at the end.
   virtual bool next(std::vector<Cell>& row) = 0;
 };
+
+/// The files a catalogue is imported from.
+enum class ImportFormat { csv, xlsx };
 
 struct Imported {
   std::string catalogue;            // empty when anything was refused

@@ -205,7 +205,13 @@ class Parser {
         result_.mode = Mode::export_records;
         break;
       case Option::import_records:
-        if (argument != "csv") return invalid(argument, "--import", "csv");
+        if (argument == "csv") {
+          result_.import_format = exchange::ImportFormat::csv;
+        } else if (argument == "xlsx") {
+          result_.import_format = exchange::ImportFormat::xlsx;
+        } else {
+          return invalid(argument, "--import", "csv, xlsx");
+        }
         result_.mode = Mode::import_records;
         break;
       case Option::ignore_case:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exchange/export.h"
+#include "exchange/import.h"
 #include "run/run_files.h"
 
 namespace catalogue {
@@ -23,6 +24,7 @@ struct CommandLine {
   std::vector<std::string> catalogues;  // a run takes at most one; none means a typed name
   RunFiles files;                       // the report and the query file; the catalogue is set apart
   exchange::ExportFormat format = exchange::ExportFormat::csv;
+  exchange::ImportFormat import_format = exchange::ImportFormat::csv;
   bool read_in_named = false;  // -f given: --import reads UTF-8 unless told otherwise
   bool queries_named = false;  // -q given: --check checks the query file
 };

@@ -59,8 +59,9 @@ constexpr const char* kHelp[] = {
        "      --export=FORMAT   write the records as the run reads them, as csv\n"
        "                          or json (UTF-8), or xlsx (a workbook), to\n"
        "                          standard output or -o FILE\n"
-       "      --import=csv      make a catalogue (code page 866) from a CSV with\n"
-       "                          the columns name,kind,address,price,hours\n"
+       "      --import=FORMAT   make a catalogue (code page 866) from a CSV with\n"
+       "                          the columns name,kind,address,price,hours,\n"
+       "                          or from an xlsx workbook's first sheet\n"
        "  -h, --help            show this help and end\n"
        "      --version         show the version and end\n"),
     "\n",

@@ -2,11 +2,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/same_file.h"
 #include "exchange/csv_import.h"
 #include "exchange/export.h"
+#include "exchange/xlsx_import.h"
 #include "platform/i18n.h"
 #include "platform/platform.h"
 #include "program/options.h"
@@ -75,6 +77,49 @@ namespace {
          platform::is_terminal(platform::standard_output());
 }
 
+// A workbook read whole, as its directory stands at its end: false on a
+// read error, or when it is larger than a catalogue's could be.
+[[nodiscard]] bool read_workbook(platform::Handle file, std::vector<unsigned char>& bytes, bool& too_large) {
+  too_large = false;
+  std::size_t held = 0;
+  for (;;) {
+    bytes.resize(held + (std::size_t(1) << 16));
+    std::ptrdiff_t got = platform::read(file, bytes.data() + held, bytes.size() - held);
+    if (got < 0) return false;
+    if (got == 0) break;
+    held += std::size_t(got);
+    if (held > exchange::kWorkbookMostBytes) {
+      too_large = true;
+      return false;
+    }
+  }
+  bytes.resize(held);
+  return true;
+}
+
+// The catalogue of the file in its format, the file read to its end.
+exchange::Imported imported_from(const CommandLine& line, const std::string& name, platform::Handle file,
+                                 bool utf8) {
+  if (line.import_format == exchange::ImportFormat::xlsx) {
+    std::vector<unsigned char> workbook;
+    bool too_large = false;
+    if (!read_workbook(file, workbook, too_large)) {
+      exchange::Imported refused;
+      if (too_large) {
+        exchange::refuse(refused, name, 0, 0, _("larger than a catalogue's workbook could be"));
+      } else {
+        refused.read_failed = true;
+      }
+      return refused;
+    }
+    return exchange::import_xlsx(name, workbook, utf8);
+  }
+  charsets::Charset charset = line.read_in_named ? line.files.read_in : charsets::Charset::utf8;
+  return exchange::import_csv(
+      name, [file](unsigned char* into, std::size_t room) { return platform::read(file, into, room); },
+      charset, utf8);
+}
+
 }  // namespace
 
 ExitStatus export_catalogue(const CommandLine& line) {
@@ -122,10 +167,7 @@ ExitStatus import_catalogue(const CommandLine& line, bool utf8) {
     console::complain(name, _("cannot be read"));
     return kFailed;
   }
-  charsets::Charset charset = line.read_in_named ? line.files.read_in : charsets::Charset::utf8;
-  exchange::Imported imported = exchange::import_csv(
-      name, [file](unsigned char* into, std::size_t room) { return platform::read(file, into, room); },
-      charset, utf8);
+  exchange::Imported imported = imported_from(line, name, file, utf8);
   if (name != kStandardStream) platform::close(file);
   if (imported.read_failed) {
     console::complain(name, _("read error"));

@@ -44,12 +44,12 @@ expect "cp866|utf-8" museums katalog.txt --to-code = ""
 expect "csv|json|xlsx" museums --export =
 expect "--exp=json" museums --exp=j
 expect "--exp=xlsx" museums --exp=x
-expect "--import=csv" museums --import=
-expect "csv" museums --import ""
+expect "--import=csv|--import=xlsx" museums --import=
+expect "csv|xlsx" museums --import ""
 expect "--ignore-case" museums --ig
 expect "--ignore-case|--import=" museums --i
 expect "" museums --i=
-expect "--im=csv" museums --im=
+expect "--im=csv|--im=xlsx" museums --im=
 expect "katalog.txt" museums -i k
 expect "katalog.txt" museums k
 expect "katalog.txt" museums --check k

@@ -7,20 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/fixed_columns_line.h"
+
 namespace catalogue {
 namespace {
 
-// A line in the fixed columns: name 1-18, kind 19-31, address 32-45.
-std::string line(std::string_view name, std::string_view kind, std::string_view address,
-                 std::string_view rest) {
-  std::string text(name);
-  text.resize(18, ' ');
-  text += kind;
-  text.resize(31, ' ');
-  text += address;
-  text.resize(45, ' ');
-  return text + std::string(rest) + "\r\n";
-}
+using testing_support::fixed_columns_line;
 
 struct Kept {
   std::size_t line;
@@ -39,9 +31,9 @@ class Keeper final : public CheckedSink {
 // with the line it starts on; after a misread price the run's blank ones,
 // of no line; the finding at the price's place.
 TEST(FindingsOf, GiveEachRecordAsTheRunReadsIt) {
-  const std::string held = line("Toy Museum", "toys", "Elm 12", "250 10-18") +
-                           line("Salt Mine Hall", "mining", "Quay 3", "free 9-17") +
-                           line("Railway Museum", "technology", "Station Sq. 1", "350 10-17");
+  const std::string held = fixed_columns_line("Toy Museum", "toys", "Elm 12", "250 10-18") +
+                           fixed_columns_line("Salt Mine Hall", "mining", "Quay 3", "free 9-17") +
+                           fixed_columns_line("Railway Museum", "technology", "Station Sq. 1", "350 10-17");
   std::size_t count = 0;
   std::vector<Kept> records;
   Keeper keeper(records);
@@ -65,14 +57,14 @@ TEST(FindingsOf, GiveEachRecordAsTheRunReadsIt) {
 // A clean catalogue has no finding; one in UTF-8 read as code page 866 is
 // said once, with the set to read it in, and read in that set it is clean.
 TEST(FindingsOf, SayTheCharacterSetOnceAndNothingOfACleanCatalogue) {
-  const std::string utf8 = line("Эрмитаж", "paintings", "Palace Sq. 2", "500 10-18");
+  const std::string utf8 = fixed_columns_line("Эрмитаж", "paintings", "Palace Sq. 2", "500 10-18");
   std::size_t count = 0;
   EXPECT_EQ(findings_of({"k.txt", &utf8}, false, count),
             "k.txt:1:1: text looks like UTF-8, not code page 866; "
             "run with --from-code=utf-8\n");
   EXPECT_EQ(count, 1u);
   EXPECT_EQ(findings_of({"k.txt", &utf8, charsets::Charset::utf8}, false, count), "");
-  const std::string clean = line("Toy Museum", "toys", "Elm 12", "250 10-18");
+  const std::string clean = fixed_columns_line("Toy Museum", "toys", "Elm 12", "250 10-18");
   EXPECT_EQ(findings_of({"k.txt", &clean}, false, count), "");
   EXPECT_EQ(count, 0u);
 }
@@ -80,8 +72,10 @@ TEST(FindingsOf, SayTheCharacterSetOnceAndNothingOfACleanCatalogue) {
 // KOI8-R and Windows-1251 share their letters' bytes: a KOI8-R catalogue
 // is named as KOI8-R, and read in it is clean.
 TEST(FindingsOf, TellKoi8rFromWindows1251) {
-  const std::string koi8r = line("\xEB\xD5\xCE\xD3\xD4\xCB\xC1\xCD\xC5\xD2\xC1", "", "", "300 11-18");
-  const std::string cp1251 = line("\xCA\xF3\xED\xF1\xF2\xEA\xE0\xEC\xE5\xF0\xE0", "", "", "300 11-18");
+  const std::string koi8r =
+      fixed_columns_line("\xEB\xD5\xCE\xD3\xD4\xCB\xC1\xCD\xC5\xD2\xC1", "", "", "300 11-18");
+  const std::string cp1251 =
+      fixed_columns_line("\xCA\xF3\xED\xF1\xF2\xEA\xE0\xEC\xE5\xF0\xE0", "", "", "300 11-18");
   std::size_t count = 0;
   EXPECT_EQ(findings_of({"k.txt", &koi8r}, false, count),
             "k.txt:1:1: text looks like KOI8-R, not code page 866; run with --from-code=koi8-r\n");
@@ -95,7 +89,7 @@ TEST(FindingsOf, TellKoi8rFromWindows1251) {
 // the bytes fit, a few findings follow, and the line that more are left
 // out comes last.
 TEST(FindingsOf, SayOnceThatTheSetGivenIsWrongAndListAFew) {
-  const std::string clean = line("Toy Museum", "toys", "Elm 12", "250 10-18");
+  const std::string clean = fixed_columns_line("Toy Museum", "toys", "Elm 12", "250 10-18");
   struct Case {
     const char* label;
     std::string held;
@@ -103,8 +97,8 @@ TEST(FindingsOf, SayOnceThatTheSetGivenIsWrongAndListAFew) {
     std::string findings;
   } cases[] = {
       {"Windows-1251 read as UTF-8",
-       line("\xDD\xF0\xEC\xE8\xF2\xE0\xE6", "k", "a", "500 10-18") +
-           line("\xCA\xF3\xED\xF1\xF2\xEA\xE0\xEC\xE5\xF0\xE0", "k", "a", "300 11-18") + clean,
+       fixed_columns_line("\xDD\xF0\xEC\xE8\xF2\xE0\xE6", "k", "a", "500 10-18") +
+           fixed_columns_line("\xCA\xF3\xED\xF1\xF2\xEA\xE0\xEC\xE5\xF0\xE0", "k", "a", "300 11-18") + clean,
        charsets::Charset::utf8,
        "k.txt: most lines are not valid UTF-8; the text looks like Windows-1251: run with "
        "--from-code=cp1251\n"
@@ -113,8 +107,8 @@ TEST(FindingsOf, SayOnceThatTheSetGivenIsWrongAndListAFew) {
        "k.txt:1:3: byte 0xEC is not valid utf-8; the run reads it as '?'\n"
        "k.txt: more characters that code page 866 lacks, and bytes not valid in UTF-8, than are listed\n"},
       {"code page 866 read as Windows-1251",
-       line("\x9D\xE0\xAC\xA8\xE2\xA0\xA6", "k", "a", "500 10-18") +
-           line("\x8A\xE3\xAD\xE1\xE2\xAA\xA0\xAC\xA5\xE0\xA0", "k", "a", "300 11-18") + clean,
+       fixed_columns_line("\x9D\xE0\xAC\xA8\xE2\xA0\xA6", "k", "a", "500 10-18") +
+           fixed_columns_line("\x8A\xE3\xAD\xE1\xE2\xAA\xA0\xAC\xA5\xE0\xA0", "k", "a", "300 11-18") + clean,
        charsets::Charset::cp1251,
        "k.txt: most lines read as Windows-1251 have characters that code page 866 lacks; the text looks like "
        "code page 866: run with --from-code=cp866\n"
@@ -126,11 +120,13 @@ TEST(FindingsOf, SayOnceThatTheSetGivenIsWrongAndListAFew) {
       // Bytes that are no letter in any set (box drawing, '°', '±'): each
       // is listed, as before.
       {"most lines wrong, no set fits better",
-       line("ab\xB0", "k", "a", "1 h") + line("cd\xB1", "k", "a", "1 h"), charsets::Charset::utf8,
+       fixed_columns_line("ab\xB0", "k", "a", "1 h") + fixed_columns_line("cd\xB1", "k", "a", "1 h"),
+       charsets::Charset::utf8,
        "k.txt:1:3: byte 0xB0 is not valid utf-8; the run reads it as '?'\n"
        "k.txt:2:3: byte 0xB1 is not valid utf-8; the run reads it as '?'\n"},
       // The text is the set given; only a line is wrong: each is listed.
-      {"one line in three wrong", clean + line("\xDD\xF0\xEC\xE8\xF2\xE0\xE6", "k", "a", "1 h") + clean,
+      {"one line in three wrong",
+       clean + fixed_columns_line("\xDD\xF0\xEC\xE8\xF2\xE0\xE6", "k", "a", "1 h") + clean,
        charsets::Charset::utf8,
        "k.txt:2:1: byte 0xDD is not valid utf-8; the run reads it as '?'\n"
        "k.txt:2:2: byte 0xF0 is not valid utf-8; the run reads it as '?'\n"
@@ -152,8 +148,10 @@ TEST(FindingsOf, SayOnceThatTheSetGivenIsWrongAndListAFew) {
 TEST(FindingsOf, SayLastThatMoreAreLeftOut) {
   std::string guillemets;
   for (int i = 0; i < 40; ++i) guillemets += "«";
-  const std::string held = line("a", "k", "a", "1 " + guillemets) + line("b", "k", "a", "1 " + guillemets) +
-                           line("c", "k", "a", "1 " + guillemets) + line("d", "k", "a", "12,50 10-18");
+  const std::string held = fixed_columns_line("a", "k", "a", "1 " + guillemets) +
+                           fixed_columns_line("b", "k", "a", "1 " + guillemets) +
+                           fixed_columns_line("c", "k", "a", "1 " + guillemets) +
+                           fixed_columns_line("d", "k", "a", "12,50 10-18");
   std::size_t count = 0;
   std::string findings = findings_of({"k.txt", &held, charsets::Charset::utf8}, false, count);
   EXPECT_EQ(count, 102u) << "the first 100 of 120, the comma, and the line that says so";

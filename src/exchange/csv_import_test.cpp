@@ -8,8 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/fixed_columns_line.h"
+
 namespace exchange {
 namespace {
+
+using testing_support::fixed_columns_line;
 
 using charsets::Charset;
 
@@ -21,15 +25,6 @@ CsvBytes bytes_of(std::string_view text, std::size_t piece = std::string::npos) 
     at += n;
     return std::ptrdiff_t(n);
   };
-}
-
-// One catalogue line in its fixed columns (18, 13 and 14), then the price
-// and the hours.
-std::string line(std::string name, std::string kind, std::string address, std::string_view rest) {
-  name.resize(18, ' ');
-  kind.resize(13, ' ');
-  address.resize(14, ' ');
-  return name + kind + address + std::string(rest) + "\r\n";
 }
 
 // "Музей" and "ёж" in code page 866, as the catalogue holds them.
@@ -66,7 +61,7 @@ TEST(ImportCsv, TakesWhatSpreadsheetsSave) {
        "Музей;\"k;\"\"q\"\"\";a,b;1;ёж;x\r\n",
        Charset::utf8},
   };
-  const std::string want = line(kMuseum, "k;\"q\"", "a,b", "1 " + kHedgehog);
+  const std::string want = fixed_columns_line(kMuseum, "k;\"q\"", "a,b", "1 " + kHedgehog);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     for (std::size_t piece : {std::string::npos, std::size_t(1), std::size_t(5)}) {

@@ -5,20 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "tests/fixed_columns_line.h"
+
 namespace exchange {
 namespace {
 
-// A line in the fixed columns: name 1-18, kind 19-31, address 32-45.
-std::string line(std::string_view name, std::string_view kind, std::string_view address,
-                 std::string_view rest) {
-  std::string text(name);
-  text.resize(18, ' ');
-  text += kind;
-  text.resize(31, ' ');
-  text += address;
-  text.resize(45, ' ');
-  return text + std::string(rest) + "\r\n";
-}
+using testing_support::fixed_columns_line;
 
 // Every counted line is a record as the run reads it: after a misread
 // price the run's blank ones, which have no line; the text in UTF-8, the
@@ -26,9 +18,10 @@ std::string line(std::string_view name, std::string_view kind, std::string_view 
 // the report shows it, and what would break either format quoted or
 // escaped.
 TEST(ExportRecords, GiveEveryRecordAsTheRunReadsIt) {
-  const std::string held = line("\"Quoted\", Hall", "\x8C\xE3\xA7\xA5\xA9", "Elm 12", "99.99 10-18") +
-                           line("Salt Mine Hall", "mining", "Quay 3", "free 9-17") +
-                           line("Railway Museum", "technology", "Station Sq. 1", "350 10-17");
+  const std::string held =
+      fixed_columns_line("\"Quoted\", Hall", "\x8C\xE3\xA7\xA5\xA9", "Elm 12", "99.99 10-18") +
+      fixed_columns_line("Salt Mine Hall", "mining", "Quay 3", "free 9-17") +
+      fixed_columns_line("Railway Museum", "technology", "Station Sq. 1", "350 10-17");
   catalogue::CatalogueSource source{"k.txt", &held};
   Exported csv = export_records(source, ExportFormat::csv);
   EXPECT_EQ(csv.findings, 1u);
@@ -55,9 +48,9 @@ TEST(ExportRecords, GiveEveryRecordAsTheRunReadsIt) {
 // numbers, the price the shortest decimal that reads back as it, the
 // report's text beside it; a blank record has no line and no text cells.
 TEST(ExportRecords, GiveTheWorkbookTheCsvRecordsWithThePriceAsANumber) {
-  const std::string held = line("Zoo", "\x8C\xE3\xA7\xA5\xA9", "Elm 12", "99.99 10-18") +
-                           line("Salt Mine Hall", "mining", "Quay 3", "free 9-17") +
-                           line("Railway Museum", "technology", "Station Sq. 1", "350 10-17");
+  const std::string held = fixed_columns_line("Zoo", "\x8C\xE3\xA7\xA5\xA9", "Elm 12", "99.99 10-18") +
+                           fixed_columns_line("Salt Mine Hall", "mining", "Quay 3", "free 9-17") +
+                           fixed_columns_line("Railway Museum", "technology", "Station Sq. 1", "350 10-17");
   catalogue::CatalogueSource source{"k.txt", &held};
   Exported xlsx = export_records(source, ExportFormat::xlsx);
   EXPECT_EQ(xlsx.findings, 1u);

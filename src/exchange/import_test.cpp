@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "exchange/csv_import.h"
+#include "tests/fixed_columns_line.h"
 
 namespace exchange {
 namespace {
+
+using testing_support::fixed_columns_line;
 
 using charsets::Charset;
 
@@ -30,15 +33,6 @@ CsvBytes bytes_of(std::string_view text, std::size_t piece = kWhole,
     at += n;
     return std::ptrdiff_t(n);
   };
-}
-
-// One catalogue line in its fixed columns (18, 13 and 14), then the price
-// and, when there are any, a blank and the hours.
-std::string line(std::string name, std::string kind, std::string address, std::string_view rest) {
-  name.resize(18, ' ');
-  kind.resize(13, ' ');
-  address.resize(14, ' ');
-  return name + kind + address + std::string(rest) + "\r\n";
 }
 
 const std::string kHeader = "name,kind,address,price,hours\r\n";
@@ -61,17 +55,17 @@ TEST(ImportCsv, AcceptsWhatComesBackAndRefusesWhatWouldNot) {
       {"columns in any order, others ignored",
        "price,hours,x,name,kind,address\r\n1,h,z,N,k,a\r\n",
        Charset::utf8,
-       line("N", "k", "a", "1 h"),
+       fixed_columns_line("N", "k", "a", "1 h"),
        {}},
       {"lines ended by LF alone",
        "name,kind,address,price,hours\nN,k,a,1,h\nM,k,a,2,h",
        Charset::utf8,
-       line("N", "k", "a", "1 h") + line("M", "k", "a", "2 h"),
+       fixed_columns_line("N", "k", "a", "1 h") + fixed_columns_line("M", "k", "a", "2 h"),
        {}},
       {"no hours: no blank after the price",
        kHeader + "N,k,a,1,\r\n",
        Charset::utf8,
-       line("N", "k", "a", "1"),
+       fixed_columns_line("N", "k", "a", "1"),
        {}},
       {"fields that fill their columns",
        kHeader + "Eighteen character,Thirteen char,Fourteen chars,1,h\r\n",
@@ -81,18 +75,18 @@ TEST(ImportCsv, AcceptsWhatComesBackAndRefusesWhatWouldNot) {
       {"the longest hours that leave the line break to the run",
        kHeader + "N,k,a,1," + std::string(77, 'h') + "\r\n",
        Charset::utf8,
-       line("N", "k", "a", "1 " + std::string(77, 'h')),
+       fixed_columns_line("N", "k", "a", "1 " + std::string(77, 'h')),
        {}},
       {"a header and no record", kHeader, Charset::utf8, "", {}},
       {"quotes around a comma and doubled inside",
        kHeader + "\"a,\"\"b\"\"\",k,a,1,h\r\n",
        Charset::utf8,
-       line("a,\"b\"", "k", "a", "1 h"),
+       fixed_columns_line("a,\"b\"", "k", "a", "1 h"),
        {}},
       {"a quote inside an unquoted field",
        kHeader + "Toy \"Best\" Museum,k,a,1,h\r\n",
        Charset::utf8,
-       line("Toy \"Best\" Museum", "k", "a", "1 h"),
+       fixed_columns_line("Toy \"Best\" Museum", "k", "a", "1 h"),
        {}},
       {"nothing at all", "", Charset::utf8, "", {"in.csv:1:1: no header"}},
       {"a missing column: the first said",
@@ -171,12 +165,12 @@ TEST(ImportCsv, AcceptsWhatComesBackAndRefusesWhatWouldNot) {
       {"UTF-8 made code page 866",
        kHeader + "Музей,ёж,a,1,h\r\n",
        Charset::utf8,
-       line("\x8c\xe3\xa7\xa5\xa9", "\xf1\xa6", "a", "1 h"),
+       fixed_columns_line("\x8c\xe3\xa7\xa5\xa9", "\xf1\xa6", "a", "1 h"),
        {}},
       {"a UTF-8 byte-order mark dropped",
        "\xef\xbb\xbf" + kHeader + "N,k,a,1,h\r\n",
        Charset::utf8,
-       line("N", "k", "a", "1 h"),
+       fixed_columns_line("N", "k", "a", "1 h"),
        {}},
       {"a character code page 866 lacks: named, where it stands",
        kHeader + "N,\"k\nk\",a,1,h\r\nCafé,k,a,1,h\r\nN,k,«a»,1,h\r\n",
@@ -198,12 +192,12 @@ TEST(ImportCsv, AcceptsWhatComesBackAndRefusesWhatWouldNot) {
       {"Windows-1251 made code page 866",
        kHeader + "\xcc\xf3\xe7\xe5\xe9,k,a,1,h\r\n",
        Charset::cp1251,
-       line("\x8c\xe3\xa7\xa5\xa9", "k", "a", "1 h"),
+       fixed_columns_line("\x8c\xe3\xa7\xa5\xa9", "k", "a", "1 h"),
        {}},
       {"code page 866 as it is, its own '?' kept",
        kHeader + "\x8c?,k,a,1,h\r\n",
        Charset::cp866,
-       line("\x8c?", "k", "a", "1 h"),
+       fixed_columns_line("\x8c?", "k", "a", "1 h"),
        {}},
   };
   for (const Case& c : cases) {
@@ -261,7 +255,7 @@ TEST(ImportCsv, TakesAPriceThatTheRunReadsWholeAsWritten) {
         import_csv("in.csv", bytes_of(kHeader + "N,k,a,\"" + c.cell + "\",h\r\n"), Charset::utf8, true);
     if (*c.stored != '\0') {
       EXPECT_EQ(got.errors, std::vector<std::string>{});
-      EXPECT_EQ(got.catalogue, line("N", "k", "a", std::string(c.stored) + " h"));
+      EXPECT_EQ(got.catalogue, fixed_columns_line("N", "k", "a", std::string(c.stored) + " h"));
     } else {
       // The cell quoted as the terminal shows it: a control as '?'.
       std::string quoted = c.cell;
@@ -350,7 +344,7 @@ TEST(ImportTable, TakesRowsOfCellsFromAnySource) {
                  {{"1", 3, 1}, {"Музей", 3, 2}, {"k", 3, 3}, {"a", 3, 4}, {"ёж", 3, 5}}});
   Imported got = import_table("book.xlsx", made, true);
   EXPECT_EQ(got.errors, std::vector<std::string>{});
-  EXPECT_EQ(got.catalogue, line("\x8c\xe3\xa7\xa5\xa9", "k", "a", "1 \xf1\xa6"));
+  EXPECT_EQ(got.catalogue, fixed_columns_line("\x8c\xe3\xa7\xa5\xa9", "k", "a", "1 \xf1\xa6"));
 
   HeldRows refused({header,
                     {{"x", 4, 1}, {"N", 4, 2}},

@@ -111,8 +111,10 @@ std::optional<std::string_view> NameSuggester::meant(std::string_view query) {
     hashes[hash_count++] = hash;
     __builtin_prefetch(&bucket_starts_[bucket_of(hash)]);
   });
+  // By the pointer, not the element: a bucket may start at the end, and
+  // the keys of a catalogue with no name are none at all.
   for (std::size_t i = 0; i < hash_count; ++i)
-    __builtin_prefetch(&near_keys_[bucket_starts_[bucket_of(hashes[i])]]);
+    __builtin_prefetch(near_keys_.data() + bucket_starts_[bucket_of(hashes[i])]);
   int best_edits = kMostEdits + 1;
   std::uint32_t best = 0;
   for (std::uint64_t hash : std::span(hashes).first(hash_count)) {

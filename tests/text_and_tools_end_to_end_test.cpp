@@ -536,8 +536,10 @@ TEST_P(Import, RefusesWhatWouldNotComeBack) {
   const ImportCase& c = GetParam();
   TempDir dir;
   dir.write("in.csv", c.csv);
-  RunResult run = run_museums(dir, "", {.arguments = {"--import=csv", "in.csv"}});
-  // The Windows console is held at code page 866: a character is named only.
+  // A UTF-8 terminal, which the messages quote a cell in; the Windows
+  // console is held at code page 866, where a character is named only.
+  RunResult run =
+      run_museums(dir, "", {.environment = {"LC_ALL=C.UTF-8"}, .arguments = {"--import=csv", "in.csv"}});
   std::string errors = c.errors;
   if (std::size_t shown = errors.find(" 'é'"); windows_program() && shown != std::string::npos)
     errors.erase(shown, std::string_view(" 'é'").size());

@@ -907,7 +907,8 @@ TEST(Import, TakesBackTheWorkbookAsEachProgramSavesIt) {
 // and nothing written: a date where a field is taken, at its cell; a file
 // that is no workbook, as a whole.
 TEST(Import, RefusesWhatAWorkbookHoldsThatNoCatalogueCan) {
-  NEED(!windows_program() && output_of("PATH=/usr/bin:$PATH python3 -c 'import openpyxl'"),
+  if (windows_program()) GTEST_SKIP() << "no Unix shell for the Windows program's python3";
+  NEED(output_of("PATH=/usr/bin:$PATH python3 -c 'import openpyxl'"),
        "python3-openpyxl, to save a workbook with a date");
   TempDir dir;
   ASSERT_TRUE(

@@ -28,13 +28,15 @@ void write_not_found(std::string_view query, OutputStream& report) {
   report.write_text("not found");
 }
 
-void answer(const NameIndex& index, const Query& prepared, OutputStream& report) {
+void answer(const NameIndex& index, const Query& prepared, OutputStream& report, AnswerObserver* observer) {
   std::string_view query = prepared.text;
+  if (observer) observer->query(query);
   if (query.empty()) {
     report.write_text("\n No data for search");
   } else if (std::string_view row = index.find(query, prepared.hash); !row.empty()) {
     // The row as the table writes it, put out in one piece.
     report.write_on_new_line(row.data(), row.size());
+    if (observer) observer->row(row);
   } else {
     write_not_found(query, report);
   }
@@ -42,7 +44,8 @@ void answer(const NameIndex& index, const Query& prepared, OutputStream& report)
 
 // Every record whose name equals the query ignoring case, each row as the
 // exact search writes its one; a query that none has, as that search says it.
-bool answer_ignoring_case(textio::InputStream& queries, OutputStream& report, const RowStore& rows) {
+bool answer_ignoring_case(textio::InputStream& queries, OutputStream& report, const RowStore& rows,
+                          AnswerObserver* observer) {
   std::optional<FoldedIndex> index = FoldedIndex::over(rows);
   if (!index) return false;
   char query[kQueryCapacity];
@@ -50,10 +53,12 @@ bool answer_ignoring_case(textio::InputStream& queries, OutputStream& report, co
     // Bounded for the copy's sake: the read gives no more, which the
     // compiler cannot see.
     std::string_view text(query, std::min(queries.read_line(query, kQueryCapacity), kLongestQuery));
+    if (observer) observer->query(text);
     if (text.empty()) {
       report.write_text("\n No data for search");
     } else if (index->for_each_row(text, [&](std::string_view row) {
                  report.write_on_new_line(row.data(), row.size());
+                 if (observer) observer->row(row);
                }) == 0) {
       write_not_found(text, report);
     }
@@ -65,9 +70,10 @@ bool answer_ignoring_case(textio::InputStream& queries, OutputStream& report, co
 
 std::size_t search_room(std::size_t records) { return NameIndex::slots_for(records); }
 
-bool answer_queries(textio::InputStream& queries, OutputStream& report, RowStore& rows, bool ignore_case) {
+bool answer_queries(textio::InputStream& queries, OutputStream& report, RowStore& rows, bool ignore_case,
+                    AnswerObserver* observer) {
   report.write_text("\n\n Search name\n");
-  if (ignore_case) return answer_ignoring_case(queries, report, rows);
+  if (ignore_case) return answer_ignoring_case(queries, report, rows, observer);
   std::optional<NameIndex> index = NameIndex::over(rows);
   if (!index) return false;
   char copy[kQueryCapacity];
@@ -87,7 +93,7 @@ bool answer_queries(textio::InputStream& queries, OutputStream& report, RowStore
     std::optional<std::string_view> line = queries.read_line_in_buffer(kLongestQuery);
     read_ahead = line.has_value();
     if (read_ahead) next = {*line, index->prepare(*line)};
-    answer(*index, query, report);
+    answer(*index, query, report, observer);
   }
   return true;
 }

@@ -178,3 +178,57 @@ TEST(AnswerQueries, WithoutRoomForTheIndexTheHeadingAlone) {
 
 }  // namespace
 }  // namespace catalogue
+
+namespace catalogue {
+namespace {
+
+// What an observer is told, as "query" lines and the rows after each.
+class Told final : public AnswerObserver {
+ public:
+  void query(std::string_view text) override { told.append("?").append(text).append("\n"); }
+  void row(std::string_view row) override { told.append(row).append("\n"); }
+  std::string told;
+};
+
+// The observer is told each query as the report answers it, and the rows
+// the report writes for it, in their order; a query read ahead is told
+// only when it is answered, the last one and a cut one too.
+TEST(AnswerQueries, TheObserverIsToldWhatTheReportAnswers) {
+  std::vector<Museum> table(3);
+  const char* names[] = {"Toy Museum", "Zoo", "TOY MUSEUM"};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    std::strcpy(table[i].name, names[i]);
+    set_price(table[i], float(i));
+  }
+  RowStore rows = rows_of(table);
+  std::vector<std::string> row_of;
+  for (RowStore::Entry entry : rows) row_of.emplace_back(entry.row);
+  const std::string lines = "Zoo\r\n\r\nnowhere\r\ntoy museum\r\nA name longer than nineteen\r\nZoo";
+  struct Case {
+    bool ignore_case;
+    std::string told;
+  };
+  auto lines_of = [](std::initializer_list<std::string_view> told) {
+    std::string all;
+    for (std::string_view line : told) all.append(line).append("\n");
+    return all;
+  };
+  const std::string cut = "?A name longer than ";
+  const Case cases[] = {
+      {false,
+       lines_of({"?Zoo", row_of[1], "?", "?nowhere", "?toy museum", cut, "?nineteen", "?Zoo", row_of[1]})},
+      {true, lines_of({"?Zoo", row_of[1], "?", "?nowhere", "?toy museum", row_of[0], row_of[2], cut,
+                       "?nineteen", "?Zoo", row_of[1]})},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> room(1 << 16);
+    textio::MemoryInput queries(lines);
+    textio::MemoryOutput report(room);
+    Told told;
+    EXPECT_TRUE(answer_queries(queries, report, rows, c.ignore_case, &told));
+    EXPECT_EQ(told.told, c.told) << c.ignore_case;
+  }
+}
+
+}  // namespace
+}  // namespace catalogue

@@ -52,8 +52,7 @@ void complain_of(std::initializer_list<std::string_view> parts) {
 
 }  // namespace
 
-StandardConsole::StandardConsole(bool locale_is_utf8, bool utf8_when_redirected) {
-  platform::Handle out_file = platform::standard_output();
+StandardConsole::StandardConsole(bool locale_is_utf8, bool utf8_when_redirected, platform::Handle out_file) {
   bool terminal = platform::is_terminal(out_file);
   if (terminal ? locale_is_utf8 : utf8_when_redirected) out_.emplace<Utf8Output>(terminal);
   out().attach(out_file, platform::kind_of(out_file) == platform::FileKind::character_device);

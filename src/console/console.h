@@ -33,8 +33,10 @@ struct Console {
 /// UTF-8 streams; a console that types UTF-16 is read as such.
 class StandardConsole {
  public:
-  /// utf8_when_redirected: output to a file or a pipe in UTF-8 too.
-  StandardConsole(bool locale_is_utf8, bool utf8_when_redirected);
+  /// utf8_when_redirected: output to a file or a pipe in UTF-8 too;
+  /// out_file, where the output goes when standard output carries data.
+  StandardConsole(bool locale_is_utf8, bool utf8_when_redirected,
+                  platform::Handle out_file = platform::standard_output());
   StandardConsole(const StandardConsole&) = delete;
   StandardConsole& operator=(const StandardConsole&) = delete;
 

@@ -22,7 +22,8 @@ enum class Option {
   to_code,
   export_records,
   import_records,
-  ignore_case
+  ignore_case,
+  html
 };
 
 struct LongOption {
@@ -46,6 +47,7 @@ constexpr LongOption kLongOptions[] = {
     {"export", Option::export_records, true},
     {"import", Option::import_records, true},
     {"ignore-case", Option::ignore_case, false},
+    {"html", Option::html, true},
 };
 
 // The option that a name spells, else the one it begins, with how many it
@@ -217,6 +219,9 @@ class Parser {
       case Option::ignore_case:
         result_.files.ignore_case = true;
         break;
+      case Option::html:
+        result_.files.page = std::move(argument);
+        break;
     }
   }
 
@@ -240,7 +245,8 @@ class Parser {
     const std::vector<std::string>& operands = result_.catalogues;
     switch (result_.mode) {
       case Mode::check:
-        if (result_.files.report_named) return UsageError{N_("--check writes no report"), {}};
+        if (result_.files.report_named || result_.files.page)
+          return UsageError{N_("--check writes no report"), {}};
         if (result_.queries_named && operands.size() > 1)
           return UsageError{N_("extra operand '%s'"), {operands[1]}};
         if (operands.empty() && !result_.queries_named)
@@ -250,6 +256,7 @@ class Parser {
       case Mode::import_records:
         if (result_.queries_named || result_.files.ignore_case || queries_in_)
           return UsageError{N_("--export and --import read no queries"), {}};
+        if (result_.files.page) return UsageError{N_("--export and --import write no page"), {}};
         if (operands.empty()) {
           return UsageError{result_.mode == Mode::export_records ? N_("missing catalogue after '--export'")
                                                                  : N_("missing file after '--import'"),

@@ -22,7 +22,11 @@ namespace catalogue {
 namespace {
 
 [[nodiscard]] ExitStatus run(const CommandLine& line, bool utf8) {
-  console::StandardConsole console(utf8, line.files.written_in == charsets::Charset::utf8);
+  // A page on standard output has it to itself, as an export has: the
+  // console's text goes to standard error.
+  bool page_out = line.files.page == kStandardStream;
+  console::StandardConsole console(utf8, line.files.written_in == charsets::Charset::utf8,
+                                   page_out ? platform::standard_error() : platform::standard_output());
   RunFiles files = line.files;
   if (line.catalogues.empty()) {
     console::clear_screen();

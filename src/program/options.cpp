@@ -52,8 +52,10 @@ constexpr const char* kHelp[] = {
        "  -t, --to-code=SET     write the report, and console output that is no\n"
        "                          terminal, in SET: cp866 (the default) or utf-8\n"
        "  -i, --ignore-case     answer each name with every museum whose name\n"
-       "                          equals it ignoring case\n"
-       "      --check           read each CATALOGUE as a run would and report, as\n"
+       "                          equals it ignoring case\n"),
+    N_("      --html=FILE       write the report's content to FILE too, as an\n"
+       "                          HTML page (UTF-8) to look at and print\n"),
+    N_("      --check           read each CATALOGUE as a run would and report, as\n"
        "                          FILE:LINE: message, every line that a run would\n"
        "                          misread; write no report\n"
        "      --export=FORMAT   write the records as the run reads them, as csv\n"

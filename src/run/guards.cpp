@@ -34,6 +34,22 @@ std::optional<Refusal> guard_names(const RunFiles& files, const console::FileRef
   return {};
 }
 
+std::optional<Refusal> guard_page(const RunFiles& files, const console::FileRef& catalogue,
+                                  platform::Handle console_out) {
+  using console::same_file;
+  console::FileRef page = written_file(*files.page);
+  if (platform::device_name(page.name) != platform::DeviceName::none)
+    return Refusal{Message::report_unusable, N_("is a device")};
+  if (same_file(page, {nullptr, console_out}))
+    return Refusal{Message::report_unusable, N_("is the console output")};
+  if (same_file(catalogue, page)) return Refusal{Message::report_unusable, N_("is the catalogue")};
+  if (same_file(read_file(files.queries), page))
+    return Refusal{Message::report_unusable, N_("is the query file")};
+  if (*files.page == files.report || same_file(written_file(files.report), page))
+    return Refusal{Message::report_unusable, N_("is the report")};
+  return {};
+}
+
 bool catalogue_usable(platform::Handle catalogue, platform::Handle report) {
   return !console::same_open_file(catalogue, report);
 }

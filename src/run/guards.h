@@ -32,6 +32,12 @@ struct Refusal {
 [[nodiscard]] std::optional<Refusal> guard_names(const RunFiles& files, const console::FileRef& catalogue,
                                                  platform::Handle console_out);
 
+/// Before anything is opened or emptied, for a run with a page: the page
+/// must not be a device's name, the console output, the catalogue, the
+/// query file or the report, which its rename would put in their place.
+[[nodiscard]] std::optional<Refusal> guard_page(const RunFiles& files, const console::FileRef& catalogue,
+                                                platform::Handle console_out);
+
 /// A catalogue opened after the report was made must not be the report: a
 /// name that pointed at no file before the report existed may point at it.
 [[nodiscard]] bool catalogue_usable(platform::Handle catalogue, platform::Handle report);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "charsets/charset.h"
 #include "charsets/guess.h"
@@ -20,6 +21,7 @@
 #include "platform/i18n.h"
 #include "records/allocation.h"
 #include "records/catalogue_file.h"
+#include "records/html_page.h"
 #include "records/reader.h"
 #include "records/report.h"
 #include "records/row_store.h"
@@ -52,6 +54,33 @@ class Watched final : public Input {
   }
 
   charsets::FileGuess guess_;
+};
+
+// What a run with a page keeps for it: each record as read, and each
+// answer as the search gives it, a row told by where the rows hold it.
+class PageData final : public RecordObserver, public AnswerObserver {
+ public:
+  void keep(const Museum& record) { records.push_back(record); }
+
+  // The rows' starts, in table order, from the rows just filled.
+  void index_rows(const RowStore& rows) {
+    for (RowStore::Entry entry : rows) row_starts_.push_back(entry.row.data());
+  }
+
+  void query(std::string_view text) override { answers.push_back({std::string(text), {}}); }
+  void row(std::string_view row) override {
+    auto after = std::upper_bound(row_starts_.begin(), row_starts_.end(), row.data(), std::less<>());
+    answers.back().records.push_back(std::size_t(after - row_starts_.begin()) - 1);
+  }
+
+  std::vector<Museum> records;
+  std::vector<PageAnswer> answers;
+  std::string caption;    // the catalogue's name as given
+  bool tabled = false;    // the report has its table: the page has one too
+  bool searched = false;  // the report has its search
+
+ private:
+  std::vector<const char*> row_starts_;
 };
 
 /// What the stages share for one run; the old program kept it at module
@@ -99,6 +128,7 @@ struct Run {
   };
   std::array<Explanation, 4> explanations;
   std::size_t explained = 0;
+  std::optional<PageData> page;  // with --html
 };
 
 // Only a run of a named catalogue explains: the typed run keeps the old
@@ -268,8 +298,14 @@ Outcome read_catalogue(Run& run, const char* name) {
   Echo echo(run.console.out);
   PriceFold prices(run.prices);
   RowSink rows(*run.rows);
-  Tee sink(echo, prices, rows);
-  run.catalogue_file->read(run.catalogue(), run.record_count, sink);
+  if (run.page) {
+    Tee sink(echo, prices, rows, *run.page);
+    run.catalogue_file->read(run.catalogue(), run.record_count, sink);
+    run.page->index_rows(*run.rows);
+  } else {
+    Tee sink(echo, prices, rows);
+    run.catalogue_file->read(run.catalogue(), run.record_count, sink);
+  }
   close_catalogue(run, name);
   return {};
 }
@@ -298,7 +334,9 @@ Outcome search(Run& run) {
     return fail(run, Message::queries_unreadable, name,
                 _("is the report, the console output or the typed input"));
   }
-  if (!answer_queries(run.queries(), run.report(), *run.rows, run.files.ignore_case)) {
+  if (run.page) run.page->searched = true;
+  AnswerObserver* told = run.page ? &*run.page : nullptr;
+  if (!answer_queries(run.queries(), run.report(), *run.rows, run.files.ignore_case, told)) {
     return fail(run, Message::out_of_memory, name, _("memory exhausted"));
   }
   if (auto* watched = std::get_if<Watched<textio::FileInput>>(&run.queries_stream))
@@ -324,12 +362,44 @@ Outcome run_stages(Run& run) {
     const char* file = refused->message == Message::report_unusable ? run.files.report.c_str() : name;
     return fail(run, refused->message, file, _(refused->reason));
   }
+  if (run.page) {
+    const char* page = run.files.page->c_str();
+    if (std::optional<Refusal> refused = guard_page(run.files, catalogue, run.console.out_file))
+      return fail(run, refused->message, page, _(refused->reason));
+    run.page->caption = name;
+  }
   if (Outcome failed = open_report_and_catalogue(run, name)) return failed;
   if (Outcome failed = count_catalogue(run, name)) return failed;
   if (Outcome failed = read_catalogue(run, name)) return failed;
   write_heading(run.report());
   write_table(run.report(), *run.rows, run.prices);
+  if (run.page) run.page->tabled = true;
   return search(run);
+}
+
+// The page, once the report has its table, with what the report has:
+// written whole beside its name and renamed over it, or to standard
+// output for "-". One that cannot be written is the run's failure, as
+// the report's is.
+void write_page(Run& run) {
+  const PageData& data = *run.page;
+  const char* name = run.files.page->c_str();
+  std::optional<std::span<const PageAnswer>> answers;
+  if (data.searched) answers = data.answers;
+  const std::string page = html_page({data.caption, data.records, run.prices, answers});
+  const auto* bytes = reinterpret_cast<const unsigned char*>(page.data());
+  auto failed = [&](const char* what) {
+    const std::string reason = std::string(what) + ": " + platform::last_error_text();
+    note_failure(run, Message::report_unusable, name, reason.c_str());
+  };
+  if (*run.files.page == kStandardStream) {
+    if (!platform::write_all(platform::standard_output(), bytes, page.size())) failed(_("write error"));
+    return;
+  }
+  platform::Replacement output = platform::open_replacement(name);
+  if (output.file == platform::kNoFile) return failed(_("cannot be written"));
+  bool written = platform::write_all(output.file, bytes, page.size());
+  if (!platform::finish_replacement(output, written)) failed(_("write error"));
 }
 
 // The clean-up after the stages, whatever their outcome: the failure's
@@ -366,9 +436,11 @@ int finish(Run& run, Outcome outcome) {
 
 int run_program(const console::Console& console, const RunFiles& files) {
   Run run(console, files);
+  if (files.page) run.page.emplace();
   Outcome outcome;
   try {
     outcome = run_stages(run);
+    if (run.page && run.page->tabled) write_page(run);
   } catch (const std::bad_alloc&) {  // the system's own conversions (Windows names) allocate
     outcome = Message::out_of_memory;
   }

@@ -22,7 +22,8 @@ struct RunFiles {
   charsets::Charset read_in = charsets::Charset::cp866;     // the catalogue's
   charsets::Charset queries_in = charsets::Charset::cp866;  // the query file's: -f's, unless it has its own
   charsets::Charset written_in = charsets::Charset::cp866;  // the report's, and a redirected console's
-  bool ignore_case = false;  // -i: a query answered by every name equal to it ignoring case
+  bool ignore_case = false;         // -i: a query answered by every name equal to it ignoring case
+  std::optional<std::string> page;  // --html: the report's content as a page too, in this file
 };
 
 /// The name that stands for standard input (and, where a file is written,

@@ -26,7 +26,7 @@ expect() {
   fi
 }
 
-all_long="--check|--export=|--from-code=|--help|--ignore-case|--import=|--names-code=|--queries=|--report=|--to-code=|--version"
+all_long="--check|--export=|--from-code=|--help|--html=|--ignore-case|--import=|--names-code=|--queries=|--report=|--to-code=|--version"
 expect "--report=" museums --re
 expect "--check" museums --ch
 expect "$all_long" museums --
@@ -60,6 +60,9 @@ expect "katalog.txt" museums -- k
 expect "" museums -- -
 expect "" museums --bogus=x
 expect "" museums --help=x
+expect "--help|--html=" museums --h
+expect "katalog.txt" museums --html k
+expect "--html=katalog.txt" museums --html=k
 
 echo "completion: $passed passed, $failed failed"
 [ "$failed" = 0 ]

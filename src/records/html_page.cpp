@@ -155,6 +155,12 @@ namespace detail {
 void append_text(std::string& page, std::string_view cp866) {
   for (char c : cp866) {
     auto byte = static_cast<unsigned char>(c);
+    // Most text is printable ASCII that HTML reads as itself.
+    if (byte >= 0x20 && byte < 0x7F && byte != '<' && byte != '>' && byte != '&' && byte != '"' &&
+        byte != '\'') {
+      page.push_back(c);
+      continue;
+    }
     if (append_reference(page, byte)) continue;
     if (byte == '\n' || byte == '\r') {
       append_utf8(page, byte == '\n' ? kLineFeedPicture : kCarriageReturnPicture);
@@ -182,7 +188,13 @@ void append_name(std::string& page, std::string_view utf8) {
 }  // namespace detail
 
 std::string html_page(const PageContent& content) {
-  std::string page = "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n";
+  // Room for the most that a record's row and an answer's take, but the
+  // rare control bytes and references: the page grows once or not at all.
+  constexpr std::size_t kRow = 2 * (sizeof(Museum) - sizeof(textio::RealText)) + 120;
+  std::size_t answers = content.answers ? content.answers->size() : 0;
+  std::string page;
+  page.reserve(kStyle.size() + 2048 + (content.records.size() + answers) * kRow);
+  page += "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n";
   page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
   page.append(kTitle).append(": ");
   detail::append_name(page, content.caption);

@@ -299,6 +299,7 @@ Outcome read_catalogue(Run& run, const char* name) {
   PriceFold prices(run.prices);
   RowSink rows(*run.rows);
   if (run.page) {
+    run.page->records.reserve(run.record_count);
     Tee sink(echo, prices, rows, *run.page);
     run.catalogue_file->read(run.catalogue(), run.record_count, sink);
     run.page->index_rows(*run.rows);

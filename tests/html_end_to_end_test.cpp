@@ -151,6 +151,7 @@ struct GuardCase : Labelled {
   std::vector<std::string> arguments;
   const char* link;  // a symbolic link made to k.txt first, if any
   std::string errors;
+  const char* console = "out.html";  // in the folder; a device, with its path
 };
 
 class Guard : public ::testing::TestWithParam<GuardCase> {};
@@ -166,13 +167,16 @@ TEST_P(Guard, ThePageIsNoFileOfTheRun) {
     ASSERT_EQ(symlink("k.txt", dir.file(c.link).c_str()), 0);
   }
   std::set<std::string> before = names_in(dir.path());
-  RunResult run = run_museums(dir, "", {.console_path = dir.file("out.html"), .arguments = c.arguments});
+  bool device = c.console[0] == '/';
+  if (device && windows_program()) GTEST_SKIP() << "no " << c.console << " for wine";
+  RunResult run = run_museums(
+      dir, "", {.console_path = device ? c.console : dir.file(c.console), .arguments = c.arguments});
   EXPECT_EQ(run.errors, c.errors);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(dir.read("k.txt"), kToy);
   EXPECT_EQ(dir.read("poisk.dat"), "Toy Museum\r\n");
   EXPECT_EQ(dir.read("res.cpp"), kOld);
-  before.insert("out.html");
+  if (!device) before.insert(c.console);
   EXPECT_EQ(names_in(dir.path()), before);
 }
 
@@ -194,6 +198,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--html=-", "-o", "-", "k.txt"},
                   nullptr,
                   "failmuseums: -: is the report\n"},  // the console on standard error
+                                                       // A device is no file for the guards: the two are
+                                                       // refused by their names.
+        GuardCase{{"both on standard output to a device"},
+                  {"--html=-", "-o", "-", "k.txt"},
+                  nullptr,
+                  "failmuseums: -: is the report\n",
+                  "/dev/null"},
         GuardCase{{"the console output"},
                   {"--html=out.html", "k.txt"},
                   nullptr,

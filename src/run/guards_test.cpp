@@ -88,5 +88,45 @@ TEST(GuardNames, RefuseTheReportOverAnInputAndACatalogueThatIsTheConsole) {
   }
 }
 
+// The page is renamed over its name at the end of the run: never over a
+// file that the run reads or writes, nor the console output; "-" for both
+// the page and the report would put the one into the other.
+TEST(GuardPage, RefusesEveryFileOfTheRun) {
+  TempDir dir;
+  for (const char* name : {"k.txt", "q.dat", "r.rep", "p.html"}) dir.write(name, name);
+  const std::string k = dir.file("k.txt");
+  const std::string q = dir.file("q.dat");
+  const std::string r = dir.file("r.rep");
+  const std::string p = dir.file("p.html");
+  Opened console_on_page(p);
+  struct Case {
+    const char* label;
+    std::string page;
+    std::string report;
+    platform::Handle console;
+    const char* reason;  // none where it is let through
+  } cases[] = {
+      {"all apart", p, r, platform::kNoFile, nullptr},
+      {"a new page", dir.file("new.html"), r, platform::kNoFile, nullptr},
+      {"the catalogue", k, r, platform::kNoFile, "is the catalogue"},
+      {"the queries", q, r, platform::kNoFile, "is the query file"},
+      {"the report", r, r, platform::kNoFile, "is the report"},
+      {"both on standard output", "-", "-", platform::kNoFile, "is the report"},
+      {"the console output", p, r, console_on_page.file(), "is the console output"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RunFiles files;
+    files.report = c.report;
+    files.queries = q;
+    files.page = c.page;
+    std::optional<Refusal> refusal = guard_page(files, {k.c_str()}, c.console);
+    ASSERT_EQ(refusal.has_value(), c.reason != nullptr);
+    if (!refusal) continue;
+    EXPECT_EQ(refusal->message, Message::report_unusable);
+    EXPECT_STREQ(refusal->reason, c.reason);
+  }
+}
+
 }  // namespace
 }  // namespace catalogue

@@ -476,7 +476,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"import to lpt1 with trailing dots"}, {"--import=csv", "-o", "LPT1...", "k.csv"}, "", "LPT1..."},
         DeviceCase{{"report to aux"}, {"-o", "aux.csv", "k.txt"}, "fail", "aux.csv"},
         DeviceCase{{"report to nul with an extension"}, {"-o", "nul.rep", "k.txt"}, "fail", "nul.rep"},
-        DeviceCase{{"report in a folder"}, {"-o", "sub\\com2", "k.txt"}, "fail", "sub\\com2"}),
+        DeviceCase{{"report in a folder"}, {"-o", "sub\\com2", "k.txt"}, "fail", "sub\\com2"},
+        DeviceCase{{"page to aux"}, {"--html=aux.html", "k.txt"}, "fail", "aux.html"},
+        DeviceCase{{"page to bare nul"}, {"--html=NUL", "k.txt"}, "fail", "NUL"}),
     case_name<DeviceCase>);
 
 // Elsewhere the same names are ordinary files.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -275,6 +276,20 @@ TEST(HtmlPage, OnlyWhatTheReportGot) {
   EXPECT_EQ(no_queries.status, 1);
   EXPECT_THAT(dir.read("p.html"), HasSubstr("<td>Toy Museum</td>"));
   EXPECT_THAT(dir.read("p.html"), Not(HasSubstr("Search name")));
+}
+
+// A name of no file when the run begins may name the report that the run
+// then makes: the page is not renamed over it.
+TEST(HtmlPage, NeverOverTheReportThatTheRunMade) {
+  CatalogueFolder dir(kToy, "Toy Museum\r\n");
+  RunResult without = run_museums(dir, "", {.arguments = {"k.txt"}});
+  const std::string report = dir.read("res.cpp");
+  ASSERT_EQ(std::remove(dir.file("res.cpp").c_str()), 0);
+  RunResult run = run_museums(dir, "", {.arguments = {"--html=./res.cpp", "k.txt"}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "museums: ./res.cpp: is the report\n");
+  EXPECT_EQ(run.console, without.console + "fail");
+  EXPECT_EQ(dir.read("res.cpp"), report);
 }
 
 // The options that write no report write no page.

@@ -50,6 +50,10 @@ std::optional<Refusal> guard_page(const RunFiles& files, const console::FileRef&
   return {};
 }
 
+bool page_usable(const std::string& page, platform::Handle report) {
+  return page == kStandardStream || !console::same_file({page.c_str()}, {nullptr, report});
+}
+
 bool catalogue_usable(platform::Handle catalogue, platform::Handle report) {
   return !console::same_open_file(catalogue, report);
 }

@@ -38,6 +38,10 @@ struct Refusal {
 [[nodiscard]] std::optional<Refusal> guard_page(const RunFiles& files, const console::FileRef& catalogue,
                                                 platform::Handle console_out);
 
+/// A page about to be written must not be the report: a name that pointed
+/// at no file before the report existed may point at it.
+[[nodiscard]] bool page_usable(const std::string& page, platform::Handle report);
+
 /// A catalogue opened after the report was made must not be the report: a
 /// name that pointed at no file before the report existed may point at it.
 [[nodiscard]] bool catalogue_usable(platform::Handle catalogue, platform::Handle report);

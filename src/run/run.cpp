@@ -393,6 +393,10 @@ void write_page(Run& run) {
     const std::string reason = std::string(what) + ": " + platform::last_error_text();
     note_failure(run, Message::report_unusable, name, reason.c_str());
   };
+  if (!page_usable(*run.files.page, run.report().file())) {
+    note_failure(run, Message::report_unusable, name, _("is the report"));
+    return;
+  }
   if (*run.files.page == kStandardStream) {
     if (!platform::write_all(platform::standard_output(), bytes, page.size())) failed(_("write error"));
     return;
@@ -442,7 +446,7 @@ int run_program(const console::Console& console, const RunFiles& files) {
   try {
     outcome = run_stages(run);
     if (run.page && run.page->tabled) write_page(run);
-  } catch (const std::bad_alloc&) {  // the system's own conversions (Windows names) allocate
+  } catch (const std::bad_alloc&) {  // the system's own conversions (Windows names) and the page allocate
     outcome = Message::out_of_memory;
   }
   return finish(run, outcome);

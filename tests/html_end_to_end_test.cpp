@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,6 +111,35 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{{"the report in UTF-8"}, "", {"-t", "utf-8", "katalog.txt"}, "res.cpp"},
         FormCase{{"read as code page 866 by name"}, "", {"-f", "ibm866", "katalog.txt"}, "res.cpp"}),
     case_name<FormCase>);
+
+// Whatever the catalogue and the query file hold (every byte value, NUL,
+// CR and Ctrl-Z among them, lines of every length), the run with a page
+// writes what the run without it writes, byte for byte, and its status.
+TEST(HtmlPage, LeavesEveryRunAsItWas) {
+  std::mt19937 random(20261226);
+  auto bytes = [&random](std::size_t most) {
+    std::string text;
+    for (std::size_t i = 0, n = random() % most; i < n; ++i) text += static_cast<char>(random() % 256);
+    return text;
+  };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::string catalogue;
+    for (int line = 0, lines = int(random() % 12); line < lines; ++line) catalogue += bytes(140) + "\r\n";
+    std::string queries = bytes(60) + "\r\n" + bytes(30);
+    std::vector<std::string> arguments = {"k.txt"};
+    if (round % 3 == 1) arguments.insert(arguments.begin(), "-i");
+    if (round % 3 == 2) arguments.insert(arguments.begin(), {"-t", "utf-8"});
+    CatalogueFolder plain(catalogue, queries);
+    RunResult without = run_museums(plain, "", {.arguments = arguments});
+    CatalogueFolder dir(catalogue, queries);
+    RunResult run = run_museums(dir, "", {.arguments = with(arguments, "p.html")});
+    EXPECT_EQ(run.console, without.console);
+    EXPECT_EQ(run.errors, without.errors);
+    EXPECT_EQ(run.status, without.status);
+    EXPECT_EQ(dir.read("res.cpp"), plain.read("res.cpp"));
+  }
+}
 
 // The page of a UTF-8 catalogue read with -f is the page of the same
 // catalogue in code page 866; ignoring case, a query has each of its rows.

@@ -48,7 +48,7 @@ if [ "$(id -u)" = 0 ] && dpkg-query -W -f='${Status}' museums 2>/dev/null | grep
   echo "dpkg -i skipped: museums $(dpkg-query -W -f='${Version}' museums) is installed, and stays as it is"
 elif [ "$(id -u)" = 0 ]; then
   dpkg -i "$deb" >/dev/null
-  installed=$(museums --version | head -n 1)
+  installed=$(museums --version | sed -n 1p)
   mkdir "$scratch/run" && cp examples/* "$scratch/run"
   (cd "$scratch/run" && printf 'katalog.txt\n' | museums >/dev/null)
   dpkg -r museums >/dev/null

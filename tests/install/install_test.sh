@@ -47,11 +47,13 @@ echo "installed under DESTDIR$prefix: ${expected[*]}"
 root=$stage$prefix
 gzip -t "$root/share/man/man1/museums.1.gz" "$root/share/doc/museums/changelog.gz"
 if [ -f "$root/share/man/ru/man1/museums.1.gz" ]; then
-  heading=$(gzip -dc "$root/share/man/ru/man1/museums.1.gz" | grep -m 1 '^\.SH ')
+  # awk reads the whole page: a grep that stops at its first match would
+  # leave gzip to die of SIGPIPE, which pipefail takes for a failure.
+  heading=$(gzip -dc "$root/share/man/ru/man1/museums.1.gz" | awk '/^\.SH / && !h { h = $0 } END { print h }')
   [ "$heading" = ".SH ИМЯ" ] || { echo "the Russian manual is not in Russian: '$heading'"; exit 1; }
   echo "the Russian manual: share/man/ru/man1/museums.1.gz"
 fi
-"$root/bin/museums" --version | head -n 1
+"$root/bin/museums" --version | sed -n 1p
 if [ -f "$root/share/locale/ru/LC_MESSAGES/museums.mo" ]; then
   help=$(env -u MUSEUMS_LOCALEDIR LC_ALL= LC_MESSAGES= LANG=C.UTF-8 LANGUAGE=ru "$root/bin/museums" --help)
   [[ $help == "Использование: museums "* ]] || { echo "the installed program found no translation:"; echo "$help"; exit 1; }

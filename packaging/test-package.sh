@@ -43,7 +43,7 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch/root"
-"$scratch/root/usr/bin/museums" --version | head -n 1
+"$scratch/root/usr/bin/museums" --version | sed -n 1p
 if [ "$(id -u)" = 0 ] && dpkg-query -W -f='${Status}' museums 2>/dev/null | grep -q 'ok installed'; then
   echo "dpkg -i skipped: museums $(dpkg-query -W -f='${Version}' museums) is installed, and stays as it is"
 elif [ "$(id -u)" = 0 ]; then

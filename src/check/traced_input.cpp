@@ -1,6 +1,8 @@
 #include "check/traced_input.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 #include "charsets/unicode.h"
 
@@ -8,6 +10,12 @@ namespace catalogue {
 namespace {
 
 constexpr unsigned char kEndMark = 0x1a;  // Ctrl-Z
+
+// The bytes that end a run of the trace: the ones that the text-mode rules
+// or the lines take apart.
+constexpr bool ends_run(unsigned char byte) { return byte == '\r' || byte == '\n' || byte == kEndMark; }
+
+constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
 
 }  // namespace
 
@@ -17,34 +25,90 @@ void TracedInput::decode_with(charsets::CharsetDecoder* decoder) {
 }
 
 std::optional<Position> TracedInput::early_end_mark() {
+  settled();
   if (!end_mark_) return {};
-  if (at_ < end_ || take_block() > 0) return end_mark_;
+  if (done_ < length_ || take_block() > 0) return end_mark_;
   return {};
 }
 
 std::ptrdiff_t TracedInput::take_block() { return CatalogueInput::take(block_, sizeof block_); }
 
 std::optional<Position> TracedInput::sign_of(charsets::Charset charset) const {
-  if (guess_.likely() != charset) return {};
-  return first_sign_[std::size_t(charset)];
+  const TracedInput& in = settled();
+  if (in.guess_.likely() != charset) return {};
+  return in.first_sign_[std::size_t(charset)];
 }
 
-std::ptrdiff_t TracedInput::take(unsigned char* into, std::size_t) {
-  if (at_ == end_) {
-    std::ptrdiff_t got = take_block();
-    if (got <= 0) return got;
-    at_ = 0;
-    end_ = std::size_t(got);
+// The trace is what the reading has taken so far, which only the stream
+// moves on: the accessors, const to their callers, bring it up first.
+TracedInput& TracedInput::settled() const {
+  auto& in = const_cast<TracedInput&>(*this);
+  std::size_t buffered = in.buffered();
+  in.trace(buffered == 0 ? kAll : chars_ - buffered + 1);
+  return in;
+}
+
+// The stream asks for a block only once it has consumed the one before,
+// which is then traced whole.
+std::ptrdiff_t TracedInput::take(unsigned char* into, std::size_t room) {
+  trace(kAll);
+  std::ptrdiff_t got = take_block();
+  length_ = done_ = done_chars_ = 0;
+  if (got <= 0) return got;
+  length_ = std::min(std::size_t(got), room);
+  const unsigned char* end = block_ + length_;
+  if (const void* mark = std::memchr(block_, kEndMark, length_))
+    end = static_cast<const unsigned char*>(mark);
+  chars_ = std::size_t(end - block_) -
+           std::size_t(std::count(static_cast<const unsigned char*>(block_), end, '\r'));
+  std::memcpy(into, block_, length_);
+  return std::ptrdiff_t(length_);
+}
+
+void TracedInput::trace(std::size_t chars) {
+  while (!ended_ && done_ < length_ && done_chars_ < chars) {
+    const unsigned char* at = block_ + done_;
+    std::size_t most = std::min(length_ - done_, chars - done_chars_);
+    if (next_substitution_ < substitutions_.size())
+      most = std::min(most, substitutions_[next_substitution_].at - handed_);
+    std::size_t run = ends_run(*at) || pending_cr_ || most == 0 ? 0 : trace_run(at, most);
+    if (run == 0) {
+      observe(*at);
+      run = 1;
+      if (*at != '\r' && *at != kEndMark) ++done_chars_;
+    } else {
+      done_chars_ += run;
+    }
+    done_ += run;
   }
-  unsigned char byte = block_[at_++];
-  observe(byte);
-  *into = byte;
-  return 1;
+}
+
+std::size_t TracedInput::trace_run(const unsigned char* bytes, std::size_t most) {
+  if (line_count_ < next_.line) {
+    ++line_count_;
+    if (traced_ == Traced::lines) lines_.start_line();
+  }
+  std::size_t run = 0;
+  while (run < most && !ends_run(bytes[run])) ++run;
+  if (traced_ != Traced::places) {
+    for (std::size_t i = 0; i < run; ++i) {
+      // A run of bytes below 0x80 tells the guess no more than its first.
+      if (bytes[i] >= 0x80 || i == 0 || bytes[i - 1] >= 0x80) guess(bytes[i], {next_.line, next_.column + i});
+    }
+  }
+  if (traced_ == Traced::lines) lines_.append(bytes, run);
+  last_ = {next_.line, next_.column + run - 1};
+  next_.column += run;
+  handed_ += run;
+  return run;
 }
 
 void TracedInput::observe(unsigned char byte) {
   last_ = next_;
-  if (lines_.size() < next_.line) lines_.emplace_back();
+  if (line_count_ < next_.line) {
+    ++line_count_;
+    if (traced_ == Traced::lines) lines_.start_line();
+  }
   if (next_substitution_ < substitutions_.size() && substitutions_[next_substitution_].at == handed_) {
     if (substituted_.size() < kMostSubstitutedKept)
       substituted_.push_back({next_, substitutions_[next_substitution_]});
@@ -63,14 +127,15 @@ void TracedInput::observe(unsigned char byte) {
   }
   if (byte == kEndMark) {  // the rules take nothing after it
     end_mark_ = next_;
+    ended_ = true;
     return;
   }
-  guess(byte);
+  if (traced_ != Traced::places) guess(byte, next_);
   if (byte == '\n') {
     ++next_.line;
     next_.column = 1;
   } else {
-    lines_.back() += char(byte);
+    if (traced_ == Traced::lines) lines_.append(&byte, 1);
     ++next_.column;
   }
 }
@@ -87,13 +152,13 @@ void TracedInput::count_substituted_line(bool malformed) {
   }
 }
 
-void TracedInput::guess(unsigned char byte) {
+void TracedInput::guess(unsigned char byte, Position at) {
   guess_.take(byte);
   if (byte < 0x80) return;
   for (charsets::Charset set :
        {charsets::Charset::utf8, charsets::Charset::cp1251, charsets::Charset::koi8r}) {
     std::optional<Position>& first = first_sign_[std::size_t(set)];
-    if (!first && guess_.first_sign(set)) first = next_;
+    if (!first && guess_.first_sign(set)) first = at;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "check/traced_input.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -16,6 +17,33 @@ constexpr unsigned char kEndMark = 0x1a;  // Ctrl-Z
 constexpr bool ends_run(unsigned char byte) { return byte == '\r' || byte == '\n' || byte == kEndMark; }
 
 constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+
+// Eight bytes at a time, as most of a line is plain text between its ends.
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+std::uint64_t word_at(const unsigned char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Whether a byte of the word is c: a zero byte of their difference.
+constexpr bool has_byte(std::uint64_t word, unsigned char c) {
+  std::uint64_t differ = word ^ (kOnes * c);
+  return ((differ - kOnes) & ~differ & kHighBits) != 0;
+}
+
+// How many of the bytes, from the first and up to most, end no run.
+std::size_t plain_length(const unsigned char* bytes, std::size_t most) {
+  std::size_t length = 0;
+  for (; most - length >= 8; length += 8) {
+    std::uint64_t word = word_at(bytes + length);
+    if (has_byte(word, '\r') || has_byte(word, '\n') || has_byte(word, kEndMark)) break;
+  }
+  while (length < most && !ends_run(bytes[length])) ++length;
+  return length;
+}
 
 }  // namespace
 
@@ -88,19 +116,26 @@ std::size_t TracedInput::trace_run(const unsigned char* bytes, std::size_t most)
     ++line_count_;
     if (traced_ == Traced::lines) lines_.start_line();
   }
-  std::size_t run = 0;
-  while (run < most && !ends_run(bytes[run])) ++run;
-  if (traced_ != Traced::places) {
-    for (std::size_t i = 0; i < run; ++i) {
-      // A run of bytes below 0x80 tells the guess no more than its first.
-      if (bytes[i] >= 0x80 || i == 0 || bytes[i - 1] >= 0x80) guess(bytes[i], {next_.line, next_.column + i});
-    }
-  }
+  std::size_t run = plain_length(bytes, most);
+  if (traced_ != Traced::places) guess_run(bytes, run);
   if (traced_ == Traced::lines) lines_.append(bytes, run);
   last_ = {next_.line, next_.column + run - 1};
   next_.column += run;
   handed_ += run;
   return run;
+}
+
+// A run of bytes below 0x80 tells the guess no more than its first: eight
+// of them after another such byte are passed over at once.
+void TracedInput::guess_run(const unsigned char* bytes, std::size_t length) {
+  for (std::size_t i = 0; i < length;) {
+    if (i > 0 && bytes[i - 1] < 0x80 && length - i >= 8 && (word_at(bytes + i) & kHighBits) == 0) {
+      i += 8;
+      continue;
+    }
+    if (bytes[i] >= 0x80 || i == 0 || bytes[i - 1] >= 0x80) guess(bytes[i], {next_.line, next_.column + i});
+    ++i;
+  }
 }
 
 void TracedInput::observe(unsigned char byte) {

@@ -132,6 +132,7 @@ class TracedInput final : public CatalogueInput {
   // A run of bytes that are no CR, line break or Ctrl-Z, and have no
   // substitution; gives how many it took, up to most.
   std::size_t trace_run(const unsigned char* bytes, std::size_t most);
+  void guess_run(const unsigned char* bytes, std::size_t length);
   void observe(unsigned char byte);
   void guess(unsigned char byte, Position at);
   void count_substituted_line(bool malformed);

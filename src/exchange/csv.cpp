@@ -1,5 +1,7 @@
 #include "exchange/csv.h"
 
+#include <algorithm>
+
 namespace exchange {
 
 std::string csv_field(std::string_view text) {
@@ -11,7 +13,10 @@ std::string csv_field(std::string_view text) {
 // The quotes doubled a run at a time: the text up to each quote and the
 // quote are added, and the run after it starts with the quote again.
 void append_csv_field(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  // A loop of four compares, where find_first_of searches the four for
+  // each character.
+  if (std::none_of(text.begin(), text.end(),
+                   [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
     out += text;
     return;
   }

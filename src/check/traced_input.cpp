@@ -49,7 +49,45 @@ std::size_t plain_length(const unsigned char* bytes, std::size_t most) {
 
 void TracedInput::decode_with(charsets::CharsetDecoder* decoder) {
   CatalogueInput::decode_with(decoder);
-  if (decoder != nullptr) decoder->keep_substitutions(&substitutions_);
+  if (decoder != nullptr && traced_ != Traced::places) decoder->keep_substitutions(&substitutions_);
+}
+
+Position TracedInput::position() const {
+  if (traced_ == Traced::places) return place_of(chars_ - buffered());
+  const TracedInput& in = settled();
+  return in.has_buffered() ? in.last_ : in.next_;
+}
+
+// A block holds a few lines: their breaks are counted from the first.
+Position TracedInput::place_of(std::size_t chars) const {
+  std::size_t breaks = 0;
+  while (breaks < break_count_ && breaks_[breaks] < chars) ++breaks;
+  if (breaks == 0) return {block_start_.line, block_start_.column + chars};
+  return {block_start_.line + breaks, chars - breaks_[breaks - 1]};
+}
+
+// Eight bytes at a time where they hold neither a CR nor a line break.
+void TracedInput::find_breaks() {
+  std::size_t end = length_;
+  if (const void* mark = std::memchr(block_, kEndMark, length_))
+    end = std::size_t(static_cast<const unsigned char*>(mark) - block_);
+  std::size_t chars = 0;
+  break_count_ = 0;
+  for (std::size_t i = 0; i < end;) {
+    if (end - i >= 8) {
+      std::uint64_t word = word_at(block_ + i);
+      if (!has_byte(word, '\r') && !has_byte(word, '\n')) {
+        i += 8;
+        chars += 8;
+        continue;
+      }
+    }
+    unsigned char byte = block_[i++];
+    if (byte == '\r') continue;
+    if (byte == '\n') breaks_[break_count_++] = std::uint16_t(chars);
+    ++chars;
+  }
+  chars_ = chars;
 }
 
 std::optional<Position> TracedInput::early_end_mark() {
@@ -71,6 +109,7 @@ std::optional<Position> TracedInput::sign_of(charsets::Charset charset) const {
 // moves on: the accessors, const to their callers, bring it up first.
 TracedInput& TracedInput::settled() const {
   auto& in = const_cast<TracedInput&>(*this);
+  if (traced_ == Traced::places) return in;
   std::size_t buffered = in.buffered();
   in.trace(buffered == 0 ? kAll : chars_ - buffered + 1);
   return in;
@@ -79,17 +118,25 @@ TracedInput& TracedInput::settled() const {
 // The stream asks for a block only once it has consumed the one before,
 // which is then traced whole.
 std::ptrdiff_t TracedInput::take(unsigned char* into, std::size_t room) {
-  trace(kAll);
+  if (traced_ == Traced::places) {
+    block_start_ = place_of(chars_);
+  } else {
+    trace(kAll);
+  }
   std::ptrdiff_t got = take_block();
-  length_ = done_ = done_chars_ = 0;
+  length_ = done_ = done_chars_ = chars_ = break_count_ = 0;
   if (got <= 0) return got;
   length_ = std::min(std::size_t(got), room);
+  std::memcpy(into, block_, length_);
+  if (traced_ == Traced::places) {
+    find_breaks();
+    return std::ptrdiff_t(length_);
+  }
   const unsigned char* end = block_ + length_;
   if (const void* mark = std::memchr(block_, kEndMark, length_))
     end = static_cast<const unsigned char*>(mark);
   chars_ = std::size_t(end - block_) -
            std::size_t(std::count(static_cast<const unsigned char*>(block_), end, '\r'));
-  std::memcpy(into, block_, length_);
   return std::ptrdiff_t(length_);
 }
 

@@ -10,6 +10,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,8 +53,9 @@ struct Position {
   friend auto operator<=>(const Position&, const Position&) = default;
 };
 
-/// What a trace follows besides the places: the set the text looks to be
-/// in, and with it the text of the lines.
+/// What a trace follows: the places alone, found from the line breaks of
+/// each block; or each byte, for the set the text looks to be in and the
+/// CRs and end mark, and with them the text of the lines.
 enum class Traced { places, set, lines };
 
 class TracedInput final : public CatalogueInput {
@@ -80,7 +82,7 @@ class TracedInput final : public CatalogueInput {
   std::size_t lines_malformed() const { return settled().substituted_lines_.malformed; }
 
   /// Where the next character that a read takes stands.
-  Position position() const { return settled().has_buffered() ? last_ : next_; }
+  Position position() const;
   /// How many lines were handed out, in part or whole.
   std::size_t line_count() const { return settled().line_count_; }
   /// The text of every line handed out, without line breaks and CRs, when
@@ -120,6 +122,11 @@ class TracedInput final : public CatalogueInput {
  private:
   std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
   std::ptrdiff_t take_block();
+  // Traced::places: the block's line breaks found, and its characters
+  // counted.
+  void find_breaks();
+  // Traced::places: the place of the block's character of that index.
+  Position place_of(std::size_t chars) const;
   // The trace brought up to what the stream has taken: through the
   // character that it holds next, as a stream given a byte at a time
   // would hold it alone; through the whole block when it holds none.
@@ -148,6 +155,11 @@ class TracedInput final : public CatalogueInput {
   Position next_;               // of the byte to be traced next
   std::size_t line_count_ = 0;
   Lines lines_;
+  // Traced::places: the block's line breaks by their index among its
+  // characters, and the place of its first character.
+  std::uint16_t breaks_[textio::kInputBlock];
+  std::size_t break_count_ = 0;
+  Position block_start_;
 
   std::size_t fixed_columns_;
   Traced traced_;

@@ -93,14 +93,20 @@ TEST(TracedInput, PlacesTheNextCharacterBetweenAnyTwoReads) {
       s = {std::uniform_int_distribution<unsigned>(0, 4)(rng),
            kCapacities[std::uniform_int_distribution<std::size_t>(0, std::size(kCapacities) - 1)(rng)]};
     }
-    TracedInput traced(kFixedColumns, Traced::places);
-    traced.hold(raw);
+    // The places found from each block's line breaks, and as each byte is
+    // traced.
+    TracedInput by_breaks(kFixedColumns, Traced::places);
+    TracedInput by_bytes(kFixedColumns, Traced::lines);
+    by_breaks.hold(raw);
+    by_bytes.hold(raw);
     for (std::size_t n = 0; n < steps.size(); ++n) {
-      read_one(traced, steps[n].kind, steps[n].capacity);
+      read_one(by_breaks, steps[n].kind, steps[n].capacity);
+      read_one(by_bytes, steps[n].kind, steps[n].capacity);
       textio::MemoryInput plain(raw);
       for (std::size_t i = 0; i <= n; ++i) read_one(plain, steps[i].kind, steps[i].capacity);
       std::size_t consumed = text.size() - testing_support::rest_of(plain).size();
-      ASSERT_EQ(traced.position(), place_after(text, consumed)) << "round " << round << ", read " << n;
+      ASSERT_EQ(by_breaks.position(), place_after(text, consumed)) << "round " << round << ", read " << n;
+      ASSERT_EQ(by_bytes.position(), place_after(text, consumed)) << "round " << round << ", read " << n;
     }
   }
 }

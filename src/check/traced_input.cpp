@@ -123,10 +123,10 @@ std::ptrdiff_t TracedInput::take(unsigned char* into, std::size_t room) {
   } else {
     trace(kAll);
   }
-  std::ptrdiff_t got = take_block();
+  std::ptrdiff_t got = CatalogueInput::take(block_, std::min(room, sizeof block_));
   length_ = done_ = done_chars_ = chars_ = break_count_ = 0;
   if (got <= 0) return got;
-  length_ = std::min(std::size_t(got), room);
+  length_ = std::size_t(got);
   std::memcpy(into, block_, length_);
   if (traced_ == Traced::places) {
     find_breaks();

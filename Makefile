@@ -131,7 +131,8 @@ fuzz:
 	bash fuzz/run_all.sh build/fuzz
 
 # Per-value benchmarks with their ratios, the name index against table
-# order, then the whole run at scale and what its page (--html) adds.
+# order, then the whole run at scale and against its floor, what its page
+# (--html) adds, and the check and the exchange against the run and Miller.
 bench:
 	$(call configure,bench)
 	cmake --build build/bench -j $(JOBS)
@@ -140,6 +141,7 @@ bench:
 	python3 bench/scale_run.py build/bench/museums build/bench/peak_memory 5
 	python3 bench/floor_run.py build/bench/museums build/bench/replay 15
 	python3 bench/html_run.py build/bench/museums 5
+	python3 bench/exchange_run.py build/bench/museums build/bench/peak_memory 11
 
 # The two commands on a fresh minimal Debian in a chroot, from a clean
 # clone of HEAD: as a user they stop with the install line, as root they

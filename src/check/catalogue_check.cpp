@@ -145,7 +145,7 @@ class Checker {
 
   // The first pass, with what the bytes themselves show.
   bool count_lines(std::int16_t& count) {
-    TracedInput in(kFixedColumns);
+    TracedInput in(kFixedColumns, Traced::lines);
     if (!open(in)) return false;
     bool counted = file_.count(in, count) == CatalogueFault::none;
     if (!counted) count = 0;
@@ -183,7 +183,7 @@ class Checker {
 
   void note_tabs() {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-      std::string_view fixed = std::string_view(lines_[i]).substr(0, kFixedColumns);
+      std::string_view fixed = lines_[i].substr(0, kFixedColumns);
       for (std::size_t at = fixed.find('\t'); at != std::string_view::npos; at = fixed.find('\t', at + 1)) {
         note({i + 1, at + 1},
              said(N_("tab in the fixed columns; it takes one column there, whatever it shows as")));
@@ -194,7 +194,7 @@ class Checker {
   // Each line that the count takes for more than one, but the one where
   // the count stopped (0 for none), which the stop's finding names.
   void note_long_lines(const TracedInput& in, std::size_t stop_line) {
-    const std::vector<std::string>& lines = in.lines();
+    const Lines& lines = in.lines();
     bool last_ended = in.position().line > lines.size();
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (i + 1 == stop_line) continue;
@@ -211,7 +211,7 @@ class Checker {
 
   // The second pass: the run's own loop, observed field by field.
   void read_records(std::int16_t count) {
-    TracedInput in(kFixedColumns);
+    TracedInput in(kFixedColumns, Traced::places);  // the first pass kept the lines
     if (!open(in)) return;
     // What is read now must be what was counted, as the run requires too.
     if (file_.compare_with_count(in) == CatalogueFault::changed) {
@@ -274,7 +274,7 @@ class Checker {
   // that code page 866 lacks, where the bytes as they are fit another set:
   // said, if so.
   bool note_wrong_set(const TracedInput& in) {
-    std::size_t lines = in.lines().size();
+    std::size_t lines = in.line_count();
     bool invalid = in.lines_malformed() * 2 > lines;
     if (!invalid && in.lines_substituted() * 2 <= lines) return false;
     std::optional<charsets::Charset> fits = set_of_bytes();
@@ -296,7 +296,7 @@ class Checker {
     CatalogueSource bytes = source_;
     bytes.charset = charsets::Charset::cp866;
     CatalogueFile file(bytes);
-    TracedInput in(kFixedColumns);
+    TracedInput in(kFixedColumns, Traced::set);
     if (file.open(in) != CatalogueFault::none) return {};
     std::int16_t lines = 0;
     (void)file.count(in, lines);  // it reads every line, or enough of them
@@ -398,7 +398,7 @@ class Checker {
 
   // A line's text; empty past the lines read.
   std::string_view line_text(std::size_t line) const {
-    return line >= 1 && line <= lines_.size() ? std::string_view(lines_[line - 1]) : std::string_view();
+    return line >= 1 && line <= lines_.size() ? lines_[line - 1] : std::string_view();
   }
 
   void note_line_end(Field field, Position before, std::size_t next_line) {
@@ -453,7 +453,7 @@ class Checker {
   bool utf8_;
   CheckedSink* records_;
   std::size_t kept_ = 0;
-  std::vector<std::string> lines_;
+  Lines lines_;
   std::vector<Finding> findings_;
   std::size_t charset_line_ = 0;
   bool data_end_said_ = false;

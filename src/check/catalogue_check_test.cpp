@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/counted_new.h"
 #include "tests/fixed_columns_line.h"
 
 namespace catalogue {
@@ -159,6 +160,28 @@ TEST(FindingsOf, SayLastThatMoreAreLeftOut) {
       "k.txt:4:48: decimal comma in the price: the run reads 12 and takes ',50 10-18' as the hours\n"
       "k.txt: more characters that code page 866 lacks, and bytes not valid in UTF-8, than are listed\n"))
       << findings;
+}
+
+// The check holds its lines in one buffer and makes each record's
+// findings only where there are some: a catalogue eight times as long
+// costs a few more doublings of that buffer, not an allocation a record.
+TEST(FindingsOf, AllocateNothingForEachRecord) {
+  auto allocations_for = [](std::size_t records) {
+    std::string held;
+    for (std::size_t i = 0; i < records; ++i)
+      held +=
+          fixed_columns_line("Museum " + std::to_string(i), "\x8C\xE3\xA7\xA5\xA9", "Elm 12", "99.99 10-18");
+    std::size_t count = 0;
+    std::vector<Kept> records_kept;
+    records_kept.reserve(records);
+    Keeper keeper(records_kept);
+    std::size_t before = testing_support::allocations_made;
+    std::string findings = findings_of({"k.txt", &held}, false, count, &keeper);
+    EXPECT_EQ(count, 0u) << findings;
+    return testing_support::allocations_made - before;
+  };
+  std::size_t few = allocations_for(1000);
+  EXPECT_LE(allocations_for(8000), few + 12) << few;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class QueryChecker {
 
   // False when the file cannot be read.
   bool check(CatalogueNames* names) {
-    TracedInput in(0);
+    TracedInput in(0, Traced::set);
     in.decode_with(decoder_.get());
     if (name_ == kStandardStream) {  // as the run reads -q -
       in.attach(platform::standard_input());

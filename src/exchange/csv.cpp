@@ -1,15 +1,34 @@
 #include "exchange/csv.h"
 
+#include <algorithm>
+
 namespace exchange {
 
 std::string csv_field(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+  std::string field;
+  append_csv_field(field, text);
+  return field;
+}
+
+// The quotes doubled a run at a time: the text up to each quote and the
+// quote are added, and the run after it starts with the quote again.
+void append_csv_field(std::string& out, std::string_view text) {
+  // A loop of four compares, where find_first_of searches the four for
+  // each character.
+  if (std::none_of(text.begin(), text.end(),
+                   [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
+    out += text;
+    return;
   }
-  return quoted + "\"";
+  out += '"';
+  std::size_t plain = 0;
+  for (std::size_t quote = text.find('"'); quote != std::string_view::npos;
+       quote = text.find('"', quote + 1)) {
+    out.append(text, plain, quote + 1 - plain);
+    plain = quote;
+  }
+  out.append(text, plain);
+  out += '"';
 }
 
 void CsvReader::read(std::string_view piece) {

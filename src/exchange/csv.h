@@ -15,6 +15,8 @@ namespace exchange {
 
 /// One field, quoted when it needs it.
 std::string csv_field(std::string_view text);
+/// The same, added to out.
+void append_csv_field(std::string& out, std::string_view text);
 
 /// Where a character stands in the text: its line and its column, a
 /// character each (a UTF-8 sequence is one), both counted from 1.

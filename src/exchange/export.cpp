@@ -1,6 +1,7 @@
 #include "exchange/export.h"
 
 #include <array>
+#include <charconv>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -17,37 +18,68 @@ using catalogue::FieldLayout;
 using catalogue::kFieldTable;
 using catalogue::Museum;
 
+// A field's text in UTF-8, into a buffer that every field reuses.
+std::string_view utf8_of(std::string_view cp866, std::string& buffer) {
+  buffer.resize(cp866.size() * charsets::kMostUtf8Bytes);
+  auto* start = reinterpret_cast<unsigned char*>(buffer.data());
+  unsigned char* end = start;
+  for (char c : cp866) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {  // itself: in line, where put_utf8 is a call
+      *end++ = byte;
+    } else {
+      end = charsets::put_utf8(byte, end);
+    }
+  }
+  return std::string_view(buffer.data(), std::size_t(end - start));
+}
+
 // A text field in UTF-8; the price as the fewest digits that read back
 // to it, a number for any program that reads the export.
-std::string exported_text(const Museum& r, const FieldLayout& layout) {
-  if (layout.field != catalogue::Field::price) return charsets::utf8_of_cp866(catalogue::text_of(r, layout));
-  return catalogue::price_decimal(r);
+std::string_view exported_text(const Museum& r, const FieldLayout& layout, std::string& buffer) {
+  if (layout.field != catalogue::Field::price) return utf8_of(catalogue::text_of(r, layout), buffer);
+  buffer = catalogue::price_decimal(r);
+  return buffer;
+}
+
+void append_number(std::string& out, std::size_t number) {
+  char digits[24];
+  std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, end.ptr);
 }
 
 // After the price, the report's text of it: what the run shows, which a
 // float's digits past the sixth make another number ("99.989998").
 constexpr std::string_view kPriceShown = "price_shown";
 
-std::string json_string(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
+// A JSON string: the quote and the backslash escaped, the controls as
+// \u00XX; the rest, UTF-8 included, as it is, a run at a time.
+void append_json_string(std::string& out, std::string_view text) {
+  out += '"';
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    bool quoted = c == '"' || c == '\\';
+    if (!quoted && static_cast<unsigned char>(c) >= 0x20) continue;
+    out.append(text, plain, i - plain);
+    plain = i + 1;
+    if (quoted) {
       out += '\\';
       out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
+    } else {
       static constexpr char kHex[] = "0123456789abcdef";
       out += "\\u00";
       out += kHex[(c >> 4) & 0xF];
       out += kHex[c & 0xF];
-    } else {
-      out += c;
     }
   }
-  return out + "\"";
+  out.append(text, plain);
+  out += '"';
 }
 
 // Each format is a sink of the records as the check hands them over,
-// writing its text as they come.
+// writing its text as they come, into the one output and a buffer for a
+// field that it reuses.
 class CsvExport final : public catalogue::CheckedSink {
  public:
   explicit CsvExport(std::string& out) : out_(out) {
@@ -59,9 +91,10 @@ class CsvExport final : public catalogue::CheckedSink {
     out_ += "\r\n";
   }
   void keep(std::size_t line, const Museum& r) override {
-    if (line > 0) out_ += std::to_string(line);
+    if (line > 0) append_number(out_, line);
     for (const FieldLayout& layout : kFieldTable) {
-      out_.append(",").append(csv_field(exported_text(r, layout)));
+      out_ += ',';
+      append_csv_field(out_, exported_text(r, layout, field_));
       if (layout.field == catalogue::Field::price) out_.append(",").append(catalogue::price_shown(r));
     }
     out_ += "\r\n";
@@ -69,6 +102,7 @@ class CsvExport final : public catalogue::CheckedSink {
 
  private:
   std::string& out_;
+  std::string field_;
 };
 
 class JsonExport final : public catalogue::CheckedSink {
@@ -77,17 +111,26 @@ class JsonExport final : public catalogue::CheckedSink {
   void keep(std::size_t line, const Museum& r) override {
     out_ += first_ ? "\n" : ",\n";
     first_ = false;
-    out_.append("{\"line\":").append(line > 0 ? std::to_string(line) : std::string("null"));
+    out_.append("{\"line\":");
+    if (line > 0) {
+      append_number(out_, line);
+    } else {
+      out_ += "null";
+    }
     for (const FieldLayout& layout : kFieldTable) {
-      out_.append(",").append(json_string(layout.label)).append(":");
+      out_ += ',';
+      append_json_string(out_, layout.label);
+      out_ += ':';
       if (layout.field != catalogue::Field::price) {
-        out_.append(json_string(exported_text(r, layout)));
+        append_json_string(out_, exported_text(r, layout, field_));
         continue;
       }
       // Every price is finite (the read saturates), so it is always a
       // JSON number, which has no NaN or infinity.
-      out_.append(catalogue::price_decimal(r)).append(",").append(json_string(kPriceShown)).append(":");
-      out_.append(json_string(catalogue::price_shown(r)));
+      out_.append(catalogue::price_decimal(r)).append(",");
+      append_json_string(out_, kPriceShown);
+      out_ += ':';
+      append_json_string(out_, catalogue::price_shown(r));
     }
     out_ += "}";
   }
@@ -95,6 +138,7 @@ class JsonExport final : public catalogue::CheckedSink {
 
  private:
   std::string& out_;
+  std::string field_;
   bool first_ = true;
 };
 
@@ -105,13 +149,14 @@ class XlsxExport final : public catalogue::CheckedSink {
   XlsxExport() : sheet_(header()) {}
   void keep(std::size_t line, const Museum& r) override {
     if (line > 0) {
-      sheet_.number(std::to_string(line));
+      char digits[24];
+      sheet_.number(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, line).ptr));
     } else {
       sheet_.skip();
     }
     for (const FieldLayout& layout : kFieldTable) {
       if (layout.field != catalogue::Field::price) {
-        sheet_.text(charsets::utf8_of_cp866(catalogue::text_of(r, layout)));
+        sheet_.text(utf8_of(catalogue::text_of(r, layout), field_));
         continue;
       }
       sheet_.number(catalogue::price_decimal(r));
@@ -133,6 +178,7 @@ class XlsxExport final : public catalogue::CheckedSink {
   }
 
   XlsxSheet sheet_;
+  std::string field_;
 };
 
 }  // namespace

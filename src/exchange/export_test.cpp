@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/counted_new.h"
 #include "tests/fixed_columns_line.h"
 
 namespace exchange {
@@ -76,6 +77,29 @@ TEST(ExportRecords, OfAnEmptyCatalogueIsAHeaderOrAnEmptyArray) {
   EXPECT_EQ(export_records(source, ExportFormat::csv).text,
             "line,name,kind,address,price,price_shown,hours\r\n");
   EXPECT_EQ(export_records(source, ExportFormat::json).text, "[\n]\n");
+}
+
+// Each format adds a record's text to the one output, through a buffer
+// that every field reuses: a catalogue eight times as long costs a few
+// more doublings of the output and of the check's lines, not an
+// allocation a record.
+TEST(ExportRecords, AllocateNothingForEachRecord) {
+  for (ExportFormat format : {ExportFormat::csv, ExportFormat::json, ExportFormat::xlsx}) {
+    auto allocations_for = [format](std::size_t records) {
+      std::string held;
+      for (std::size_t i = 0; i < records; ++i) {
+        held +=
+            fixed_columns_line("\x8C\xE3\xA7\xA5\xA9 \"" + std::to_string(i) + "\", " + std::string(12, 'a'),
+                               "\x8C\xE3\xA7\xA5\xA9", "Elm 12", "99.99 10-18");
+      }
+      std::size_t before = testing_support::allocations_made;
+      Exported exported = export_records({"k.txt", &held}, format);
+      EXPECT_EQ(exported.findings, 0u);
+      return testing_support::allocations_made - before;
+    };
+    std::size_t few = allocations_for(1000);
+    EXPECT_LE(allocations_for(8000), few + 12) << int(format) << ": " << few;
+  }
 }
 
 }  // namespace

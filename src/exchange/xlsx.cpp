@@ -1,6 +1,8 @@
 #include "exchange/xlsx.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <utility>
 
 #include "exchange/zip.h"
@@ -60,11 +62,16 @@ std::string styles_part() {
 }
 
 // A column's letters as a cell's reference gives them: A to Z, AA, AB, ...
-std::string column_name(std::size_t column) {
-  std::string name;
-  for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26)
-    name.insert(name.begin(), char('A' + (n - 1) % 26));
-  return name;
+void append_column_name(std::string& out, std::size_t column) {
+  char letters[16];
+  char* first = std::end(letters);
+  for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26) *--first = char('A' + (n - 1) % 26);
+  out.append(first, std::end(letters));
+}
+
+void append_number(std::string& out, std::size_t number) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
 // The characters a text shows: its bytes but UTF-8's continuation bytes.
@@ -77,31 +84,35 @@ std::size_t characters_of(std::string_view utf8) {
 // which a reader keeps as they are (a CR written as itself would be read
 // as a line feed); the other controls, which XML 1.0 cannot hold at all,
 // as the console shows them in a message.
-void append_escaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '\t':
-        out += "&#9;";
-        break;
-      case '\n':
-        out += "&#10;";
-        break;
-      case '\r':
-        out += "&#13;";
-        break;
-      default:
-        out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-    }
+// A run of characters that need none is added at once.
+std::string_view escaped(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '\t':
+      return "&#9;";
+    case '\n':
+      return "&#10;";
+    case '\r':
+      return "&#13;";
+    default:
+      return static_cast<unsigned char>(c) < 0x20 ? "?" : "";
   }
+}
+
+void append_escaped(std::string& out, std::string_view text) {
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view escape = escaped(text[i]);
+    if (escape.empty()) continue;
+    out.append(text, plain, i - plain).append(escape);
+    plain = i + 1;
+  }
+  out.append(text, plain);
 }
 
 // Excel's widths are in characters of the default font; two more leave
@@ -122,11 +133,18 @@ XlsxSheet::XlsxSheet(std::span<const std::string_view> header) {
 }
 
 void XlsxSheet::open_cell(std::size_t shown_characters) {
-  if (!row_open_) rows_.append("<row r=\"").append(std::to_string(row_)).append("\">");
+  if (!row_open_) {
+    rows_ += "<row r=\"";
+    append_number(rows_, row_);
+    rows_ += "\">";
+  }
   row_open_ = true;
   if (column_ >= widths_.size()) widths_.resize(column_ + 1, 0);
   widths_[column_] = std::max(widths_[column_], shown_characters);
-  rows_.append("<c r=\"").append(column_name(column_)).append(std::to_string(row_)).append("\"");
+  rows_ += "<c r=\"";
+  append_column_name(rows_, column_);
+  append_number(rows_, row_);
+  rows_ += '"';
   ++column_;
 }
 
@@ -154,12 +172,13 @@ void XlsxSheet::end_row() {
 }
 
 std::string XlsxSheet::workbook() && {
-  std::string head = std::string(kDeclaration) + "<worksheet xmlns=\"" + kMain +
-                     "\"><dimension ref=\"A1:" + column_name(widths_.empty() ? 0 : widths_.size() - 1) +
-                     std::to_string(row_ - 1) +
-                     "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\">"
-                     "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
-                     "<selection pane=\"bottomLeft\"/></sheetView></sheetViews><cols>";
+  std::string head = std::string(kDeclaration) + "<worksheet xmlns=\"" + kMain + "\"><dimension ref=\"A1:";
+  append_column_name(head, widths_.empty() ? 0 : widths_.size() - 1);
+  append_number(head, row_ - 1);
+  head +=
+      "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\">"
+      "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+      "<selection pane=\"bottomLeft\"/></sheetView></sheetViews><cols>";
   for (std::size_t column = 0; column < widths_.size(); ++column) {
     std::string number = std::to_string(column + 1);
     head.append("<col min=\"")

@@ -1,23 +1,13 @@
 #include "exchange/zip.h"
 
-#include <array>
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
 namespace exchange {
 namespace {
-
-constexpr std::array<std::uint32_t, 256> crc_table() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int bit = 0; bit < 8; ++bit) c = (c & 1) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-
-constexpr std::array<std::uint32_t, 256> kCrcTable = crc_table();
 
 // Zip's numbers are little-endian, whatever the machine's order.
 void put16(std::string& out, std::uint32_t value) {
@@ -54,10 +44,17 @@ void put_common(std::string& out, std::string_view name, std::uint32_t crc, std:
 
 }  // namespace
 
+// zlib's, which takes several bytes a step: a workbook's sheet is
+// megabytes. Its length is an unsigned int, so a longer text goes in parts.
 std::uint32_t crc32(std::string_view bytes, std::uint32_t before) {
-  std::uint32_t c = before ^ 0xFFFFFFFFU;
-  for (char byte : bytes) c = kCrcTable[(c ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFU;
+  constexpr std::size_t kMostAtOnce = std::size_t(1) << 30;
+  uLong crc = before;
+  while (!bytes.empty()) {
+    std::size_t part = std::min(bytes.size(), kMostAtOnce);
+    crc = ::crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), uInt(part));
+    bytes.remove_prefix(part);
+  }
+  return std::uint32_t(crc);
 }
 
 void StoredZip::add(std::string_view name, std::initializer_list<std::string_view> pieces) {

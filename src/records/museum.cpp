@@ -75,6 +75,18 @@ void nearest_digits(float value, int precision, std::uint64_t& digits, int& scal
   scale = exponent - (precision - 1);
 }
 
+// The fewest significant digits of any decimal that a correctly rounded
+// read takes to the value: the shortest scientific form has them, its
+// exponent's length being the same for every float.
+int shortest_digits(float value) {
+  char buffer[32];
+  std::to_chars_result written =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+  int digits = 0;
+  for (const char* at = buffer; at != written.ptr && *at != 'e'; ++at) digits += *at != '.';
+  return digits;
+}
+
 }  // namespace
 
 void set_price(Museum& record, float price) {
@@ -93,7 +105,8 @@ std::string price_decimal(const Museum& record) {
   if (value == 0) return negative ? "-0" : "0";
   std::uint64_t digits = 0;
   int scale = 0;
-  for (int precision = 1; precision < kMostDigits; ++precision) {
+  // No decimal of fewer digits reads back elsewhere, which reads_back asks.
+  for (int precision = shortest_digits(value); precision < kMostDigits; ++precision) {
     nearest_digits(value, precision, digits, scale);
     // The run's read rounds in its own arithmetic: where the nearest
     // decimal falls just past a rounding boundary, the one beside it may

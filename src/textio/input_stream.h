@@ -104,6 +104,8 @@ class InputStream {
   void decode_with(charsets::CharsetDecoder* decoder) { decoder_ = decoder; }
 
   bool has_buffered() const { return at_ != end_; }
+  /// How many characters are buffered, not yet consumed.
+  std::size_t buffered() const { return end_ - at_; }
 
   /// The next character without consuming it, or the end marker.
   int peek_char() {

@@ -99,15 +99,20 @@ class NameIndex {
   /// where their block could not be had).
   static std::optional<NameIndex> over(RowStore& rows);
 
-  /// The query's hash, which find takes, with what its lookup will read
-  /// asked of memory: the home slot and the entry it holds, so that they
-  /// can arrive while other work goes on. Inline, with find: the search
-  /// makes both for every query, and the calls cost a fifth of the lookup.
+  /// The query's hash, which find takes, with the home slot that its
+  /// lookup reads asked of memory, so that it can arrive while other work
+  /// goes on. Inline, with find: the search makes both for every query,
+  /// and the calls cost a fifth of the lookup.
   std::uint64_t prepare(std::string_view query) const {
     std::uint64_t hash = detail::hash_of(query);
-    rows_.prefetch(detail::offset_of(slots_[home_of(hash)]));
+    __builtin_prefetch(&slots_[home_of(hash)]);
     return hash;
   }
+
+  /// The entry that the home slot of the prepared hash holds asked of
+  /// memory, once the slot has had time to arrive: the second step of the
+  /// lookup, whose load waits on the first.
+  void prefetch_entry(std::uint64_t hash) const { rows_.prefetch(detail::offset_of(slots_[home_of(hash)])); }
 
   /// The table row of the first record whose name equals the query,
   /// without its line end; empty when there is none. The hash is what

@@ -16,6 +16,7 @@
 #include "textio/input_stream.h"
 #include "textio/number_read.h"
 #include "textio/output_stream.h"
+#include "textio/short_copy.h"
 
 namespace catalogue {
 
@@ -64,7 +65,8 @@ inline std::size_t trim_blanks(char* text, std::size_t length) {
   std::size_t first = 0;
   while (first < length && text[first] == ' ') ++first;
   std::size_t last = detail::last_kept(text, first, length);
-  if (first > 0) std::memmove(text, text + first, last - first);
+  // Inline, the copy that may overlap: most leading blanks are one.
+  if (first > 0) textio::copy_short(text, text + first, last - first);
   text[last - first] = '\0';
   return last - first;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "textio/short_copy.h"
 
 namespace catalogue {
 namespace {
@@ -123,7 +124,7 @@ RowStore RowStore::in_table(std::span<Museum> table) {
 void RowStore::add(const Museum& record, const FieldLengths& lengths) {
   std::string_view name(record.name, lengths[std::size_t(Field::name)]);
   char* entry = bytes_ + bytes_used_;
-  std::memcpy(entry + kEntryHead, name.data(), name.size());
+  textio::copy_short(entry + kEntryHead, name.data(), name.size());
   char* row = entry + kEntryHead + name.size();
   std::size_t row_length = 0;
   if (room_ - std::size_t(row - bytes_) >= kRowRoom) {

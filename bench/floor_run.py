@@ -7,7 +7,11 @@ bench/replay.c: no program that must make those transfers (the 512-byte
 blocks and the flush at every line end are the text rules') can take less.
 Then runs the two in turn, pair after pair after a warm-up, and prints the
 median ratio of wall and of CPU time, the call counts, and the run's
-instruction count under callgrind where valgrind is installed.
+instruction count under callgrind where valgrind is installed. The honest
+floor is also timed touching a working set after each call (TOUCH_LINES
+cache lines of TOUCH_KIB, in turn), against the plain one: what a program
+pays for coming back to its data after the system's work, which the run's
+own gap can be set against.
 """
 import os
 import re
@@ -23,6 +27,10 @@ import time
 from scale_run import RECORDS, write_inputs
 
 QUERIES = 200_000
+# About what one answer comes back to: the streams' buffers and state, a
+# slot and an entry, the stack; in a set larger than the first-level cache.
+TOUCH_LINES = 64
+TOUCH_KIB = 64
 OPEN = re.compile(r'^open(?:at)?\((?:AT_FDCWD, )?"([^"]*)", ([^)]*)\)\s+= (-?\d+)')
 TRANSFER = re.compile(r'^(read|write)\((\d+), .*, (\d+)\)\s+= (-?\d+)')
 CLOSE = re.compile(r'^close\((\d+)\)')
@@ -120,7 +128,8 @@ def main():
         console = os.path.join(folder, "console")
         calls, packed, counts = record(binary, folder, typed, console)
         run = [binary]
-        floors = {"text": [replay, calls], "packed": [replay, "--packed", packed]}
+        floors = {"text": [replay, calls], "packed": [replay, "--packed", packed],
+                  "touched": [replay, "--packed", packed, "--touch", str(TOUCH_LINES), str(TOUCH_KIB)]}
         timed(run, folder, typed, console)  # warm-up: the files in the page cache
         for floor in floors.values():
             timed(floor, folder, typed, console + ".floor")
@@ -152,6 +161,11 @@ def main():
         print(f"  cpu   museums {median(x[0] for x in c) * 1e3:7.1f} ms   replay "
               f"{median(x[1] for x in c) * 1e3:7.1f} ms   ratio "
               f"{median(x[0] / max(x[1], 1e-4) for x in c):5.2f}")
+    touched = [(t[1], p[1]) for t, p in zip(walls["touched"], walls["packed"])]
+    touched_cpu = [(t[1], p[1]) for t, p in zip(cpus["touched"], cpus["packed"])]
+    print(f"honest floor touching {TOUCH_LINES} lines of {TOUCH_KIB} KiB after each call, against the plain one:")
+    print(f"  wall  ratio {median(t / p for t, p in touched):5.2f}   cpu  ratio "
+          f"{median(t / max(p, 1e-4) for t, p in touched_cpu):5.2f} (the return to cold data)")
     if count is None:
         print("instructions: valgrind is not installed")
     else:

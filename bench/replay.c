@@ -2,7 +2,12 @@
  * run made, made again with nothing in between. Reads the list written by
  * floor_run.py, all of it before the first call, then makes the calls:
  * packed (--packed FILE), or as text, one call a line ("o FD W|R PATH",
- * "r FD SIZE", "w FD SIZE", "c FD"), whose parsing the floor then holds. */
+ * "r FD SIZE", "w FD SIZE", "c FD"), whose parsing the floor then holds.
+ * The packed floor can also touch a working set after each call
+ * (--packed FILE --touch LINES KIB): LINES cache lines of KIB kibibytes,
+ * taken in turn, read and written, as a program that comes back to its
+ * data after each call does; what that costs beside the plain floor tells
+ * how much of a run's time above the floor is the return to cold data. */
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -23,6 +28,18 @@ struct call {
 static int file_of[kMostFiles]; /* the recorded descriptor's own here */
 static unsigned char block[kMostBlock];
 
+/* The working set that --touch comes back to: lines of it in turn, so
+ * that a set larger than the caches meets each line cold. */
+static unsigned char* touched;
+static size_t touched_lines, touch_lines, next_line;
+
+static void touch(void) {
+  for (size_t i = 0; i < touch_lines; ++i) {
+    touched[next_line * 64] += 1;
+    next_line = next_line + 1 == touched_lines ? 0 : next_line + 1;
+  }
+}
+
 static int mapped(int fd) { return fd >= 0 && fd < kMostFiles ? file_of[fd] : -1; }
 
 static void make(const struct call* c) {
@@ -41,6 +58,7 @@ static void make(const struct call* c) {
       close(mapped(c->fd));
       break;
   }
+  if (touched != NULL) touch();
 }
 
 /* The packed list that floor_run.py also writes: a 4-byte count, then 9
@@ -83,6 +101,12 @@ static int replay_packed(const char* name) {
 }
 
 int main(int argc, char** argv) {
+  if (argc == 6 && strcmp(argv[1], "--packed") == 0 && strcmp(argv[3], "--touch") == 0) {
+    touch_lines = strtoul(argv[4], NULL, 10);
+    touched_lines = strtoul(argv[5], NULL, 10) * 1024 / 64;
+    if (touched_lines == 0 || (touched = calloc(touched_lines, 64)) == NULL) return 2;
+    return replay_packed(argv[2]);
+  }
   if (argc == 3 && strcmp(argv[1], "--packed") == 0) return replay_packed(argv[2]);
   if (argc != 2) return 2;
   FILE* list = fopen(argv[1], "r");

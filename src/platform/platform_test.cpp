@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>  // the console's and the loader's calls, for the code pages and the manifest
+#else
+#include <fcntl.h>
+#include <unistd.h>  // a pipe in non-blocking mode, which takes a long write in parts
 #endif
 
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "platform/locale_name.h"
 #include "platform/screen_clear.h"
@@ -47,6 +51,26 @@ TEST(Files, WrittenBytesAreReadBackAndAnOpenForWritingEmpties) {
   EXPECT_EQ(read_all(in), bytes);
   EXPECT_TRUE(close(in));
 }
+
+#ifndef _WIN32
+// A pipe in non-blocking mode takes what room it has of a write longer
+// than its buffer, then refuses until it is read: every byte still
+// arrives, in order, after the first write that took only a part.
+TEST(Files, AWriteTakenInPartsIsWrittenInFull) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK), 0);
+  std::string bytes;
+  for (int i = 0; bytes.size() < 300000; ++i) bytes += std::to_string(i) + "\r\n";
+  std::string arrived;
+  std::thread reader([&] { arrived = read_all(ends[0]); });
+  EXPECT_TRUE(write_all(ends[1], reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+  ::close(ends[1]);
+  reader.join();
+  ::close(ends[0]);
+  EXPECT_EQ(arrived, bytes);
+}
+#endif
 
 TEST(Files, OpenFailuresGiveNoFile) {
   TempDir dir;

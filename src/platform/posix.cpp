@@ -386,19 +386,36 @@ bool shows_unicode(Handle) { return false; }
 
 bool write_unicode(Handle, const char16_t*, std::size_t) { return false; }
 
-bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t taken = ::write(descriptor(file), bytes, length);
-    if (taken < 0 && errno == EINTR) continue;
-    if (taken < 0 && would_block()) {
+namespace {
+
+// What a write that took less than all, or failed, leaves, from what it
+// gave: the rest, as long as the system takes some. Apart, so that the
+// whole write, nearly every one, costs the call alone.
+[[gnu::noinline]] bool write_rest(Handle file, const unsigned char* bytes, std::size_t length,
+                                  ssize_t taken) {
+  for (;;) {
+    if (taken < 0 && errno == EINTR) {
+      // interrupted before it took anything: the same write again
+    } else if (taken < 0 && would_block()) {
       wait_until_ready(file, POLLOUT);
-      continue;
+    } else if (taken <= 0) {
+      return false;
+    } else {
+      bytes += taken;
+      length -= static_cast<std::size_t>(taken);
+      if (length == 0) return true;
     }
-    if (taken <= 0) return false;
-    bytes += taken;
-    length -= static_cast<std::size_t>(taken);
+    taken = ::write(descriptor(file), bytes, length);
   }
-  return true;
+}
+
+}  // namespace
+
+bool write_all(Handle file, const unsigned char* bytes, std::size_t length) {
+  if (length == 0) return true;
+  ssize_t taken = ::write(descriptor(file), bytes, length);
+  if (taken == static_cast<ssize_t>(length)) return true;
+  return write_rest(file, bytes, length, taken);
 }
 
 void advise_huge_pages(void* at, std::size_t length) {

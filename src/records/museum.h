@@ -25,8 +25,12 @@ struct Museum {
   textio::RealText price_text;
 };
 
-/// The price and its rendering, together.
-void set_price(Museum& record, float price);
+/// The price and its rendering, together; inline, as the reader sets
+/// every record's.
+inline void set_price(Museum& record, float price) {
+  record.price = price;
+  textio::render_real(price, record.price_text);
+}
 
 /// The price as the echo and the report show it, its sign included.
 std::string price_shown(const Museum& record);

@@ -16,6 +16,7 @@
 #include "textio/input_stream.h"
 #include "textio/number_read.h"
 #include "textio/output_stream.h"
+#include "textio/short_copy.h"
 
 namespace catalogue {
 
@@ -64,7 +65,8 @@ inline std::size_t trim_blanks(char* text, std::size_t length) {
   std::size_t first = 0;
   while (first < length && text[first] == ' ') ++first;
   std::size_t last = detail::last_kept(text, first, length);
-  if (first > 0) std::memmove(text, text + first, last - first);
+  // Inline, the copy that may overlap: most leading blanks are one.
+  if (first > 0) textio::copy_short(text, text + first, last - first);
   text[last - first] = '\0';
   return last - first;
 }
@@ -160,13 +162,17 @@ inline std::size_t read_field(textio::InputStream& in, Museum& record, Field fie
 
 /// The second pass (the old `vvod`): count records, one per line of an
 /// open catalogue, each handed to the sink field by field as it is read.
-/// Each is read into zeroed fields, as a fresh table's are, since a field
-/// whose read fails keeps what it held; the reads go on past a failure,
-/// as the old program's did, and give blank records.
+/// Each reads as into zeroed fields, as a fresh table's are: a text
+/// field's read stores its text and a NUL even when it fails, so that what
+/// lies past the NUL, which nothing reads, may be the record before's,
+/// and the price, which a failed read leaves as it was, is zeroed. The
+/// reads go on past a failure, as the old program's did, and give blank
+/// records.
 template <class Sink>
 void read_records(textio::InputStream& in, std::size_t count, Sink& sink) {
+  Museum r{};
   for (std::size_t i = 0; i < count; ++i) {
-    Museum r{};
+    r.price = 0;
     // Unrolled, so that each field's read is made for its own layout.
 #pragma GCC unroll 5
     for (const FieldLayout& layout : kFieldTable) {

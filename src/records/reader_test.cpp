@@ -33,7 +33,7 @@ TEST(TrimBlanks, StripsOnlyBlanksAtBothEnds) {
       {std::string(9, ' ') + "abcdefghijklmnopq", "abcdefghijklmnopq"},
   };
   for (const Case& c : cases) {
-    char field[32];
+    char field[sizeof(Museum::hours)];  // as wide as the widest field that the reader trims
     c.in.copy(field, c.in.size());
     trim_blanks(field, c.in.size());
     EXPECT_EQ(std::string(field), c.out) << "'" << c.in << "'";

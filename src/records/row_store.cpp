@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "textio/short_copy.h"
 
 namespace catalogue {
 namespace {
@@ -56,22 +57,31 @@ char* put_field(char* out, bool negative, const char* text, std::size_t length, 
 static_assert(kFieldCount == 5, "build_row puts the five fields");
 
 template <std::size_t Size>
-char* put_text(char* out, const char (&text)[Size], std::int16_t width) {
-  return put_field<Size - 1>(out, false, text, std::strlen(text), width);
+char* put_text(char* out, const char (&text)[Size], const FieldLengths& lengths, Field field) {
+  return put_field<Size - 1>(out, false, text, lengths[std::size_t(field)], layout_of(field).width);
 }
 
 }  // namespace
 
-std::size_t build_row(const Museum& r, char* out) {
+FieldLengths lengths_of(const Museum& r) {
+  FieldLengths lengths{};
+  for (const FieldLayout& layout : kFieldTable) {
+    lengths[std::size_t(layout.field)] =
+        layout.field == Field::price ? r.price_text.length : std::strlen(text_of(r, layout));
+  }
+  return lengths;
+}
+
+std::size_t build_row(const Museum& r, const FieldLengths& lengths, char* out) {
   const textio::RealText& price = r.price_text;
   char* at = out;
   *at++ = kBar;
-  at = put_text(at, r.name, layout_of(Field::name).width);
-  at = put_text(at, r.kind, layout_of(Field::kind).width);
-  at = put_text(at, r.address, layout_of(Field::address).width);
+  at = put_text(at, r.name, lengths, Field::name);
+  at = put_text(at, r.kind, lengths, Field::kind);
+  at = put_text(at, r.address, lengths, Field::address);
   at = put_field<textio::kRealWorkArea>(at, price.negative, price.body, price.length,
                                         layout_of(Field::price).width);
-  at = put_text(at, r.hours, layout_of(Field::hours).width);
+  at = put_text(at, r.hours, lengths, Field::hours);
   return std::size_t(at - out);
 }
 
@@ -111,17 +121,17 @@ RowStore RowStore::in_table(std::span<Museum> table) {
   return rows;
 }
 
-void RowStore::add(const Museum& record) {
-  std::string_view name = record.name;
+void RowStore::add(const Museum& record, const FieldLengths& lengths) {
+  std::string_view name(record.name, lengths[std::size_t(Field::name)]);
   char* entry = bytes_ + bytes_used_;
-  std::memcpy(entry + kEntryHead, name.data(), name.size());
+  textio::copy_short(entry + kEntryHead, name.data(), name.size());
   char* row = entry + kEntryHead + name.size();
   std::size_t row_length = 0;
   if (room_ - std::size_t(row - bytes_) >= kRowRoom) {
-    row_length = build_row(record, row);
+    row_length = build_row(record, lengths, row);
   } else {  // near the end of the table's memory, where what build_row stores past the row has no room
     char built[kRowRoom];
-    row_length = build_row(record, built);
+    row_length = build_row(record, lengths, built);
     std::memcpy(row, built, row_length);
   }
   entry[0] = char(name.size());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -34,11 +35,20 @@ inline constexpr std::size_t kWidestColumn = [] {
 /// one, when short, reaches past the row by at most its column's width.
 inline constexpr std::size_t kRowRoom = kLongestRow + kWidestColumn;
 
+/// The length of each field's text in a record, as the reader gives them:
+/// the price's is its rendering's, without the sign.
+using FieldLengths = std::array<std::size_t, kFieldCount>;
+
+/// The lengths of a record's fields, each text's up to its NUL.
+FieldLengths lengths_of(const Museum& r);
+
 /// One table row without its line end, built in place at out, which has
 /// room for kRowRoom (it stores at most kLongestRow of it): bars and the
 /// five fields, each right-aligned in its column's width and never cut.
-/// Gives how many bytes.
-std::size_t build_row(const Museum& r, char* out);
+/// Gives how many bytes. The lengths are the record's, as lengths_of gives
+/// them; the reader knows them, and so spares the row its searches.
+std::size_t build_row(const Museum& r, const FieldLengths& lengths, char* out);
+inline std::size_t build_row(const Museum& r, char* out) { return build_row(r, lengths_of(r), out); }
 
 /// The entries in one block of bytes: each the name's length and the row's,
 /// a byte each, then the name and its row, so that one entry's first cache
@@ -85,8 +95,9 @@ class RowStore {
 
   /// The next record's name and row; at most as many as there is room for.
   /// Its text fields hold no more than their reads take, as the reader
-  /// gives them.
-  void add(const Museum& record);
+  /// gives them, and the lengths are theirs (lengths_of).
+  void add(const Museum& record, const FieldLengths& lengths);
+  void add(const Museum& record) { add(record, lengths_of(record)); }
 
   std::size_t size() const { return added_; }
   Iterator begin() const { return {bytes_, bytes_ + kFirstEntry}; }

@@ -1,6 +1,7 @@
 #include "records/search.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -20,6 +21,31 @@ struct Query {
   std::string_view text;
   std::uint64_t hash = 0;
 };
+
+// The queries are read a batch at a time, each one's home slot asked of
+// memory as it is read, and the entry that a slot holds kEntryLead answers
+// before its own, so that both arrive while the answers before it are
+// written. The first of a batch is read into a copy, as its read may fill
+// the buffer; the rest where the buffer holds them, which no fill
+// overwrites before the batch is answered. Each is answered as it would be
+// read and answered one at a time: reading ahead in the buffer is seen
+// nowhere.
+constexpr std::size_t kBatchSize = 32;  // about a block of queries
+constexpr std::size_t kEntryLead = 2;
+using Batch = std::array<Query, kBatchSize>;
+
+std::size_t read_batch(textio::InputStream& queries, const NameIndex& index, char (&copy)[kQueryCapacity],
+                       Batch& batch) {
+  std::string_view first(copy, queries.read_line(copy, kQueryCapacity));
+  batch[0] = {first, index.prepare(first)};
+  std::size_t count = 1;
+  while (count < kBatchSize) {
+    std::optional<std::string_view> line = queries.read_line_in_buffer(kLongestQuery);
+    if (!line) break;
+    batch[count++] = {*line, index.prepare(*line)};
+  }
+  return count;
+}
 
 void write_not_found(std::string_view query, OutputStream& report) {
   // The query stands between the two texts with no blank of its own.
@@ -77,23 +103,16 @@ bool answer_queries(textio::InputStream& queries, OutputStream& report, RowStore
   std::optional<NameIndex> index = NameIndex::over(rows);
   if (!index) return false;
   char copy[kQueryCapacity];
-  // Each query is read and prepared before the one before it is answered,
-  // in place, where the buffer holds it, so that its slot and entry come
-  // from memory while that answer is written. A read that needs the buffer
-  // filled waits for the answer, so that the query answered stays where it
-  // is, and copies the line.
-  Query next;
-  bool read_ahead = false;
+  Batch batch;
   while (!is_eof(queries.state()) && !is_failure(report.state())) {
-    if (!read_ahead) {
-      next.text = std::string_view(copy, queries.read_line(copy, kQueryCapacity));
-      next.hash = index->prepare(next.text);
+    std::size_t count = read_batch(queries, *index, copy, batch);
+    for (std::size_t i = 0; i < std::min(kEntryLead, count); ++i) index->prefetch_entry(batch[i].hash);
+    for (std::size_t i = 0; i < count; ++i) {
+      // As after every answer: a report that failed ends the search.
+      if (i > 0 && is_failure(report.state())) return true;
+      if (i + kEntryLead < count) index->prefetch_entry(batch[i + kEntryLead].hash);
+      answer(*index, batch[i], report, observer);
     }
-    Query query = next;
-    std::optional<std::string_view> line = queries.read_line_in_buffer(kLongestQuery);
-    read_ahead = line.has_value();
-    if (read_ahead) next = {*line, index->prepare(*line)};
-    answer(*index, query, report, observer);
   }
   return true;
 }

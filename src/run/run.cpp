@@ -252,14 +252,18 @@ Outcome open_report_and_catalogue(Run& run, const char* name) {
   return {};
 }
 
-// Each record's row and name into the rows as it is read.
-class RowSink final : public RecordObserver {
+// Each record's row and name into the rows as it is read, with the
+// lengths that the reader gives, which the row then need not search for.
+class RowSink final {
  public:
   explicit RowSink(RowStore& rows) : rows_(rows) {}
-  void keep(const Museum& record) { rows_.add(record); }
+  void begin_field(Field) {}
+  void end_field(const Museum&, Field field, std::size_t length) { lengths_[std::size_t(field)] = length; }
+  void keep(const Museum& record) { rows_.add(record, lengths_); }
 
  private:
   RowStore& rows_;
+  FieldLengths lengths_{};
 };
 
 // The first pass, on the catalogue just opened; the count is shown as a

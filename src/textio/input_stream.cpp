@@ -150,12 +150,6 @@ void FileInput::close() {
   }
 }
 
-int InputStream::next_char() {
-  if (state_ != StreamState::good) return kEndMarker;
-  if (!has_buffered()) flush_tie();
-  return peek_char();
-}
-
 std::size_t InputStream::read_line_rest(char* buffer, std::int16_t capacity, std::size_t stored) {
   if (state_ != StreamState::good) {
     if (capacity > 0) buffer[0] = '\0';

@@ -125,8 +125,13 @@ class InputStream {
     if (tie_ != nullptr) tie_->flush();
   }
 
-  /// The next-character test: never changes the state.
-  int next_char();
+  /// The next-character test: never changes the state. Inline, as the
+  /// count makes it for every line.
+  int next_char() {
+    if (state_ != StreamState::good) return kEndMarker;
+    if (!has_buffered()) flush_tie();
+    return peek_char();
+  }
 
   /// The bounded line read: at most capacity - 1 characters, always
   /// terminated; gives the length of the text it stored, which ends at a

@@ -1,5 +1,6 @@
 #include "textio/number_read.h"
 
+#include <array>
 #include <cfloat>
 #include <cstdint>
 #include <cstdlib>
@@ -66,6 +67,25 @@ Real power_of_ten(std::int32_t e, bool& overflow) {
   return power;
 }
 
+// The powers of the scales that prices have, a few places either way,
+// made once by power_of_ten itself, so that each is the value that it
+// gives: a catalogue's every price is scaled, and the powering costs a
+// division at each step. None of them overflows.
+constexpr std::int32_t kTabledScales = 32;
+
+template <class Real>
+Real power_of_ten_tabled(std::int32_t e, bool& overflow) {
+  static const auto kPowers = [] {
+    std::array<Real, kTabledScales> powers{};
+    bool never = false;
+    for (std::int32_t k = 0; k < kTabledScales; ++k) powers[std::size_t(k)] = power_of_ten<Real>(k, never);
+    return powers;
+  }();
+  std::int32_t magnitude = std::abs(e);
+  if (magnitude < kTabledScales) return kPowers[std::size_t(magnitude)];
+  return power_of_ten<Real>(e, overflow);
+}
+
 // An overflow gives the largest double, not the largest extended real, as
 // the old arithmetic did; stored_float then saturates it to FLT_MAX.
 template <class Real>
@@ -77,7 +97,7 @@ Real scale(Real v, std::int32_t e) {
   if (e < kLowestScale) return 0;
   if (e > kHighestScale) return Real(DBL_MAX);
   bool overflow = false;
-  Real power = power_of_ten<Real>(e, overflow);
+  Real power = power_of_ten_tabled<Real>(e, overflow);
   if (!overflow && power != 1) {
     if (e < 0) {
       v /= power;

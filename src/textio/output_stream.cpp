@@ -176,9 +176,4 @@ void OutputStream::write_real(float x) {
   write_real_text(text);
 }
 
-void OutputStream::line_end() {
-  write_char('\n');
-  flush();
-}
-
 }  // namespace textio

@@ -124,8 +124,12 @@ class OutputStream {
     open_limit();
   }
 
-  /// A line break, then a flush.
-  void line_end();
+  /// A line break, then a flush; inline, as the echo and the table end
+  /// every line with one.
+  void line_end() {
+    write_char('\n');
+    flush();
+  }
 
  protected:
   OutputStream() = default;

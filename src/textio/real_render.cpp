@@ -184,10 +184,16 @@ std::optional<std::uint64_t> millionths(float magnitude) {
 }
 
 // The whole number of millionths with its point, trailing zeros and point
-// removed, as write_digits leaves them.
+// removed, as write_digits leaves them: written backwards into the middle
+// of a work area and copied in a piece of a fixed size, which the compiler
+// makes a few moves where a copy of the exact length is a call.
+constexpr std::size_t kMillionthsRoom = 24;  // the longest, 8 + 1 + 6 characters, and more
+static_assert(kMillionthsRoom <= kRealWorkArea);
+
 void write_millionths(std::uint64_t whole, RealText& text) {
-  char digits[24];
-  char* start = digits + sizeof digits;
+  char digits[2 * kMillionthsRoom];
+  char* const end = digits + kMillionthsRoom;
+  char* start = end;
   std::uint64_t units = whole / kMillion;
   std::uint64_t decimals = whole % kMillion;
   int places = kPrecision;
@@ -198,8 +204,8 @@ void write_millionths(std::uint64_t whole, RealText& text) {
     *--start = char('0' + units % 10);
     units /= 10;
   } while (units != 0);
-  text.length = static_cast<std::uint8_t>(digits + sizeof digits - start);
-  std::memcpy(text.body, start, text.length);
+  text.length = static_cast<std::uint8_t>(end - start);
+  std::memcpy(text.body, start, kMillionthsRoom);
 }
 
 }  // namespace

@@ -34,8 +34,11 @@ constexpr std::size_t kBatchSize = 32;  // about a block of queries
 constexpr std::size_t kEntryLead = 2;
 using Batch = std::array<Query, kBatchSize>;
 
-std::size_t read_batch(textio::InputStream& queries, const NameIndex& index, char (&copy)[kQueryCapacity],
-                       Batch& batch) {
+// Inline in each search loop, as in the one it was written for: out of
+// line, its call and the batch kept in memory cost the classic run about
+// a million instructions.
+[[gnu::always_inline]] inline std::size_t read_batch(textio::InputStream& queries, const NameIndex& index,
+                                                     char (&copy)[kQueryCapacity], Batch& batch) {
   std::string_view first(copy, queries.read_line(copy, kQueryCapacity));
   batch[0] = {first, index.prepare(first)};
   std::size_t count = 1;
@@ -54,17 +57,43 @@ void write_not_found(std::string_view query, OutputStream& report) {
   report.write_text("not found");
 }
 
-void answer(const NameIndex& index, const Query& prepared, OutputStream& report, AnswerObserver* observer) {
+// No one to tell: the search as the report alone takes it, with no test
+// for an observer in the classic run's loop of a query a line.
+struct NoObserver {
+  void query(std::string_view) {}
+  void row(std::string_view) {}
+};
+
+template <class Told>
+void answer(const NameIndex& index, const Query& prepared, OutputStream& report, Told& told) {
   std::string_view query = prepared.text;
-  if (observer) observer->query(query);
+  told.query(query);
   if (query.empty()) {
     report.write_text("\n No data for search");
   } else if (std::string_view row = index.find(query, prepared.hash); !row.empty()) {
     // The row as the table writes it, put out in one piece.
     report.write_on_new_line(row.data(), row.size());
-    if (observer) observer->row(row);
+    told.row(row);
   } else {
     write_not_found(query, report);
+  }
+}
+
+template <class Told>
+// The index by value: a copy of its few words that the report's writes
+// cannot alias, kept in registers across them.
+void answer_exactly(textio::InputStream& queries, OutputStream& report, const NameIndex index, Told& told) {
+  char copy[kQueryCapacity];
+  Batch batch;
+  while (!is_eof(queries.state()) && !is_failure(report.state())) {
+    std::size_t count = read_batch(queries, index, copy, batch);
+    for (std::size_t i = 0; i < std::min(kEntryLead, count); ++i) index.prefetch_entry(batch[i].hash);
+    for (std::size_t i = 0; i < count; ++i) {
+      // As after every answer: a report that failed ends the search.
+      if (i > 0 && is_failure(report.state())) return;
+      if (i + kEntryLead < count) index.prefetch_entry(batch[i + kEntryLead].hash);
+      answer(index, batch[i], report, told);
+    }
   }
 }
 
@@ -102,17 +131,11 @@ bool answer_queries(textio::InputStream& queries, OutputStream& report, RowStore
   if (ignore_case) return answer_ignoring_case(queries, report, rows, observer);
   std::optional<NameIndex> index = NameIndex::over(rows);
   if (!index) return false;
-  char copy[kQueryCapacity];
-  Batch batch;
-  while (!is_eof(queries.state()) && !is_failure(report.state())) {
-    std::size_t count = read_batch(queries, *index, copy, batch);
-    for (std::size_t i = 0; i < std::min(kEntryLead, count); ++i) index->prefetch_entry(batch[i].hash);
-    for (std::size_t i = 0; i < count; ++i) {
-      // As after every answer: a report that failed ends the search.
-      if (i > 0 && is_failure(report.state())) return true;
-      if (i + kEntryLead < count) index->prefetch_entry(batch[i + kEntryLead].hash);
-      answer(*index, batch[i], report, observer);
-    }
+  if (observer) {
+    answer_exactly(queries, report, *index, *observer);
+  } else {
+    NoObserver none;
+    answer_exactly(queries, report, *index, none);
   }
   return true;
 }

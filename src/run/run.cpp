@@ -292,6 +292,19 @@ Outcome count_catalogue(Run& run, const char* name) {
   return {};
 }
 
+// Every record echoed, its price folded, its row kept, and each told to
+// the others given. A function of each set of sinks, so that the classic
+// run's loop is compiled as if the page's were not there (inline beside
+// it, it cost that loop about 14 instructions a record).
+template <class... Others>
+[[gnu::noinline]] void read_records_into(Run& run, Others&... others) {
+  Echo echo(run.console.out);
+  PriceFold prices(run.prices);
+  RowSink rows(*run.rows);
+  Tee sink(echo, prices, rows, others...);
+  run.catalogue_file->read(run.catalogue(), run.record_count, sink);
+}
+
 // The second pass: the count again, then every record echoed.
 Outcome read_catalogue(Run& run, const char* name) {
   if (Outcome failed = open_catalogue(run, name)) return failed;
@@ -299,17 +312,12 @@ Outcome read_catalogue(Run& run, const char* name) {
     note_failure(run, Message::catalogue_unreadable, name, _("changed while it was read"));
   run.console.out.write_int(std::int16_t(run.record_count));
   run.console.out.line_end();
-  Echo echo(run.console.out);
-  PriceFold prices(run.prices);
-  RowSink rows(*run.rows);
   if (run.page) {
     run.page->records.reserve(run.record_count);
-    Tee sink(echo, prices, rows, *run.page);
-    run.catalogue_file->read(run.catalogue(), run.record_count, sink);
+    read_records_into(run, *run.page);
     run.page->index_rows(*run.rows);
   } else {
-    Tee sink(echo, prices, rows);
-    run.catalogue_file->read(run.catalogue(), run.record_count, sink);
+    read_records_into(run);
   }
   close_catalogue(run, name);
   return {};

@@ -1,6 +1,7 @@
 #include "charsets/charset.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <string>
 
@@ -57,23 +58,48 @@ constexpr char16_t kKoi8rHigh[128] = {
     u'Ю', u'А', u'Б', u'Ц', u'Д', u'Е', u'Ф', u'Г', u'Х', u'И', u'Й',      u'К', u'Л', u'М', u'Н', u'О',
     u'П', u'Я', u'Р', u'С', u'Т', u'У', u'Ж', u'В', u'Ь', u'Ы', u'З',      u'Ш', u'Э', u'Щ', u'Ч', u'Ъ'};
 
-// A set of one byte for each character, by its table.
+// A set of one byte for each character: each byte's code page 866 byte
+// in a table, made once from the set's characters, so that a byte costs a
+// look-up; a '?' that stands for a character code page 866 lacks, or for
+// the byte the set leaves undefined, is marked there, to be noted.
 template <char32_t (*kCharacter)(unsigned char)>
 class SingleByteDecoder final : public CharsetDecoder {
  public:
   std::size_t decode(const unsigned char* bytes, std::size_t length, unsigned char* out) override {
     piece_ = out;
-    unsigned char* at = out;
+    const Table& t = table();
     for (std::size_t i = 0; i < length; ++i) {
       unsigned char byte = bytes[i];
-      char32_t character = kCharacter(byte);
-      at = character == kNotACharacter ? put(byte, true, at) : put(character, false, at);
+      out[i] = t.cp866[byte];
+      if (t.substituted[byte]) {
+        char32_t character = kCharacter(byte);
+        bool malformed = character == kNotACharacter;
+        note(malformed ? byte : character, malformed, out + i);
+      }
     }
-    std::size_t n = std::size_t(at - out);
-    written_ += n;
-    return n;
+    written_ += length;
+    return length;
   }
   std::size_t finish(unsigned char*) override { return 0; }
+
+ private:
+  struct Table {
+    std::array<unsigned char, 256> cp866{};
+    std::array<bool, 256> substituted{};
+  };
+  static const Table& table() {
+    static const Table made = [] {
+      Table t;
+      for (std::size_t byte = 0; byte < t.cp866.size(); ++byte) {
+        char32_t character = kCharacter(static_cast<unsigned char>(byte));
+        int cp866 = character == kNotACharacter ? -1 : cp866_of(character);
+        t.substituted[byte] = cp866 < 0;
+        t.cp866[byte] = static_cast<unsigned char>(cp866 < 0 ? kUnknown : cp866);
+      }
+      return t;
+    }();
+    return made;
+  }
 };
 
 }  // namespace

@@ -250,5 +250,22 @@ TEST(SingleByteDecoder, TheirLettersAsCodePage866sAndWhatItLacksAsAQuestionMark)
             "\x9D\xE0\xAC\xA8\xE2\xA0\xA6\xCD\xFB?");
 }
 
+TEST(SingleByteDecoder, KeepsWhereEachSubstitutionStands) {
+  std::vector<Substitution> kept;
+  EXPECT_EQ(decoded(Charset::cp1251, "a\xAB\xDD\x98" "b", 2, &kept), "a?\x9D?b");
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].at, 1u);
+  EXPECT_EQ(kept[0].character, U'«');
+  EXPECT_FALSE(kept[0].malformed);
+  EXPECT_EQ(kept[1].at, 3u);
+  EXPECT_EQ(kept[1].character, 0x98u);
+  EXPECT_TRUE(kept[1].malformed);
+  kept.clear();
+  EXPECT_EQ(decoded(Charset::koi8r, "\x98\x96", 1, &kept), "?\xFB");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].character, U'≤');
+  EXPECT_FALSE(kept[0].malformed);
+}
+
 }  // namespace
 }  // namespace charsets

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace charsets {
@@ -102,6 +104,30 @@ class SingleByteDecoder final : public CharsetDecoder {
   }
 };
 
+// The code page 866 byte of each character from U+0080 to U+07FF, whose
+// UTF-8 form is two bytes (the Cyrillic letters among them), made once
+// from code page 866's own; 0, which no such character has, where it has
+// none.
+constexpr char32_t kFirstTwoByte = 0x80;
+const std::array<unsigned char, 0x800 - kFirstTwoByte>& two_byte_cp866() {
+  static const auto made = [] {
+    std::array<unsigned char, 0x800 - kFirstTwoByte> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      int byte = cp866_of(char32_t(kFirstTwoByte + i));
+      t[i] = static_cast<unsigned char>(byte < 0 ? 0 : byte);
+    }
+    return t;
+  }();
+  return made;
+}
+
+// Whether eight bytes are all ASCII, which UTF-8 and code page 866 share.
+bool all_ascii(const unsigned char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return (word & 0x8080808080808080u) == 0;
+}
+
 }  // namespace
 
 std::optional<Charset> charset_named(std::string_view name) {
@@ -171,7 +197,36 @@ std::size_t Utf8Decoder::decode(const unsigned char* bytes, std::size_t length, 
   }
   unsigned char* at = out;
   auto emit = [this, &at](char32_t character, bool malformed) { at = put(character, malformed, at); };
-  for (; i < length; ++i) sequence_.take(bytes[i], emit);
+  const auto& two_byte = two_byte_cp866();
+  constexpr std::size_t kWord = 8;
+  while (i < length) {
+    // Between characters, the common ones in line: ASCII eight bytes at a
+    // time, and a well-formed pair by the table; anything else, and a
+    // character that the piece's end cuts, byte by byte as it comes.
+    if (sequence_.idle()) {
+      for (; length - i >= kWord && all_ascii(bytes + i); i += kWord, at += kWord)
+        std::memcpy(at, bytes + i, kWord);
+      if (i == length) break;
+      unsigned char lead = bytes[i];
+      if (lead < 0x80) {
+        *at++ = lead;
+        ++i;
+        continue;
+      }
+      if (lead >= 0xC2 && lead <= 0xDF && length - i >= 2 && (bytes[i + 1] & 0xC0) == 0x80) {
+        char32_t character = char32_t(lead & 0x1F) << 6 | (bytes[i + 1] & 0x3F);
+        unsigned char byte = two_byte[character - kFirstTwoByte];
+        if (byte != 0) {
+          *at++ = byte;
+        } else {
+          at = put(character, false, at);
+        }
+        i += 2;
+        continue;
+      }
+    }
+    sequence_.take(bytes[i++], emit);
+  }
   std::size_t n = std::size_t(at - out);
   written_ += n;
   return n;

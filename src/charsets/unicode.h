@@ -104,6 +104,9 @@ class BasicUtf8Sequence {
   /// Forgets a sequence begun, with nothing emitted.
   void drop() { needed_ = 0; }
 
+  /// No sequence begun: the next byte starts a character.
+  bool idle() const { return needed_ == 0; }
+
  private:
   char32_t code_ = 0;
   int needed_ = 0;  // continuation bytes still to come

@@ -310,6 +310,33 @@ TEST(SingleByteDecoder, TheirLettersAsCodePage866sAndWhatItLacksAsAQuestionMark)
             "\x9D\xE0\xAC\xA8\xE2\xA0\xA6\xCD\xFB?");
 }
 
+// ASCII is copied eight bytes at a time up to the first byte from 0x80,
+// the rest by the table: every byte at every place of runs around that
+// width, among ASCII or high bytes, is what it is alone, and is noted
+// where it stands.
+TEST(SingleByteDecoder, InRunsAsByteByByte) {
+  for (Charset charset : {Charset::cp1251, Charset::koi8r}) {
+    for (char fill : {'a', '\xC0', '\x98'}) {
+      for (std::size_t length = 1; length <= 17; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+          for (int byte = 0; byte < 256; ++byte) {
+            std::string run(length, fill);
+            run[at] = char(byte);
+            std::vector<Substitution> whole, one_by_one;
+            ASSERT_EQ(decoded(charset, run, length, &whole), decoded(charset, run, 1, &one_by_one))
+                << testing::PrintToString(run);
+            ASSERT_EQ(whole.size(), one_by_one.size());
+            for (std::size_t k = 0; k < whole.size(); ++k) {
+              EXPECT_EQ(whole[k].at, one_by_one[k].at);
+              EXPECT_EQ(whole[k].character, one_by_one[k].character);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(SingleByteDecoder, KeepsWhereEachSubstitutionStands) {
   std::vector<Substitution> kept;
   EXPECT_EQ(decoded(Charset::cp1251,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -92,49 +93,62 @@ constexpr Utf8Forms utf8_forms(char32_t (*character)(unsigned char)) {
 constexpr Utf8Forms kUtf8Forms = utf8_forms(character_of);
 constexpr Utf8Forms kShownUtf8Forms = utf8_forms(shown_character_of);
 
-// Whether eight bytes are their own UTF-8 form, and shown: all below 0x80,
-// and when shown none below 0x20 (which 0x60 added lifts to 0x80 and
-// above) nor 0x7F (which 1 added lifts to 0x80). Below 0x80 no sum carries
-// into the next byte.
+static_assert(std::endian::native == std::endian::little, "the first byte of a word is its lowest");
+
+// Of eight bytes, those that are not their own UTF-8 form, or shown, by
+// the high bit of each: every byte from 0x80, and when shown a control
+// byte, below 0x20 (which 0x60 added leaves below 0x80) or 0x7F (which 1
+// added lifts to 0x80). A sum carries into the next byte only from a byte
+// at 0x80 or above, so that the lowest byte marked is marked rightly.
 constexpr std::uint64_t kEachByte = 0x0101010101010101u;
 constexpr std::uint64_t kHighBits = 0x80 * kEachByte;
 template <bool kShown>
-bool as_they_are(std::uint64_t word) {
-  if ((word & kHighBits) != 0) return false;
-  if constexpr (kShown)
-    return ((word + 0x60 * kEachByte) & kHighBits) == kHighBits && ((word + kEachByte) & kHighBits) == 0;
-  return true;
+std::uint64_t not_as_they_are(std::uint64_t word) {
+  if constexpr (kShown) return (word | ~(word + 0x60 * kEachByte) | (word + kEachByte)) & kHighBits;
+  return word & kHighBits;
 }
 
-// Eight bytes at a time: copied as they are where they may be, else each
-// by its form, whose three bytes are stored whatever its length. The out
-// pointer never passes kMostUtf8Bytes for each byte before it, so each
-// store stays within the room for the bytes written so far and the one
-// being written.
+// The same for one byte.
+template <bool kShown>
+bool is_marked(unsigned char byte) {
+  if constexpr (kShown) return byte >= 0x80 || byte < 0x20 || byte == 0x7F;
+  return byte >= 0x80;
+}
+
+// One byte by its form, whose three bytes are stored whatever its length.
+unsigned char* put_form(const Utf8Forms& forms, unsigned char byte, unsigned char* out) {
+  const Utf8Form& form = forms[byte];
+  std::memcpy(out, form.bytes, kMostUtf8Bytes);
+  return out + form.length;
+}
+
+// Eight bytes at a time: stored whole, and kept as far as the first that
+// is not its own form, which then goes by its form. The out pointer never
+// passes kMostUtf8Bytes for each byte before it, so that each store stays
+// within the room for the bytes written so far and those being written.
 template <bool kShown>
 unsigned char* put_run(const unsigned char* bytes, std::size_t length, unsigned char* out) {
   const Utf8Forms& forms = kShown ? kShownUtf8Forms : kUtf8Forms;
   constexpr std::size_t kWord = sizeof(std::uint64_t);
   std::size_t i = 0;
-  for (; length - i >= kWord; i += kWord) {
+  while (length - i >= kWord) {
     std::uint64_t word;
     std::memcpy(&word, bytes + i, kWord);
-    if (as_they_are<kShown>(word)) {
-      std::memcpy(out, &word, kWord);
+    std::memcpy(out, &word, kWord);
+    std::uint64_t marked = not_as_they_are<kShown>(word);
+    if (marked == 0) {
       out += kWord;
+      i += kWord;
       continue;
     }
-    for (std::size_t k = 0; k < kWord; ++k) {
-      const Utf8Form& form = forms[bytes[i + k]];
-      std::memcpy(out, form.bytes, kMostUtf8Bytes);
-      out += form.length;
-    }
+    std::size_t kept = std::size_t(std::countr_zero(marked)) / 8;
+    out += kept;
+    i += kept;
+    do {  // the bytes of a word of Cyrillic, or of a frame's line, go on by their forms
+      out = put_form(forms, bytes[i], out);
+    } while (++i < length && is_marked<kShown>(bytes[i]));
   }
-  for (; i < length; ++i) {
-    const Utf8Form& form = forms[bytes[i]];
-    std::memcpy(out, form.bytes, kMostUtf8Bytes);
-    out += form.length;
-  }
+  for (; i < length; ++i) out = put_form(forms, bytes[i], out);
   return out;
 }
 

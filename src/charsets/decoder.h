@@ -41,7 +41,7 @@ class CharsetDecoder {
 
  protected:
   // Writes the code page 866 byte of a character, or '?' and a note.
-  // Inline, as each decoder calls it for every character.
+  // Inline, as a decoder calls it for each character that it takes alone.
   unsigned char* put(char32_t character, bool malformed, unsigned char* out) {
     int byte = malformed ? -1 : cp866_of(character);
     if (byte < 0) {

@@ -131,7 +131,8 @@ fuzz:
 	bash fuzz/run_all.sh build/fuzz
 
 # Per-value benchmarks with their ratios, the name index against table
-# order, then the whole run at scale.
+# order, then the whole run at scale, against its floor, and in the other
+# character sets against the iconv pipelines.
 bench:
 	$(call configure,bench)
 	cmake --build build/bench -j $(JOBS)
@@ -139,6 +140,7 @@ bench:
 	build/bench/search_speed
 	python3 bench/scale_run.py build/bench/museums build/bench/peak_memory 5
 	python3 bench/floor_run.py build/bench/museums build/bench/replay 15
+	python3 bench/charset_run.py build/bench/museums build/bench/peak_memory 11
 
 # The two commands on a fresh minimal Debian in a chroot, from a clean
 # clone of HEAD: as a user they stop with the install line, as root they

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "charsets/cp866.h"
@@ -121,7 +122,11 @@ std::optional<std::size_t> SetGuess::first_sign(Charset charset) const {
 
 namespace {
 
-// How many of the bytes, from the first, are below 0x80.
+static_assert(std::endian::native == std::endian::little, "the first byte of a word is its lowest");
+
+// How many of the bytes, from the first, are below 0x80: 64 at a time,
+// then, in the 64 that hold the first high byte, eight at a time up to it,
+// as the run of a line's plain text ends at the next line's letters.
 std::size_t plain_run(const unsigned char* bytes, std::size_t length) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   constexpr std::size_t kStep = 64;
@@ -132,6 +137,11 @@ std::size_t plain_run(const unsigned char* bytes, std::size_t length) {
     std::uint64_t any = 0;
     for (std::uint64_t word : words) any |= word;
     if ((any & kHighBits) != 0) break;
+  }
+  for (; length - i >= sizeof kHighBits; i += sizeof kHighBits) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if (std::uint64_t high = word & kHighBits; high != 0) return i + std::size_t(std::countr_zero(high)) / 8;
   }
   while (i < length && bytes[i] < 0x80) ++i;
   return i;

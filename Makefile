@@ -131,8 +131,9 @@ fuzz:
 	bash fuzz/run_all.sh build/fuzz
 
 # Per-value benchmarks with their ratios, the name index against table
-# order, then the whole run at scale and against its floor, what its page
-# (--html) adds, and the check and the exchange against the run and Miller.
+# order, then the whole run at scale and against its floor, in the other
+# character sets against the iconv pipelines, what its page (--html) adds,
+# and the check and the exchange against the run and Miller.
 bench:
 	$(call configure,bench)
 	cmake --build build/bench -j $(JOBS)
@@ -140,6 +141,7 @@ bench:
 	build/bench/search_speed
 	python3 bench/scale_run.py build/bench/museums build/bench/peak_memory 5
 	python3 bench/floor_run.py build/bench/museums build/bench/replay 15
+	python3 bench/charset_run.py build/bench/museums build/bench/peak_memory 11
 	python3 bench/html_run.py build/bench/museums 5
 	python3 bench/exchange_run.py build/bench/museums build/bench/peak_memory 11
 

@@ -145,7 +145,52 @@ int asked_run() {
 
 // Runs of one kind in one scratch directory: run i has the seed base + i.
 // The first few differences are printed, the rest only counted.
-void compare_runs(const char* kind, std::uint64_t base, int runs, const Generator& make) {
+const std::string kCatalogue = "katalog.txt";
+const std::string kQueries = "poisk.dat";
+const std::string kReport = "res.cpp";
+
+// A run through a character-set option, held to the model's run of the
+// same text in code page 866: the files written in UTF-8, some with a
+// byte-order mark, for -f utf-8 to read back to the model's bytes; or the
+// console and the report expected in UTF-8, for -t utf-8.
+struct Through {
+  std::vector<std::string> arguments;
+  bool files_in_utf8 = false;
+  bool output_in_utf8 = false;
+};
+
+// Code page 866's upper half in order, the test's own reading of it, for
+// the model's bytes in UTF-8: every byte has its character, so nothing is
+// lost either way, and below 0x80 a byte is its own character.
+const std::vector<std::string>& high_half() {
+  static const std::vector<std::string> characters = [] {
+    const std::string all =
+        "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмноп░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+        "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀рстуфхцчшщъыьэюяЁёЄєЇїЎў°∙·√№¤■\u00A0";
+    std::vector<std::string> split;
+    for (std::size_t i = 0; i < all.size();) {
+      unsigned char lead = static_cast<unsigned char>(all[i]);
+      std::size_t length = lead < 0xE0 ? 2 : 3;
+      split.push_back(all.substr(i, length));
+      i += length;
+    }
+    return split;
+  }();
+  return characters;
+}
+
+std::string in_utf8(const std::string& cp866) {
+  std::string out;
+  for (char c : cp866) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    out += byte < 0x80 ? std::string(1, c) : high_half()[byte - 0x80];
+  }
+  return out;
+}
+
+void compare_runs(const char* kind, std::uint64_t base, int runs, const Generator& make,
+                  const Through& through = {}) {
+  ASSERT_EQ(high_half().size(), 128u);
   TempDir dir;
   int only = asked_run();
   int differing = 0;
@@ -156,10 +201,20 @@ void compare_runs(const char* kind, std::uint64_t base, int runs, const Generato
     Dice dice{std::mt19937_64(seed)};
     model::RunInput input = make(dice, i);
     clear(dir);
-    for (const auto& [name, bytes] : input.files) dir.write(name, bytes);
+    for (const auto& [name, bytes] : input.files) {
+      // A report left from before stays as it was where the run writes none.
+      bool marked = through.files_in_utf8 && name != kReport && dice.chance(30);
+      dir.write(name, through.files_in_utf8 ? (marked ? "\xEF\xBB\xBF" : "") + in_utf8(bytes) : bytes);
+    }
     model::RunOutput expected = model::run(input);
     ASSERT_FALSE(expected.undetermined) << "an input that the rules leave open:\n" << described(input, 1500);
-    std::string found = differences(expected, run_museums(dir, input.typed));
+    if (through.output_in_utf8) {
+      expected.console = in_utf8(expected.console);
+      if (expected.report) expected.report = in_utf8(*expected.report);
+    }
+    RunOptions options;
+    options.arguments = through.arguments;
+    std::string found = differences(expected, run_museums(dir, input.typed, options));
     if (found.empty() || ++differing > 3) continue;
     first_ones += std::string(kind) + " run " + std::to_string(i) + " (seed " + hex(seed) +
                   "; MUSEUMS_RUN_MODEL_RUN=" + std::to_string(i) + " runs it alone)\n" + found +
@@ -171,10 +226,6 @@ void compare_runs(const char* kind, std::uint64_t base, int runs, const Generato
 }
 
 // --- Making inputs
-
-const std::string kCatalogue = "katalog.txt";
-const std::string kQueries = "poisk.dat";
-const std::string kReport = "res.cpp";
 
 const std::string kLatin = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-.,'()";
 
@@ -726,6 +777,28 @@ TEST(RunModel, TypedNames) { compare_runs("TypedNames", 0x5EED070000000000u, sha
 
 TEST(RunModel, ManyLines) {
   compare_runs("ManyLines", 0x5EED080000000000u, under_emulator() ? 2 : 40, many_lines);
+}
+
+// The typed runs again through -f utf-8 and -t utf-8, where a byte of any
+// value may stand anywhere, a character's bytes in UTF-8 cut by the end of
+// a block, and a line's characters are fewer than its bytes.
+TEST(RunModel, ReadFromUtf8) {
+  Through through{{"-f", "utf-8"}, true, false};
+  compare_runs("ReadFromUtf8/EveryByteValueButNul", 0x5EED090000000000u, share(300), every_byte_but_nul,
+               through);
+  compare_runs("ReadFromUtf8/NulBytes", 0x5EED0A0000000000u, share(200), nul_bytes, through);
+  compare_runs("ReadFromUtf8/LineLengthsAroundTheFields", 0x5EED0B0000000000u, share(200), line_lengths,
+               through);
+  compare_runs("ReadFromUtf8/QueryFiles", 0x5EED0C0000000000u, share(200), query_files, through);
+  compare_runs("ReadFromUtf8/ManyLines", 0x5EED0D0000000000u, under_emulator() ? 2 : 20, many_lines, through);
+}
+
+TEST(RunModel, WrittenInUtf8) {
+  Through through{{"-t", "utf-8"}, false, true};
+  compare_runs("WrittenInUtf8/EveryByteValueButNul", 0x5EED0E0000000000u, share(300), every_byte_but_nul,
+               through);
+  compare_runs("WrittenInUtf8/NulBytes", 0x5EED0F0000000000u, share(200), nul_bytes, through);
+  compare_runs("WrittenInUtf8/TypedNames", 0x5EED100000000000u, share(200), typed_names, through);
 }
 
 // --- The model itself, on runs worked out by hand

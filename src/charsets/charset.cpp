@@ -1,7 +1,11 @@
 #include "charsets/charset.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace charsets {
@@ -57,23 +61,96 @@ constexpr char16_t kKoi8rHigh[128] = {
     u'Ю', u'А', u'Б', u'Ц', u'Д', u'Е', u'Ф', u'Г', u'Х', u'И', u'Й',      u'К', u'Л', u'М', u'Н', u'О',
     u'П', u'Я', u'Р', u'С', u'Т', u'У', u'Ж', u'В', u'Ь', u'Ы', u'З',      u'Ш', u'Э', u'Щ', u'Ч', u'Ъ'};
 
-// A set of one byte for each character, by its table.
+// The code page 866 byte of each character from U+0080 to U+07FF, whose
+// UTF-8 form is two bytes (the Cyrillic letters among them), made once
+// from code page 866's own; 0, which no such character has, where it has
+// none.
+constexpr char32_t kFirstTwoByte = 0x80;
+const std::array<unsigned char, 0x800 - kFirstTwoByte>& two_byte_cp866() {
+  static const auto made = [] {
+    std::array<unsigned char, 0x800 - kFirstTwoByte> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      int byte = cp866_of(char32_t(kFirstTwoByte + i));
+      t[i] = static_cast<unsigned char>(byte < 0 ? 0 : byte);
+    }
+    return t;
+  }();
+  return made;
+}
+
+static_assert(std::endian::native == std::endian::little, "the first byte of a word is its lowest");
+
+// Copies the ASCII at the start of length bytes, which every set shares
+// with code page 866, up to the first byte from 0x80, eight bytes at a
+// time, each eight stored whole: `into` has room for length bytes. Gives
+// how many it kept.
+std::size_t copy_ascii(const unsigned char* bytes, std::size_t length, unsigned char* into) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t i = 0;
+  for (; length - i >= sizeof kHighBits; i += sizeof kHighBits) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    std::memcpy(into + i, &word, sizeof word);
+    if (std::uint64_t marked = word & kHighBits; marked != 0)
+      return i + std::size_t(std::countr_zero(marked)) / 8;
+  }
+  for (; i < length && bytes[i] < 0x80; ++i) into[i] = bytes[i];
+  return i;
+}
+
+// Whether two bytes are a well-formed UTF-8 pair: a lead of two bytes
+// (never C0 or C1, which only lead longer forms than needed) and a
+// continuation.
+bool is_pair(const unsigned char* bytes) {
+  return bytes[0] >= 0xC2 && bytes[0] <= 0xDF && (bytes[1] & 0xC0) == 0x80;
+}
+
+// A set of one byte for each character: ASCII as it is, and each byte
+// from 0x80 by a table of its code page 866 byte, made once from the set's
+// characters, so that a byte costs a look-up; a '?' that stands for a
+// character code page 866 lacks, or for the byte the set leaves undefined,
+// is marked there, to be noted.
 template <char32_t (*kCharacter)(unsigned char)>
 class SingleByteDecoder final : public CharsetDecoder {
  public:
   std::size_t decode(const unsigned char* bytes, std::size_t length, unsigned char* out) override {
     piece_ = out;
-    unsigned char* at = out;
-    for (std::size_t i = 0; i < length; ++i) {
-      unsigned char byte = bytes[i];
-      char32_t character = kCharacter(byte);
-      at = character == kNotACharacter ? put(byte, true, at) : put(character, false, at);
+    const Table& t = table();
+    for (std::size_t i = 0; i < length;) {
+      i += copy_ascii(bytes + i, length - i, out + i);
+      for (; i < length && bytes[i] >= 0x80; ++i) {
+        unsigned char byte = bytes[i];
+        out[i] = t.cp866[byte];
+        if (t.substituted[byte]) {
+          char32_t character = kCharacter(byte);
+          bool malformed = character == kNotACharacter;
+          note(malformed ? byte : character, malformed, out + i);
+        }
+      }
     }
-    std::size_t n = std::size_t(at - out);
-    written_ += n;
-    return n;
+    written_ += length;
+    return length;
   }
   std::size_t finish(unsigned char*) override { return 0; }
+
+ private:
+  struct Table {
+    std::array<unsigned char, 256> cp866{};
+    std::array<bool, 256> substituted{};
+  };
+  static const Table& table() {
+    static const Table made = [] {
+      Table t;
+      for (std::size_t byte = 0; byte < t.cp866.size(); ++byte) {
+        char32_t character = kCharacter(static_cast<unsigned char>(byte));
+        int cp866 = character == kNotACharacter ? -1 : cp866_of(character);
+        t.substituted[byte] = cp866 < 0;
+        t.cp866[byte] = static_cast<unsigned char>(cp866 < 0 ? kUnknown : cp866);
+      }
+      return t;
+    }();
+    return made;
+  }
 };
 
 }  // namespace
@@ -145,7 +222,29 @@ std::size_t Utf8Decoder::decode(const unsigned char* bytes, std::size_t length, 
   }
   unsigned char* at = out;
   auto emit = [this, &at](char32_t character, bool malformed) { at = put(character, malformed, at); };
-  for (; i < length; ++i) sequence_.take(bytes[i], emit);
+  const auto& two_byte = two_byte_cp866();
+  while (i < length) {
+    // Between characters, the common ones in line: ASCII eight bytes at a
+    // time, then pairs by the table; anything else, and a character that
+    // the piece's end cuts, byte by byte through the sequence.
+    if (sequence_.idle()) {
+      std::size_t from = i;
+      std::size_t ascii = copy_ascii(bytes + i, length - i, at);
+      i += ascii;
+      at += ascii;
+      for (; length - i >= 2 && is_pair(bytes + i); i += 2) {
+        char32_t character = char32_t(bytes[i] & 0x1F) << 6 | (bytes[i + 1] & 0x3F);
+        unsigned char byte = two_byte[character - kFirstTwoByte];
+        if (byte != 0) {
+          *at++ = byte;
+        } else {
+          at = put(character, false, at);
+        }
+      }
+      if (i != from) continue;
+    }
+    sequence_.take(bytes[i++], emit);
+  }
   std::size_t n = std::size_t(at - out);
   written_ += n;
   return n;

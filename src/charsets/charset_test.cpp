@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,65 @@ TEST(Utf8Decoder, KeepsWhereEachSubstitutionStands) {
   EXPECT_EQ(kept[1].at, 3u);
   EXPECT_EQ(kept[1].character, 0xFFu);
   EXPECT_TRUE(kept[1].malformed);
+}
+
+// What a decoder gives, in pieces cut where `cuts` says, and the
+// substitutions it notes.
+struct Decoded {
+  std::string text;
+  std::vector<Substitution> kept;
+};
+Decoded decoded_in_pieces(const std::string& utf8, const std::vector<std::size_t>& cuts) {
+  Decoded d;
+  Utf8Decoder decoder(Utf8Decoder::Mark::dropped);
+  decoder.keep_substitutions(&d.kept);
+  std::vector<unsigned char> room(utf8.size() + 1);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  std::size_t from = 0;
+  for (std::size_t cut : cuts) {
+    std::size_t n = decoder.decode(bytes + from, cut - from, room.data());
+    d.text.append(reinterpret_cast<char*>(room.data()), n);
+    from = cut;
+  }
+  std::size_t n = decoder.decode(bytes + from, utf8.size() - from, room.data());
+  n += decoder.finish(room.data() + n);
+  d.text.append(reinterpret_cast<char*>(room.data()), n);
+  return d;
+}
+
+// A piece is read eight ASCII bytes at a time and a well-formed pair at
+// once, while a byte alone goes through the sequence one by one: the two
+// give the same bytes and note the same substitutions, however the text
+// is cut, over texts made of fragments of every kind (the letters, pairs
+// that code page 866 lacks or has outside Cyrillic, longer forms, every
+// malformed start, marks, the text rules' bytes).
+TEST(Utf8Decoder, InRunsAsByteByByte) {
+  const std::vector<std::string> fragments = {
+      "a",        "Museum 0 ", "Музей", "Ёё",           "\xC3\xA9", "\xC2\xA0", "\xC2\xB0",
+      "\xDF\xBF", "—",         "😀",     "\xEF\xBB\xBF", "\x80",     "\xBF",     "\xC0",
+      "\xC1\x81", "\xC2",      "\xDF",  "\xD0\xD0",     "\xE0\x80", "\xE0\xA0", "\xED\xA0\x80",
+      "\xF0\x90", "\xF4\x90",  "\xF5",  "\xFF",         "\r\n",     "\x1A",     std::string(1, '\0')};
+  std::mt19937 dice(20261226);
+  for (int text = 0; text < 3000; ++text) {
+    std::string utf8;
+    for (int count = int(dice() % 40); count > 0; --count) utf8 += fragments[dice() % fragments.size()];
+    std::vector<std::size_t> every_byte, some;
+    for (std::size_t at = 1; at < utf8.size(); ++at) {
+      every_byte.push_back(at);
+      if (dice() % 7 == 0) some.push_back(at);
+    }
+    Decoded one_by_one = decoded_in_pieces(utf8, every_byte);
+    for (const auto& cuts : {std::vector<std::size_t>{}, some}) {
+      Decoded in_runs = decoded_in_pieces(utf8, cuts);
+      ASSERT_EQ(in_runs.text, one_by_one.text) << testing::PrintToString(utf8);
+      ASSERT_EQ(in_runs.kept.size(), one_by_one.kept.size()) << testing::PrintToString(utf8);
+      for (std::size_t k = 0; k < in_runs.kept.size(); ++k) {
+        EXPECT_EQ(in_runs.kept[k].at, one_by_one.kept[k].at);
+        EXPECT_EQ(in_runs.kept[k].character, one_by_one.kept[k].character);
+        EXPECT_EQ(in_runs.kept[k].malformed, one_by_one.kept[k].malformed);
+      }
+    }
+  }
 }
 
 // The typed text's decoder: a byte-order mark is a character like any other.
@@ -248,6 +308,54 @@ TEST(SingleByteDecoder, TheirLettersAsCodePage866sAndWhatItLacksAsAQuestionMark)
   // at another byte; the sign '≤' (0x98) it lacks.
   EXPECT_EQ(decoded(Charset::koi8r, "\xFC\xD2\xCD\xC9\xD4\xC1\xD6\xA0\x96\x98", 3),
             "\x9D\xE0\xAC\xA8\xE2\xA0\xA6\xCD\xFB?");
+}
+
+// ASCII is copied eight bytes at a time up to the first byte from 0x80,
+// the rest by the table: every byte at every place of runs around that
+// width, among ASCII or high bytes, is what it is alone, and is noted
+// where it stands.
+TEST(SingleByteDecoder, InRunsAsByteByByte) {
+  for (Charset charset : {Charset::cp1251, Charset::koi8r}) {
+    for (char fill : {'a', '\xC0', '\x98'}) {
+      for (std::size_t length = 1; length <= 17; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+          for (int byte = 0; byte < 256; ++byte) {
+            std::string run(length, fill);
+            run[at] = char(byte);
+            std::vector<Substitution> whole, one_by_one;
+            ASSERT_EQ(decoded(charset, run, length, &whole), decoded(charset, run, 1, &one_by_one))
+                << testing::PrintToString(run);
+            ASSERT_EQ(whole.size(), one_by_one.size());
+            for (std::size_t k = 0; k < whole.size(); ++k) {
+              EXPECT_EQ(whole[k].at, one_by_one[k].at);
+              EXPECT_EQ(whole[k].character, one_by_one[k].character);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(SingleByteDecoder, KeepsWhereEachSubstitutionStands) {
+  std::vector<Substitution> kept;
+  EXPECT_EQ(decoded(Charset::cp1251,
+                    "a\xAB\xDD\x98"
+                    "b",
+                    2, &kept),
+            "a?\x9D?b");
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].at, 1u);
+  EXPECT_EQ(kept[0].character, U'«');
+  EXPECT_FALSE(kept[0].malformed);
+  EXPECT_EQ(kept[1].at, 3u);
+  EXPECT_EQ(kept[1].character, 0x98u);
+  EXPECT_TRUE(kept[1].malformed);
+  kept.clear();
+  EXPECT_EQ(decoded(Charset::koi8r, "\x98\x96", 1, &kept), "?\xFB");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].character, U'≤');
+  EXPECT_FALSE(kept[0].malformed);
 }
 
 }  // namespace

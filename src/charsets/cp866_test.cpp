@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -41,6 +42,48 @@ TEST(PutUtf8Shown, NeverPassesAControlByte) {
   EXPECT_EQ(shown_utf8_of(0x1B), "←");
   EXPECT_EQ(shown_utf8_of(0x07), "•");
   EXPECT_EQ(shown_utf8_of(0x09), "○");
+}
+
+// A run, converted into room for exactly kMostUtf8Bytes a byte (so that a
+// store past it is the sanitizers' to see), against its bytes one at a time.
+void expect_run_is_each_byte(const std::string& run) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(run.data());
+  std::vector<unsigned char> room(run.size() * kMostUtf8Bytes + (run.empty() ? 1 : 0));
+  std::string one_by_one, shown_one_by_one;
+  for (unsigned char byte : run) {
+    one_by_one += utf8_of(byte);
+    shown_one_by_one += shown_utf8_of(byte);
+  }
+  unsigned char* end = put_utf8_run(bytes, run.size(), room.data());
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(room.data()), std::size_t(end - room.data())), one_by_one);
+  end = put_utf8_run_shown(bytes, run.size(), room.data());
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(room.data()), std::size_t(end - room.data())),
+            shown_one_by_one);
+}
+
+// A run is taken eight bytes at a time where they are their own UTF-8 (and,
+// shown, no control byte among them), else byte by byte: every byte at
+// every place of runs around that width, among bytes on each side of the
+// tests' edges (0x1F and 0x20, 0x7E and 0x7F, 0x7F and 0x80, the line
+// break that a shown run keeps).
+TEST(PutUtf8Run, IsEachByteInTurnWhereverItStands) {
+  for (char fill : {'a', '\x1F', ' ', '~', '\x7F', '\n', '\x80', '\xFF'}) {
+    for (std::size_t length = 0; length <= 17; ++length) {
+      SCOPED_TRACE(testing::Message()
+                   << "fill " << int(static_cast<unsigned char>(fill)) << ", length " << length);
+      expect_run_is_each_byte(std::string(length, fill));
+      for (std::size_t at = 0; at < length; ++at) {
+        for (int byte = 0; byte < 256; ++byte) {
+          std::string run(length, fill);
+          run[at] = char(byte);
+          expect_run_is_each_byte(run);
+        }
+      }
+    }
+  }
+  std::string every_byte;
+  for (int byte = 0; byte < 256; ++byte) every_byte += char(byte);
+  expect_run_is_each_byte(every_byte + every_byte);
 }
 
 std::string decoded(const std::string& utf8) {

@@ -41,16 +41,21 @@ class CharsetDecoder {
 
  protected:
   // Writes the code page 866 byte of a character, or '?' and a note.
-  // Inline, as each decoder calls it for every character.
+  // Inline, as a decoder calls it for each character that it takes alone.
   unsigned char* put(char32_t character, bool malformed, unsigned char* out) {
     int byte = malformed ? -1 : cp866_of(character);
     if (byte < 0) {
-      if (substitutions_ != nullptr)
-        substitutions_->push_back({written_ + std::size_t(out - piece_), character, malformed});
+      note(character, malformed, out);
       byte = '?';
     }
     *out = static_cast<unsigned char>(byte);
     return out + 1;
+  }
+  // Notes the '?' written at `at` in this piece's output, where the caller
+  // asks.
+  void note(char32_t character, bool malformed, const unsigned char* at) {
+    if (substitutions_ != nullptr)
+      substitutions_->push_back({written_ + std::size_t(at - piece_), character, malformed});
   }
   std::size_t written_ = 0;               // bytes given out before this piece
   const unsigned char* piece_ = nullptr;  // where this piece's output begins

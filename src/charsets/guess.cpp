@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "charsets/cp866.h"
@@ -46,11 +47,17 @@ char32_t character_in(Charset charset, unsigned char byte) {
 
 }  // namespace
 
-// A high byte's weight in each one-byte set, and its case there: 1 small,
-// 2 capital, 0 no Russian letter (whose weight is kNoLetter).
+// A high byte's weight in each one-byte set, and the sets where it is a
+// small letter, a capital, and a Russian letter of either case, a bit for
+// each set (a byte of no Russian letter weighs kNoLetter).
 struct SetGuess::Weights {
-  std::array<std::array<std::int8_t, 128>, kSets> frequency{};
-  std::array<std::array<std::uint8_t, 128>, kSets> letter_case{};
+  struct OfByte {
+    std::array<std::int8_t, kSets> frequency{};
+    unsigned small = 0;
+    unsigned capital = 0;
+    unsigned letter = 0;
+  };
+  std::array<OfByte, 128> of_byte{};
 };
 
 SetGuess::SetGuess() {
@@ -58,18 +65,22 @@ SetGuess::SetGuess() {
     Weights w;
     for (int set = 0; set < kSets; ++set) {
       for (int i = 0; i < 128; ++i) {
+        Weights::OfByte& b = w.of_byte[std::size_t(i)];
         char32_t c = character_in(kOneByteSets[set], static_cast<unsigned char>(0x80 + i));
+        bool small = c == 0x451 || (c >= 0x430 && c <= 0x44F);
+        bool capital = c == 0x401 || (c >= 0x410 && c <= 0x42F);
+        std::int8_t frequency = kNoLetter;
         if (c == 0x451 || c == 0x401) {
-          w.frequency[set][i] = 1;
-          w.letter_case[set][i] = c == 0x451 ? 1 : 2;
-        } else if (c >= 0x410 && c <= 0x44F) {
-          w.frequency[set][i] = kFrequency[(c - 0x410) % 32];
-          w.letter_case[set][i] = c >= 0x430 ? 1 : 2;
-        } else {
-          w.frequency[set][i] = kNoLetter;
+          frequency = 1;
+        } else if (small || capital) {
+          frequency = kFrequency[(c - 0x410) % 32];
         }
+        b.frequency[std::size_t(set)] = frequency;
+        b.small |= (small ? 1u : 0u) << set;
+        b.capital |= (capital ? 1u : 0u) << set;
       }
     }
+    for (Weights::OfByte& b : w.of_byte) b.letter = b.small | b.capital;
     return w;
   }();
   weights_ = &kWeights;
@@ -81,16 +92,20 @@ void SetGuess::take_high(unsigned char byte) {
     follow_utf8(byte);
     if (!first_multibyte_ && utf8_continuations(byte) > 0) first_multibyte_ = at;
   }
-  unsigned after_lower = 0;
-  for (int set = 0; set < kSets; ++set) {
-    std::uint8_t letter_case = weights_->letter_case[set][byte - 0x80];
-    score_[set] += weights_->frequency[set][byte - 0x80];
-    if (letter_case == 0) continue;
-    if (letter_case == 2 && (after_lower_ >> set & 1) != 0) ++inner_capitals_[set];
-    if (letter_case == 1) after_lower |= 1u << set;
-    if (!first_letter_[set]) first_letter_[set] = at;
+  const Weights::OfByte& b = weights_->of_byte[byte - 0x80];
+  for (int set = 0; set < kSets; ++set) score_[set] += b.frequency[std::size_t(set)];
+  // Apart, as the set of the text seldom has them: a capital after a small
+  // letter, and a set's first letter.
+  if (unsigned inner = b.capital & after_lower_; inner != 0) {
+    for (int set = 0; set < kSets; ++set) inner_capitals_[set] += inner >> set & 1;
   }
-  after_lower_ = after_lower;
+  if (unsigned first = b.letter & ~lettered_; first != 0) {
+    for (int set = 0; set < kSets; ++set) {
+      if ((first >> set & 1) != 0) first_letter_[set] = at;
+    }
+    lettered_ |= first;
+  }
+  after_lower_ = b.small;
 }
 
 std::optional<Charset> SetGuess::shown() const {
@@ -121,7 +136,11 @@ std::optional<std::size_t> SetGuess::first_sign(Charset charset) const {
 
 namespace {
 
-// How many of the bytes, from the first, are below 0x80.
+static_assert(std::endian::native == std::endian::little, "the first byte of a word is its lowest");
+
+// How many of the bytes, from the first, are below 0x80: 64 at a time,
+// then, in the 64 that hold the first high byte, eight at a time up to it,
+// as the run of a line's plain text ends at the next line's letters.
 std::size_t plain_run(const unsigned char* bytes, std::size_t length) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   constexpr std::size_t kStep = 64;
@@ -132,6 +151,11 @@ std::size_t plain_run(const unsigned char* bytes, std::size_t length) {
     std::uint64_t any = 0;
     for (std::uint64_t word : words) any |= word;
     if ((any & kHighBits) != 0) break;
+  }
+  for (; length - i >= sizeof kHighBits; i += sizeof kHighBits) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if (std::uint64_t high = word & kHighBits; high != 0) return i + std::size_t(std::countr_zero(high)) / 8;
   }
   while (i < length && bytes[i] < 0x80) ++i;
   return i;

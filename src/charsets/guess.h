@@ -59,6 +59,7 @@ class SetGuess {
   std::int64_t inner_capitals_[kSets] = {};
   std::optional<std::size_t> first_letter_[kSets];
   unsigned after_lower_ = 0;  // a bit for each set that read a lower-case letter last
+  unsigned lettered_ = 0;     // a bit for each set that has read a letter
   std::size_t taken_ = 0;
   Utf8Sequence utf8_;
   bool utf8_broken_ = false;

@@ -1,8 +1,9 @@
 // Unicode's two forms that the program meets: UTF-8 (a UTF-8 terminal's,
 // the export's, the system's names where they are UTF-8) and UTF-16 (the
 // Windows console's and its names). The one reader and the one writer of
-// each, a character at a time, inline, as every decoder and the console
-// call them for each character.
+// each, a character at a time, inline (and the writer constexpr, so that
+// the tables of code page 866 in UTF-8 are made as the program is
+// compiled).
 #pragma once
 
 #include <cstddef>
@@ -26,7 +27,7 @@ inline int utf8_continuations(unsigned char lead) {
 
 /// Writes the UTF-8 form of a code up to U+10FFFF, up to four bytes; a
 /// lone surrogate's code as three bytes (as WTF-8 does). Gives the end.
-inline unsigned char* encode_utf8(char32_t c, unsigned char* out) {
+constexpr unsigned char* encode_utf8(char32_t c, unsigned char* out) {
   if (c < 0x80) {
     *out++ = static_cast<unsigned char>(c);
   } else if (c < 0x800) {
@@ -102,6 +103,9 @@ class BasicUtf8Sequence {
 
   /// Forgets a sequence begun, with nothing emitted.
   void drop() { needed_ = 0; }
+
+  /// No sequence begun: the next byte starts a character.
+  bool idle() const { return needed_ == 0; }
 
  private:
   char32_t code_ = 0;

@@ -21,10 +21,8 @@ std::ptrdiff_t take_typed(Decoder& decoder, unsigned char* into, std::size_t roo
 
 bool Utf8Output::pass_on(const unsigned char* bytes, std::size_t length) {
   unsigned char characters[kLongestFlush * charsets::kMostUtf8Bytes];
-  unsigned char* end = characters;
-  for (std::size_t i = 0; i < length; ++i) {
-    end = controls_as_pictures_ ? charsets::put_utf8_shown(bytes[i], end) : charsets::put_utf8(bytes[i], end);
-  }
+  unsigned char* end = controls_as_pictures_ ? charsets::put_utf8_run_shown(bytes, length, characters)
+                                             : charsets::put_utf8_run(bytes, length, characters);
   return FileOutput::pass_on(characters, std::size_t(end - characters));
 }
 

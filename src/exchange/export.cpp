@@ -22,15 +22,8 @@ using catalogue::Museum;
 std::string_view utf8_of(std::string_view cp866, std::string& buffer) {
   buffer.resize(cp866.size() * charsets::kMostUtf8Bytes);
   auto* start = reinterpret_cast<unsigned char*>(buffer.data());
-  unsigned char* end = start;
-  for (char c : cp866) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {  // itself: in line, where put_utf8 is a call
-      *end++ = byte;
-    } else {
-      end = charsets::put_utf8(byte, end);
-    }
-  }
+  unsigned char* end =
+      charsets::put_utf8_run(reinterpret_cast<const unsigned char*>(cp866.data()), cp866.size(), start);
   return std::string_view(buffer.data(), std::size_t(end - start));
 }
 

@@ -6,21 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "records/museum_for_tests.h"
 #include "records/row_store.h"
 #include "textio/output_stream.h"
 
 namespace catalogue {
 namespace {
 
-Museum museum(const char* name, const char* kind, const char* address, float price, const char* hours) {
-  Museum m{};
-  std::strcpy(m.name, name);
-  std::strcpy(m.kind, kind);
-  std::strcpy(m.address, address);
-  set_price(m, price);
-  std::strcpy(m.hours, hours);
-  return m;
-}
+using for_tests::museum;
 
 // The table ends with the bottom border and a line end; the summary after
 // it has none of its own.

@@ -7,20 +7,13 @@
 #include <vector>
 
 #include "records/museum.h"
+#include "records/museum_for_tests.h"
 #include "textio/output_stream.h"
 
 namespace catalogue {
 namespace {
 
-Museum museum(const char* name, const char* kind, const char* address, float price, const char* hours) {
-  Museum m{};
-  std::strcpy(m.name, name);
-  std::strcpy(m.kind, kind);
-  std::strcpy(m.address, address);
-  set_price(m, price);
-  std::strcpy(m.hours, hours);
-  return m;
-}
+using for_tests::museum;
 
 std::string built_row(const Museum& m) {
   char room[kRowRoom];

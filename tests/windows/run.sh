@@ -19,13 +19,18 @@ cross_build windows "$PWD/cmake/windows-x86_64.cmake"
 exe=$PWD/build/windows/museums.exe
 file "$exe" | grep -q "PE32+ executable"
 echo "Windows run: $(file -b "$exe" | cut -d, -f1-3), $(stat -c %s "$exe") bytes, DLLs: $(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {printf "%s ", $3}'), under $(wine --version)"
-ctest --preset windows -j "$(nproc)"
+# Wine, on a loaded machine, now and then ends a process before the program
+# in it starts: a test that fails in a moment with nothing written, seen
+# about once in four runs of the suites here. Such a test is run once more;
+# the same tests on Linux, run once, hold our own code to every run.
+wine_retry=(--repeat until-pass:2)
+ctest --preset windows -j "$(nproc)" "${wine_retry[@]}"
 # The end-to-end suite, built for this machine, against museums.exe.
 log=build/windows-host.configure.log
 cmake --preset test -B build/windows-host -DMUSEUMS_WERROR="${WERROR:-OFF}" -DMUSEUMS_PROGRAM="$exe" \
   -DMUSEUMS_PROGRAM_EMULATOR="$(command -v wine)" >"$log" 2>&1 || { cat "$log"; exit 1; }
 cmake --build build/windows-host -j "$(nproc)" --target end_to_end_tests
-ctest --test-dir build/windows-host --output-on-failure --no-tests=error -j "$(nproc)" -L end_to_end
+ctest --test-dir build/windows-host --output-on-failure --no-tests=error -j "$(nproc)" -L end_to_end "${wine_retry[@]}"
 # At a console of its own (a pseudo-terminal, through script): the guard's
 # unit test runs rather than skips, and cmd shows the user's code page
 # again after a complete run and after a failure exit.

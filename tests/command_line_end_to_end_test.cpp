@@ -15,6 +15,7 @@ namespace testing_support {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 const char kNoUnixTerminal[] =
@@ -501,6 +502,43 @@ TEST(Check, ACatalogueChangedBetweenThePassesIsSaidToHaveChanged) {
   RunResult run = run_museums(dir, "", {.environment = environment, .arguments = {"--check", "k.txt"}});
   EXPECT_EQ(run.console, "k.txt: changed while it was checked; check it again\n");
   EXPECT_EQ(run.status, 1);
+}
+
+// A read error in either pass, within the first block or past several: the
+// check says so, and the export writes the records as the run reads them,
+// those before the error as they stand, and fails.
+TEST(Check, AReadErrorInEitherPassIsSaid) {
+  std::string catalogue;
+  for (int i = 0; i < 60; ++i) {
+    catalogue += catalogue_line("Museum " + std::to_string(100 + i), "kind", "Road", "  12.5", "10-18");
+  }
+  const std::string unread = "k.txt: cannot be read to its end; the run reads what comes before and fails\n";
+  struct Case {
+    const char* fault;  // the check opens the file twice, the export three times
+    std::vector<std::string> arguments;
+    std::string console_start;
+  } cases[] = {
+      {"k.txt:1:1000", {"--check", "k.txt"}, unread},
+      {"k.txt:1:3000", {"--check", "k.txt"}, unread},
+      {"k.txt:2:1000", {"--check", "k.txt"}, unread},
+      {"k.txt:2:0", {"--check", "k.txt"}, unread},
+      {"k.txt:3:2000", {"--export=csv", "-o", "out.csv", "k.txt"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    auto faulty = fault_environment(std::string("MUSEUMS_FAULT_READ=") + c.fault);
+    if (!faulty) GTEST_SKIP() << "the fault shim cannot be used in this build";
+    TempDir dir;
+    dir.write("k.txt", catalogue);
+    RunResult run = run_museums(dir, "", {.environment = *faulty, .arguments = c.arguments});
+    EXPECT_THAT(run.console, StartsWith(c.console_start));
+    EXPECT_EQ(run.status, 1);
+    if (c.arguments.front() != "--export=csv") continue;
+    // 2000 bytes hold 33 whole lines and part of the next.
+    std::string csv = dir.read("out.csv");
+    EXPECT_THAT(csv, HasSubstr("\r\n33,Museum 132,kind,Road,12.5,12.5,10-18\r\n"));
+    EXPECT_THAT(csv, Not(HasSubstr("Museum 134")));
+  }
 }
 
 // Megabytes of tabs under a small address space: findings, never an abort.

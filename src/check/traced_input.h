@@ -62,7 +62,10 @@ class TracedInput final : public CatalogueInput {
  public:
   /// fixed_columns: how many columns of each line the lone CRs are kept
   /// for.
-  TracedInput(std::size_t fixed_columns, Traced traced) : fixed_columns_(fixed_columns), traced_(traced) {}
+  /// The file is read 64 KiB at a time, as the check reads it through.
+  TracedInput(std::size_t fixed_columns, Traced traced) : fixed_columns_(fixed_columns), traced_(traced) {
+    read_in_pieces(kPiece);
+  }
   ~TracedInput() override = default;
 
   /// Converts what is read with the decoder, whose substitutions are then
@@ -120,6 +123,8 @@ class TracedInput final : public CatalogueInput {
   }
 
  private:
+  static constexpr std::size_t kPiece = std::size_t(64) << 10;
+
   std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
   std::ptrdiff_t take_block();
   // Traced::places: the block's line breaks found, and its characters

@@ -76,10 +76,27 @@ bool open_checked(FileInput& s, const char* name, Open open, Wanted wanted) {
 
 std::ptrdiff_t FileInput::take(unsigned char* into, std::size_t room) {
   return through_decoder(into, room, [this](unsigned char* to, std::size_t most) {
+    if (!pieces_.empty()) return take_from_pieces(to, most);
     std::ptrdiff_t got = platform::read(file_, to, most);
     if (got < 0) read_error_ = true;
     return got;
   });
+}
+
+std::ptrdiff_t FileInput::take_from_pieces(unsigned char* into, std::size_t room) {
+  if (piece_at_ == piece_end_) {
+    std::ptrdiff_t got = platform::read(file_, pieces_.data(), pieces_.size());
+    if (got <= 0) {
+      if (got < 0) read_error_ = true;
+      return got;
+    }
+    piece_at_ = 0;
+    piece_end_ = std::size_t(got);
+  }
+  std::size_t length = std::min(room, piece_end_ - piece_at_);
+  std::memcpy(into, pieces_.data() + piece_at_, length);
+  piece_at_ += length;
+  return std::ptrdiff_t(length);
 }
 
 std::ptrdiff_t MemoryInput::take(unsigned char* into, std::size_t room) {
@@ -121,6 +138,7 @@ void FileInput::attach(platform::Handle file) {
   file_ = file;
   owned_ = false;
   read_error_ = false;
+  piece_at_ = piece_end_ = 0;
   reset();
 }
 

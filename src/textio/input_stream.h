@@ -27,6 +27,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "charsets/decoder.h"
 #include "platform/platform.h"
@@ -260,14 +261,26 @@ class FileInput : public InputStream {
   /// Closes the file and drops what is buffered of it: see the definition
   /// for the state.
   void close();
+  /// From now on, reads each file a piece of that many bytes at a time
+  /// and hands the pieces on a block at a time: for a reader that takes a
+  /// whole file, a system call for every piece rather than every block.
+  /// The rules get the same bytes, and a read error after the same ones.
+  void read_in_pieces(std::size_t bytes) { pieces_.resize(bytes); }
 
  protected:
   std::ptrdiff_t take(unsigned char* into, std::size_t room) override;
 
  private:
+  // Up to room bytes of the piece read last, the next piece read first
+  // when none is left: the count, 0 at the end, -1 on an error.
+  std::ptrdiff_t take_from_pieces(unsigned char* into, std::size_t room);
+
   platform::Handle file_ = platform::kNoFile;
   bool owned_ = false;
   bool read_error_ = false;
+  std::vector<unsigned char> pieces_;  // empty: each block read by itself
+  std::size_t piece_at_ = 0;
+  std::size_t piece_end_ = 0;
 };
 
 /// Reads the bytes as a file holding them would be read.

@@ -53,6 +53,20 @@ TEST_P(LineRead, GivesTextsAndFlags) {
   expect_reads(s, GetParam());
 }
 
+// Read in pieces of any size, a block's among them and sizes across it:
+// the same texts and states as block by block.
+TEST_P(LineRead, InPiecesGivesTheSame) {
+  TempDir dir;
+  dir.write("in", GetParam().data);
+  for (std::size_t piece : {1, 3, 511, 512, 513, 1 << 16}) {
+    SCOPED_TRACE(piece);
+    FileInput s;
+    s.read_in_pieces(piece);
+    s.open(dir.file("in").c_str());
+    expect_reads(s, GetParam());
+  }
+}
+
 TEST_P(LineRead, FromMemoryGivesTheSame) {
   MemoryInput s(GetParam().data);
   expect_reads(s, GetParam());
@@ -253,6 +267,21 @@ TEST(OpenClose, ReopenStartsAgainFromAGoodState) {
   s.open(dir.file("in").c_str());
   EXPECT_EQ(s.state(), StreamState::good);
   EXPECT_EQ(rest_of(s), "one\n");
+}
+
+// What was read ahead of a closed file is not the next file's start.
+TEST(OpenClose, ThePieceReadAheadGoesWithTheFile) {
+  TempDir dir;
+  dir.write("first", std::string(2000, 'x'));  // more than the stream's block takes
+  dir.write("second", "four\n");
+  FileInput s;
+  s.read_in_pieces(1 << 16);
+  char buffer[8];
+  s.open(dir.file("first").c_str());
+  s.read_line(buffer, 8);
+  s.close();
+  s.open(dir.file("second").c_str());
+  EXPECT_EQ(rest_of(s), "four\n");
 }
 
 TEST(OpenClose, OpenWhileOpenFailsAndKeepsTheFile) {

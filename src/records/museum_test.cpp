@@ -66,6 +66,15 @@ TEST(PriceDecimal, IsTheShortestTextOfEachKindOfPrice) {
       {FLT_MIN, "1.1754944e-38"},
       {std::numeric_limits<float>::denorm_min(), "1e-45"},
       {-std::numeric_limits<float>::denorm_min(), "-1e-45"},
+      // Beside powers of ten, where the digits' unit changes, and among
+      // the subnormal floats.
+      {0x1.8ffffep+6f, "99.99999"},
+      {0x1.900002p+6f, "100.00001"},
+      {0x1.a36e2cp-14f, "0.00009999999"},
+      {0x1.a36e3p-14f, "0.000100000005"},
+      {0x1.fb0f6ap-94f, "9.9999994e-29"},
+      {0x1.4adf4ap+86f, "9.999999e+25"},
+      {0x1.16c1p-133f, "9.9998e-41"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(decimal_of(c.price), c.text) << c.price;

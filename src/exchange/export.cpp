@@ -73,6 +73,13 @@ void append_json_string(std::string& out, std::string_view text) {
 // Each format is a sink of the records as the check hands them over,
 // writing its text as they come, into the one output and a buffer for a
 // field that it reuses.
+
+// The room made in the output for each record to come, so that the text
+// is not moved to ever larger blocks as it grows: about twice a row's
+// bytes, which a catalogue all in Russian, two bytes a letter, seldom
+// outgrows. Room never written is never touched, so it takes no memory.
+constexpr std::size_t kCsvRowRoom = 160;
+constexpr std::size_t kJsonRowRoom = 320;
 class CsvExport final : public catalogue::CheckedSink {
  public:
   explicit CsvExport(std::string& out) : out_(out) {
@@ -83,6 +90,7 @@ class CsvExport final : public catalogue::CheckedSink {
     }
     out_ += "\r\n";
   }
+  void expect(std::size_t records) override { out_.reserve(out_.size() + records * kCsvRowRoom); }
   void keep(std::size_t line, const Museum& r) override {
     if (line > 0) append_number(out_, line);
     for (const FieldLayout& layout : kFieldTable) {
@@ -101,6 +109,7 @@ class CsvExport final : public catalogue::CheckedSink {
 class JsonExport final : public catalogue::CheckedSink {
  public:
   explicit JsonExport(std::string& out) : out_(out) { out_ += '['; }
+  void expect(std::size_t records) override { out_.reserve(out_.size() + records * kJsonRowRoom); }
   void keep(std::size_t line, const Museum& r) override {
     out_ += first_ ? "\n" : ",\n";
     first_ = false;

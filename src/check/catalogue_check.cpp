@@ -145,10 +145,19 @@ class Checker {
     return complete;
   }
 
+  // The bytes of the catalogue just opened, or 0 where its size cannot be
+  // had.
+  std::uint64_t catalogue_bytes(const TracedInput& in) const {
+    if (source_.held != nullptr) return source_.held->size();
+    std::optional<platform::FileVersion> version = platform::version_of(in.file());
+    return version ? version->size : 0;
+  }
+
   // The first pass, with what the bytes themselves show.
   bool count_lines(std::int16_t& count) {
     TracedInput in(kFixedColumns, Traced::lines);
     if (!open(in)) return false;
+    in.make_room_for(catalogue_bytes(in));
     bool counted = file_.count(in, count) == CatalogueFault::none;
     if (!counted) count = 0;
     // Where the count stopped: at the start of a line, or within one so

@@ -8,6 +8,7 @@
 // hands out, which the count bounds, all lines in one buffer.
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "charsets/charset.h"
 #include "charsets/guess.h"
 #include "records/catalogue_file.h"
+#include "records/reader.h"
 #include "textio/input_stream.h"
 
 namespace catalogue {
@@ -35,6 +37,7 @@ class Lines {
     return std::string_view(text_).substr(starts_[i], end - starts_[i]);
   }
   void start_line() { starts_.push_back(text_.size()); }
+  void reserve(std::size_t bytes) { text_.reserve(bytes); }
   /// More of the last line.
   void append(const unsigned char* bytes, std::size_t length) {
     text_.append(reinterpret_cast<const char*>(bytes), length);
@@ -68,6 +71,13 @@ class TracedInput final : public CatalogueInput {
   }
   ~TracedInput() override = default;
 
+  /// Room for the lines of a catalogue of that many bytes, made at once
+  /// rather than as they grow, when Traced::lines: no more than the count
+  /// can take in, whatever the file's size.
+  void make_room_for(std::uint64_t bytes) {
+    constexpr std::uint64_t kMostKept = (std::uint64_t(kMostLines) + 1) * std::uint64_t(kCountPiece);
+    if (traced_ == Traced::lines) lines_.reserve(std::size_t(std::min(bytes, kMostKept)));
+  }
   /// Converts what is read with the decoder, whose substitutions are then
   /// placed by line and column.
   void decode_with(charsets::CharsetDecoder* decoder) override;

@@ -97,9 +97,7 @@ class Checker {
 
   std::string findings() {
     std::int16_t count = 0;
-    bool counted = count_lines(count);
-    if (records_ != nullptr) records_->expect(std::size_t(count));
-    if (counted) read_records(count);
+    if (count_lines(count)) read_records(count);
     blank_records(count);
     std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
       return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;

@@ -17,9 +17,6 @@ namespace catalogue {
 /// has ended or a price was misread.
 class CheckedSink {
  public:
-  /// How many records are to come, told before the first, so that room
-  /// for them can be made at once.
-  virtual void expect(std::size_t /*records*/) {}
   virtual void keep(std::size_t line, const Museum& record) = 0;
 
  protected:

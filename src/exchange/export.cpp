@@ -74,15 +74,39 @@ void append_json_string(std::string& out, std::string_view text) {
 // writing its text as they come, into the one output and a buffer for a
 // field that it reuses.
 
-// The room made in the output for each record to come, so that the text
-// is not moved to ever larger blocks as it grows: about twice a row's
-// bytes, which a catalogue all in Russian, two bytes a letter, seldom
-// outgrows. Room never written is never touched, so it takes no memory.
-constexpr std::size_t kCsvRowRoom = 160;
-constexpr std::size_t kJsonRowRoom = 320;
+// The text of the records as they come, given to the sink a piece at a
+// time, each piece whole records: the export holds one piece, however
+// long the catalogue.
+class Pieces {
+ public:
+  explicit Pieces(const TextSink& sink) : sink_(sink) { text_.reserve(kPiece + kPiece / 2); }
+  Pieces(const Pieces&) = delete;
+  Pieces& operator=(const Pieces&) = delete;
+  std::string& text() { return text_; }
+  /// After each record: a full piece goes to the sink.
+  void record_done() {
+    if (text_.size() >= kPiece) give();
+  }
+  /// The last piece; whether the sink took every one.
+  bool finish() {
+    give();
+    return written_;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t(64) << 10;
+  void give() {
+    if (written_ && !text_.empty()) written_ = sink_(text_);
+    text_.clear();
+  }
+  const TextSink& sink_;
+  std::string text_;
+  bool written_ = true;  // nothing more is given once a piece was not
+};
+
 class CsvExport final : public catalogue::CheckedSink {
  public:
-  explicit CsvExport(std::string& out) : out_(out) {
+  explicit CsvExport(Pieces& pieces) : pieces_(pieces), out_(pieces.text()) {
     out_ += "line";
     for (const FieldLayout& layout : kFieldTable) {
       out_.append(",").append(layout.label);
@@ -90,7 +114,6 @@ class CsvExport final : public catalogue::CheckedSink {
     }
     out_ += "\r\n";
   }
-  void expect(std::size_t records) override { out_.reserve(out_.size() + records * kCsvRowRoom); }
   void keep(std::size_t line, const Museum& r) override {
     if (line > 0) append_number(out_, line);
     for (const FieldLayout& layout : kFieldTable) {
@@ -99,17 +122,18 @@ class CsvExport final : public catalogue::CheckedSink {
       if (layout.field == catalogue::Field::price) out_.append(",").append(catalogue::price_shown(r));
     }
     out_ += "\r\n";
+    pieces_.record_done();
   }
 
  private:
+  Pieces& pieces_;
   std::string& out_;
   std::string field_;
 };
 
 class JsonExport final : public catalogue::CheckedSink {
  public:
-  explicit JsonExport(std::string& out) : out_(out) { out_ += '['; }
-  void expect(std::size_t records) override { out_.reserve(out_.size() + records * kJsonRowRoom); }
+  explicit JsonExport(Pieces& pieces) : pieces_(pieces), out_(pieces.text()) { out_ += '['; }
   void keep(std::size_t line, const Museum& r) override {
     out_ += first_ ? "\n" : ",\n";
     first_ = false;
@@ -135,10 +159,12 @@ class JsonExport final : public catalogue::CheckedSink {
       append_json_string(out_, catalogue::price_shown(r));
     }
     out_ += "}";
+    pieces_.record_done();
   }
   void end() { out_ += "\n]\n"; }
 
  private:
+  Pieces& pieces_;
   std::string& out_;
   std::string field_;
   bool first_ = true;
@@ -185,20 +211,24 @@ class XlsxExport final : public catalogue::CheckedSink {
 
 }  // namespace
 
-Exported export_records(const catalogue::CatalogueSource& source, ExportFormat format) {
-  Exported exported{{}, 0};
-  if (format == ExportFormat::csv) {
-    CsvExport csv(exported.text);
-    catalogue::findings_of(source, false, exported.findings, &csv);
-  } else if (format == ExportFormat::xlsx) {
+Exported export_records(const catalogue::CatalogueSource& source, ExportFormat format, const TextSink& sink) {
+  Exported exported{0, true};
+  if (format == ExportFormat::xlsx) {
     XlsxExport xlsx;
     catalogue::findings_of(source, false, exported.findings, &xlsx);
-    exported.text = std::move(xlsx).workbook();
+    exported.written = sink(std::move(xlsx).workbook());
+    return exported;
+  }
+  Pieces pieces(sink);
+  if (format == ExportFormat::csv) {
+    CsvExport csv(pieces);
+    catalogue::findings_of(source, false, exported.findings, &csv);
   } else {
-    JsonExport json(exported.text);
+    JsonExport json(pieces);
     catalogue::findings_of(source, false, exported.findings, &json);
     json.end();
   }
+  exported.written = pieces.finish();
   return exported;
 }
 

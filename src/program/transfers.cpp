@@ -19,12 +19,17 @@ namespace catalogue {
 namespace {
 
 // The text to -o FILE, or to standard output for none or "-"; the guard
-// against writing over the input came before anything was read.
-[[nodiscard]] ExitStatus write_result(const CommandLine& line, std::string_view text) {
+// against writing over the input came before anything was read. The text
+// comes from produce(sink), a piece at a time through the sink, which
+// tells whether every piece was written.
+template <class Produce>
+[[nodiscard]] ExitStatus write_result(const CommandLine& line, Produce produce) {
   const RunFiles& files = line.files;
   if (!files.report_named || files.report == kStandardStream) {
     bool utf8 = line.mode == Mode::export_records;  // the import's catalogue is code page 866
-    return written_or_failed(utf8 ? console::write_utf8(text) : console::write_plain(text));
+    return written_or_failed(produce([utf8](std::string_view piece) {
+      return utf8 ? console::write_utf8(piece) : console::write_plain(piece);
+    }));
   }
   // Written whole in the old file's place or not at all, so that a full
   // disk leaves the old catalogue as it was, not cut short.
@@ -33,10 +38,18 @@ namespace {
     console::complain(files.report, std::string(_("cannot be written")) + ": " + platform::last_error_text());
     return kFailed;
   }
-  bool written =
-      platform::write_all(output.file, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  // Why the first write failed, as said then: the reading goes on after
+  // it, and may leave the system's last error another.
+  std::string reason;
+  bool written = produce([&output, &reason](std::string_view piece) {
+    if (platform::write_all(output.file, reinterpret_cast<const unsigned char*>(piece.data()), piece.size()))
+      return true;
+    reason = platform::last_error_text();
+    return false;
+  });
   if (!platform::finish_replacement(output, written)) {
-    console::complain(files.report, std::string(_("write error")) + ": " + platform::last_error_text());
+    if (reason.empty()) reason = platform::last_error_text();
+    console::complain(files.report, std::string(_("write error")) + ": " + reason);
     return kFailed;
   }
   return kDone;
@@ -143,16 +156,19 @@ ExitStatus export_catalogue(const CommandLine& line) {
   } else {
     platform::close(file);
   }
-  exchange::Exported exported = exchange::export_records(source, line.format);
-  ExitStatus status = write_result(line, exported.text);
+  std::size_t findings = 0;
+  ExitStatus status = write_result(line, [&source, &line, &findings](const exchange::TextSink& sink) {
+    exchange::Exported exported = exchange::export_records(source, line.format, sink);
+    findings = exported.findings;
+    return exported.written;
+  });
   if (unread) return kFailed;
-  if (status == kDone && exported.findings > 0) {
+  if (status == kDone && findings > 0) {
     // TRANSLATORS: %s is the number of findings, 2 or more; a language
     // whose noun changes with the number may give it as a count.
     const char* pattern = N_("%s findings; run museums --check to see where the run misreads it");
-    if (exported.findings == 1)
-      pattern = N_("%s finding; run museums --check to see where the run misreads it");
-    console::complain(name, platform::filled(_(pattern), {std::to_string(exported.findings)}));
+    if (findings == 1) pattern = N_("%s finding; run museums --check to see where the run misreads it");
+    console::complain(name, platform::filled(_(pattern), {std::to_string(findings)}));
     return kFailed;
   }
   return status;
@@ -181,7 +197,8 @@ ExitStatus import_catalogue(const CommandLine& line, bool utf8) {
     }
     return kFailed;
   }
-  return write_result(line, imported.catalogue);
+  return write_result(line,
+                      [&imported](const auto& sink) { return sink(std::string_view(imported.catalogue)); });
 }
 
 }  // namespace catalogue

@@ -120,20 +120,6 @@ std::optional<Charset> SetGuess::shown() const {
   return {};
 }
 
-std::optional<std::size_t> SetGuess::first_sign(Charset charset) const {
-  switch (charset) {
-    case Charset::utf8:
-      return first_multibyte_;
-    case Charset::cp1251:
-      return first_letter_[1];
-    case Charset::koi8r:
-      return first_letter_[2];
-    case Charset::cp866:
-      return {};
-  }
-  return {};
-}
-
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "the first byte of a word is its lowest");

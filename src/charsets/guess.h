@@ -43,8 +43,21 @@ class SetGuess {
   /// Where the first sign of a set stood, counted from 0 over the bytes
   /// taken: for UTF-8 the first byte of its first sequence of more than
   /// one, for a one-byte set its first Russian letter; none for code page
-  /// 866 or a set with no sign yet.
-  std::optional<std::size_t> first_sign(Charset charset) const;
+  /// 866 or a set with no sign yet. Inline, as the check asks it after
+  /// each byte above 0x7F.
+  std::optional<std::size_t> first_sign(Charset charset) const {
+    switch (charset) {
+      case Charset::utf8:
+        return first_multibyte_;
+      case Charset::cp1251:
+        return first_letter_[1];
+      case Charset::koi8r:
+        return first_letter_[2];
+      case Charset::cp866:
+        break;
+    }
+    return {};
+  }
 
  private:
   void take_high(unsigned char byte);

@@ -1,11 +1,13 @@
 #include "check/traced_input.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
 #include "charsets/unicode.h"
+#include "textio/byte_search.h"
 
 namespace catalogue {
 namespace {
@@ -52,42 +54,36 @@ void TracedInput::decode_with(charsets::CharsetDecoder* decoder) {
   if (decoder != nullptr && traced_ != Traced::places) decoder->keep_substitutions(&substitutions_);
 }
 
-Position TracedInput::position() const {
-  if (traced_ == Traced::places) return place_of(chars_ - buffered());
+Position TracedInput::traced_position() const {
   const TracedInput& in = settled();
   return in.has_buffered() ? in.last_ : in.next_;
 }
 
-// A block holds a few lines: their breaks are counted from the first.
-Position TracedInput::place_of(std::size_t chars) const {
-  std::size_t breaks = 0;
-  while (breaks < break_count_ && breaks_[breaks] < chars) ++breaks;
-  if (breaks == 0) return {block_start_.line, block_start_.column + chars};
-  return {block_start_.line + breaks, chars - breaks_[breaks - 1]};
-}
-
-// Eight bytes at a time where they hold neither a CR nor a line break.
+// A span of 32 bytes at a time, its CRs and line breaks as masks: a break
+// stands among the characters where its byte does, less the CRs before it.
+// The spans cover the block's array, whose bytes past the data are masked
+// off.
 void TracedInput::find_breaks() {
+  using textio::detail::kSpan;
+  static_assert(sizeof block_ % kSpan == 0, "every span lies within the block");
   std::size_t end = length_;
   if (const void* mark = std::memchr(block_, kEndMark, length_))
     end = std::size_t(static_cast<const unsigned char*>(mark) - block_);
-  std::size_t chars = 0;
+  std::size_t crs = 0;  // before the span
   break_count_ = 0;
-  for (std::size_t i = 0; i < end;) {
-    if (end - i >= 8) {
-      std::uint64_t word = word_at(block_ + i);
-      if (!has_byte(word, '\r') && !has_byte(word, '\n')) {
-        i += 8;
-        chars += 8;
-        continue;
-      }
+  for (std::size_t at = 0; at < end; at += kSpan) {
+    std::uint32_t in_data = end - at >= kSpan ? ~std::uint32_t(0) : (std::uint32_t(1) << (end - at)) - 1;
+    std::uint32_t cr = textio::detail::matches_in_span(block_ + at, '\r') & in_data;
+    for (std::uint32_t lf = textio::detail::matches_in_span(block_ + at, '\n') & in_data; lf != 0;
+         lf &= lf - 1) {
+      int bit = std::countr_zero(lf);
+      std::uint32_t before = (std::uint32_t(1) << bit) - 1;
+      breaks_[break_count_++] =
+          std::uint16_t(at + std::size_t(bit) - crs - std::size_t(std::popcount(cr & before)));
     }
-    unsigned char byte = block_[i++];
-    if (byte == '\r') continue;
-    if (byte == '\n') breaks_[break_count_++] = std::uint16_t(chars);
-    ++chars;
+    crs += std::size_t(std::popcount(cr));
   }
-  chars_ = chars;
+  chars_ = end - crs;
 }
 
 std::optional<Position> TracedInput::early_end_mark() {

@@ -94,8 +94,13 @@ class TracedInput final : public CatalogueInput {
   std::size_t lines_substituted() const { return settled().substituted_lines_.any; }
   std::size_t lines_malformed() const { return settled().substituted_lines_.malformed; }
 
-  /// Where the next character that a read takes stands.
-  Position position() const;
+  /// Where the next character that a read takes stands. Inline where the
+  /// places alone are traced: the check asks it before and after each
+  /// field that the run's loop reads.
+  Position position() const {
+    if (traced_ == Traced::places) return place_of(chars_ - buffered());
+    return traced_position();
+  }
   /// How many lines were handed out, in part or whole.
   std::size_t line_count() const { return settled().line_count_; }
   /// The text of every line handed out, without line breaks and CRs, when
@@ -140,8 +145,16 @@ class TracedInput final : public CatalogueInput {
   // Traced::places: the block's line breaks found, and its characters
   // counted.
   void find_breaks();
-  // Traced::places: the place of the block's character of that index.
-  Position place_of(std::size_t chars) const;
+  // Traced::places: the place of the block's character of that index. A
+  // block holds a few lines: their breaks are counted from the first.
+  Position place_of(std::size_t chars) const {
+    std::size_t breaks = 0;
+    while (breaks < break_count_ && breaks_[breaks] < chars) ++breaks;
+    if (breaks == 0) return {block_start_.line, block_start_.column + chars};
+    return {block_start_.line + breaks, chars - breaks_[breaks - 1]};
+  }
+  // Where the next character stands by the trace of each byte.
+  Position traced_position() const;
   // The trace brought up to what the stream has taken: through the
   // character that it holds next, as a stream given a byte at a time
   // would hold it alone; through the whole block when it holds none.
@@ -160,7 +173,7 @@ class TracedInput final : public CatalogueInput {
   void count_substituted_line(bool malformed);
   std::optional<Position> sign_of(charsets::Charset charset) const;
 
-  unsigned char block_[textio::kInputBlock];
+  unsigned char block_[textio::kInputBlock] = {};
   std::size_t length_ = 0;      // of the block
   std::size_t chars_ = 0;       // that the text-mode rules make of it
   std::size_t done_ = 0;        // bytes of it traced

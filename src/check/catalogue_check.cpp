@@ -186,6 +186,7 @@ class Checker {
       note_line(0, said(N_("holds no museum; the report's table has no rows, and its prices are 0")));
     }
     lines_ = in.take_lines();
+    nul_in_lines_ = lines_.hold('\0');
     note_tabs();
     return read_to_end(in) && counted;
   }
@@ -359,7 +360,7 @@ class Checker {
       }
       return false;
     }
-    if (field != Field::price) note_nul(field, before, after);
+    if (field != Field::price && nul_in_lines_) note_nul(field, before, after);
     if (field == Field::price) note_glued_price(record, after);
     if (field == Field::hours) {
       if (after.line == before.line && !is_eof(in.state())) {
@@ -466,7 +467,8 @@ class Checker {
   std::vector<Finding> findings_;
   std::size_t charset_line_ = 0;
   bool data_end_said_ = false;
-  std::string last_;  // a finding of the whole file said after every other
+  bool nul_in_lines_ = false;  // where none is, no field need be searched for one
+  std::string last_;           // a finding of the whole file said after every other
 };
 
 }  // namespace

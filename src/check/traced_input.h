@@ -36,6 +36,8 @@ class Lines {
     std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : text_.size();
     return std::string_view(text_).substr(starts_[i], end - starts_[i]);
   }
+  /// Whether any line holds the character.
+  bool hold(char c) const { return text_.find(c) != std::string::npos; }
   void start_line() { starts_.push_back(text_.size()); }
   void reserve(std::size_t bytes) { text_.reserve(bytes); }
   /// More of the last line.

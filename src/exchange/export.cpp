@@ -18,21 +18,31 @@ using catalogue::FieldLayout;
 using catalogue::kFieldTable;
 using catalogue::Museum;
 
-// A field's text in UTF-8, into a buffer that every field reuses.
-std::string_view utf8_of(std::string_view cp866, std::string& buffer) {
-  buffer.resize(cp866.size() * charsets::kMostUtf8Bytes);
-  auto* start = reinterpret_cast<unsigned char*>(buffer.data());
+// Where a record's field is made before it is written, in room that every
+// field reuses: its text in UTF-8, three bytes a character at most, the
+// hours the longest; or the price's decimal.
+struct FieldText {
+  std::array<char, sizeof(Museum::hours) * charsets::kMostUtf8Bytes> utf8;
+  std::string price;
+};
+static_assert(sizeof(Museum::name) <= sizeof(Museum::hours) &&
+              sizeof(Museum::kind) <= sizeof(Museum::hours) &&
+              sizeof(Museum::address) <= sizeof(Museum::hours));
+
+// A field's text in UTF-8.
+std::string_view utf8_of(std::string_view cp866, FieldText& made) {
+  auto* start = reinterpret_cast<unsigned char*>(made.utf8.data());
   unsigned char* end =
       charsets::put_utf8_run(reinterpret_cast<const unsigned char*>(cp866.data()), cp866.size(), start);
-  return std::string_view(buffer.data(), std::size_t(end - start));
+  return std::string_view(made.utf8.data(), std::size_t(end - start));
 }
 
 // A text field in UTF-8; the price as the fewest digits that read back
 // to it, a number for any program that reads the export.
-std::string_view exported_text(const Museum& r, const FieldLayout& layout, std::string& buffer) {
-  if (layout.field != catalogue::Field::price) return utf8_of(catalogue::text_of(r, layout), buffer);
-  buffer = catalogue::price_decimal(r);
-  return buffer;
+std::string_view exported_text(const Museum& r, const FieldLayout& layout, FieldText& made) {
+  if (layout.field != catalogue::Field::price) return utf8_of(catalogue::text_of(r, layout), made);
+  made.price = catalogue::price_decimal(r);
+  return made.price;
 }
 
 void append_number(std::string& out, std::size_t number) {
@@ -128,7 +138,7 @@ class CsvExport final : public catalogue::CheckedSink {
  private:
   Pieces& pieces_;
   std::string& out_;
-  std::string field_;
+  FieldText field_;
 };
 
 class JsonExport final : public catalogue::CheckedSink {
@@ -166,7 +176,7 @@ class JsonExport final : public catalogue::CheckedSink {
  private:
   Pieces& pieces_;
   std::string& out_;
-  std::string field_;
+  FieldText field_;
   bool first_ = true;
 };
 
@@ -206,7 +216,7 @@ class XlsxExport final : public catalogue::CheckedSink {
   }
 
   XlsxSheet sheet_;
-  std::string field_;
+  FieldText field_;
 };
 
 }  // namespace

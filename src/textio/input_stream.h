@@ -272,8 +272,10 @@ class FileInput : public InputStream {
 
  private:
   // Up to room bytes of the piece read last, the next piece read first
-  // when none is left: the count, 0 at the end, -1 on an error.
-  std::ptrdiff_t take_from_pieces(unsigned char* into, std::size_t room);
+  // when none is left: the count, 0 at the end, -1 on an error. Out of
+  // line, so that a file read a block at a time, as the run reads its
+  // own, pays only the test for pieces.
+  [[gnu::noinline]] std::ptrdiff_t take_from_pieces(unsigned char* into, std::size_t room);
 
   platform::Handle file_ = platform::kNoFile;
   bool owned_ = false;

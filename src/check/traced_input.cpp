@@ -64,7 +64,7 @@ Position TracedInput::traced_position() const {
 // The spans cover the block's array, whose bytes past the data are masked
 // off.
 void TracedInput::find_breaks() {
-  using textio::detail::kSpan;
+  constexpr std::size_t kSpan = textio::kSpanBytes;
   static_assert(sizeof block_ % kSpan == 0, "every span lies within the block");
   std::size_t end = length_;
   if (const void* mark = std::memchr(block_, kEndMark, length_))
@@ -73,9 +73,8 @@ void TracedInput::find_breaks() {
   break_count_ = 0;
   for (std::size_t at = 0; at < end; at += kSpan) {
     std::uint32_t in_data = end - at >= kSpan ? ~std::uint32_t(0) : (std::uint32_t(1) << (end - at)) - 1;
-    std::uint32_t cr = textio::detail::matches_in_span(block_ + at, '\r') & in_data;
-    for (std::uint32_t lf = textio::detail::matches_in_span(block_ + at, '\n') & in_data; lf != 0;
-         lf &= lf - 1) {
+    std::uint32_t cr = textio::matches_in_span(block_ + at, '\r') & in_data;
+    for (std::uint32_t lf = textio::matches_in_span(block_ + at, '\n') & in_data; lf != 0; lf &= lf - 1) {
       int bit = std::countr_zero(lf);
       std::uint32_t before = (std::uint32_t(1) << bit) - 1;
       breaks_[break_count_++] =

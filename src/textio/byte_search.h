@@ -67,6 +67,14 @@ inline std::uint32_t matches_in_span(const unsigned char* at, unsigned char c) {
 /// takes a span at a time.
 inline constexpr std::size_t kSpanSlack = detail::kSpan;
 
+/// A span's bytes, and one bit for each of those at `at` that equals c,
+/// bit i for byte i: what a reader that looks through whole blocks, as
+/// the conversion does, takes them with.
+inline constexpr std::size_t kSpanBytes = detail::kSpan;
+inline std::uint32_t matches_in_span(const unsigned char* at, unsigned char c) {
+  return detail::matches_in_span(at, c);
+}
+
 /// Where the first byte equal to c stands among the length bytes at `at`;
 /// length when none does. Reads up to kSearchSlack bytes past them. The
 /// piece's compare is the target's own unless a test chooses another.

@@ -71,4 +71,10 @@ class Utf16Decoder {
 /// The decoder for a set; none for code page 866, which is read as it is.
 std::unique_ptr<CharsetDecoder> decoder_for(Charset charset);
 
+/// Whether the set's decoder makes each byte one character, and the line
+/// break, the CR and the end-of-data mark of those bytes alone: lines of
+/// the bytes as they are then count as the decoded ones do. Not UTF-8,
+/// whose characters take up to four bytes.
+constexpr bool counts_as_its_bytes(Charset charset) { return charset != Charset::utf8; }
+
 }  // namespace charsets

@@ -337,6 +337,25 @@ TEST(SingleByteDecoder, InRunsAsByteByByte) {
   }
 }
 
+// What lets a count take their bytes undecoded: each byte is one
+// character, and only the line break, the CR and the end mark themselves
+// are those; UTF-8's characters take more bytes.
+TEST(SingleByteDecoder, TheirLinesCountAsTheirBytes) {
+  for (Charset charset : {Charset::cp866, Charset::cp1251, Charset::koi8r}) {
+    ASSERT_TRUE(counts_as_its_bytes(charset)) << int(charset);
+    if (charset == Charset::cp866) continue;  // read as it is
+    for (int byte = 0; byte < 256; ++byte) {
+      std::string one = decoded(charset, std::string(1, char(byte)), 1);
+      ASSERT_EQ(one.size(), 1u) << byte;
+      for (char line_byte : {'\n', '\r', '\x1A'}) {
+        EXPECT_EQ(one[0] == line_byte, byte == static_cast<unsigned char>(line_byte))
+            << int(charset) << ", " << byte;
+      }
+    }
+  }
+  EXPECT_FALSE(counts_as_its_bytes(Charset::utf8));
+}
+
 TEST(SingleByteDecoder, KeepsWhereEachSubstitutionStands) {
   std::vector<Substitution> kept;
   EXPECT_EQ(decoded(Charset::cp1251,

@@ -17,9 +17,11 @@ std::ptrdiff_t CatalogueInput::take(unsigned char* into, std::size_t room) {
   });
 }
 
-CatalogueFault CatalogueFile::open(CatalogueInput& in) {
+CatalogueFault CatalogueFile::open(CatalogueInput& in, bool count_only) {
   // One for each pass, since a decoder keeps what it has seen.
-  decoder_ = charsets::decoder_for(source_.charset);
+  decoder_ = count_only && charsets::counts_as_its_bytes(source_.charset)
+                 ? nullptr
+                 : charsets::decoder_for(source_.charset);
   in.decode_with(decoder_.get());
   if (held()) {
     in.hold(*source_.held);

@@ -67,8 +67,11 @@ class CatalogueFile {
   const std::string& name() const { return source_.name; }
   bool held() const { return source_.held != nullptr; }
 
-  /// Opens the next pass on in, through a fresh decoder.
-  [[nodiscard]] CatalogueFault open(CatalogueInput& in);
+  /// Opens the next pass on in, through a fresh decoder. A pass that only
+  /// counts, with no one to hear of a substitution, takes the bytes as
+  /// they are where they count as their characters do
+  /// (charsets::counts_as_its_bytes): the decoding would change no count.
+  [[nodiscard]] CatalogueFault open(CatalogueInput& in, bool count_only = false);
   /// The first pass, on the stream just opened: the count of lines; the
   /// file's version is kept for the second.
   [[nodiscard]] CatalogueFault count(CatalogueInput& in, std::int16_t& lines);

@@ -206,10 +206,11 @@ Outcome find_catalogue(Run& run, const char* name) {
   return {};
 }
 
-// A pass opened; it must not be the report, which a name that pointed at
-// no file before the report existed may point at.
-Outcome open_catalogue(Run& run, const char* name) {
-  if (run.catalogue_file->open(run.catalogue()) == CatalogueFault::not_opened)
+// A pass opened, the first of which only counts; it must not be the
+// report, which a name that pointed at no file before the report existed
+// may point at.
+Outcome open_catalogue(Run& run, const char* name, bool count_only) {
+  if (run.catalogue_file->open(run.catalogue(), count_only) == CatalogueFault::not_opened)
     return fail(run, Message::catalogue_unreadable, name, open_failure(name));
   if (!run.catalogue_file->held() && !catalogue_usable(run.catalogue().file(), run.report().file())) {
     return fail(run, Message::catalogue_unreadable, name, _("is the report"));
@@ -243,7 +244,7 @@ Outcome open_report_and_catalogue(Run& run, const char* name) {
   if (is_failure(report.state()))
     return fail(run, Message::report_unusable, report_name, platform::last_error_text());
   if (Outcome failed = find_catalogue(run, name)) return failed;
-  if (Outcome failed = open_catalogue(run, name)) return failed;
+  if (Outcome failed = open_catalogue(run, name, true)) return failed;
   if (!old_order) {
     report.empty_file();
     if (is_failure(report.state()))
@@ -307,7 +308,7 @@ template <class... Others>
 
 // The second pass: the count again, then every record echoed.
 Outcome read_catalogue(Run& run, const char* name) {
-  if (Outcome failed = open_catalogue(run, name)) return failed;
+  if (Outcome failed = open_catalogue(run, name, false)) return failed;
   if (run.catalogue_file->compare_with_count(run.catalogue()) == CatalogueFault::changed)
     note_failure(run, Message::catalogue_unreadable, name, _("changed while it was read"));
   run.console.out.write_int(std::int16_t(run.record_count));

@@ -1,9 +1,10 @@
 // A catalogue as a run reads it, in two passes: by name or as standard
-// input held in memory, each pass through a decoder of its own, the first
-// counting the lines, the second reading the records into a sink, and
-// refused when the file is no longer the one counted. The run, the check
-// and the export read a catalogue only through this; failures are values,
-// and what they are called is the caller's.
+// input held in memory, each pass through a decoder of its own (but a
+// count that needs none), the first counting the lines, the second
+// reading the records into a sink, and refused when the file is no longer
+// the one counted. The run, the check and the export read a catalogue
+// only through this; failures are values, and what they are called is
+// the caller's.
 #pragma once
 
 #include <cstddef>

@@ -33,6 +33,13 @@ class SetGuess {
     if (!utf8_broken_) follow_utf8(byte);
   }
 
+  /// The next bytes, all below 0x80: as many takes, of which only the
+  /// first tells the guess anything.
+  void take_plain(const unsigned char* bytes, std::size_t length) {
+    if (length == 0) return;
+    take(bytes[0]);
+    taken_ += length - 1;
+  }
   /// The likeliest set of the text taken so far.
   Charset likely() const { return shown().value_or(Charset::cp866); }
   /// The set that the text shows, where it shows one: code page 866 too

@@ -92,6 +92,30 @@ TEST(SetGuess, FirstSignIsCountedOverTheBytesTaken) {
   EXPECT_EQ(ascii.first_sign(Charset::koi8r), std::nullopt);
 }
 
+// A run of plain bytes taken at once is as many takes: the same set and
+// the same first signs, counted over every byte, after any text before it.
+TEST(SetGuess, PlainRunsAtOnceAsByteByByte) {
+  const std::string text = std::string("ab \xD0") + in_set(Charset::koi8r, "Музей") + " x  \xE2\x82 yz " +
+                           in_set(Charset::cp1251, "Музей") + "\xD0\x9C !";
+  SetGuess by_bytes;
+  SetGuess by_runs;
+  for (std::size_t i = 0; i < text.size();) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    std::size_t run = 1;
+    while (byte < 0x80 && i + run < text.size() && static_cast<unsigned char>(text[i + run]) < 0x80) ++run;
+    for (std::size_t k = 0; k < run; ++k) by_bytes.take(static_cast<unsigned char>(text[i + k]));
+    if (byte < 0x80) {
+      by_runs.take_plain(reinterpret_cast<const unsigned char*>(text.data() + i), run);
+    } else {
+      by_runs.take(byte);
+    }
+    i += run;
+    EXPECT_EQ(by_runs.shown(), by_bytes.shown()) << i;
+    for (Charset set : {Charset::utf8, Charset::cp1251, Charset::koi8r})
+      EXPECT_EQ(by_runs.first_sign(set), by_bytes.first_sign(set)) << i;
+  }
+}
+
 // What the check makes of a file's bytes: each one but a CR taken, none
 // from the end-of-data mark on, and a set named where it is likeliest
 // and has shown its sign.

@@ -42,6 +42,15 @@ class ToUtf8 {
 
   void decode(const unsigned char* bytes, std::size_t length, std::string& out) {
     for (std::size_t i = 0; i < length; ++i) {
+      // ASCII between UTF-8's characters, as most of a CSV is, a run at
+      // once: each byte is its own character, as the sequence would give it.
+      if (charset_ == Charset::utf8 && utf8_.idle() && bytes[i] < 0x80) {
+        std::size_t run = 1;
+        while (i + run < length && bytes[i + run] < 0x80) ++run;
+        put_ascii(bytes + i, run, out);
+        i += run - 1;
+        continue;
+      }
       unsigned char byte = bytes[i];
       guess_.take(byte);
       auto put = [this, &out](char32_t c, bool malformed) { this->put(c, malformed, out); };
@@ -88,6 +97,12 @@ class ToUtf8 {
     }
     unsigned char bytes[4];
     out.append(reinterpret_cast<char*>(bytes), std::size_t(charsets::encode_utf8(c, bytes) - bytes));
+    move_past(c);
+  }
+
+  // The place after the character: a CR, an LF and the two together are
+  // one line break each, as the CSV's reader counts them.
+  void move_past(char32_t c) {
     if (c == '\r' || (c == '\n' && !after_cr_)) {
       ++at_.line;
       at_.column = 1;
@@ -95,6 +110,14 @@ class ToUtf8 {
       ++at_.column;
     }
     after_cr_ = c == '\r';
+  }
+
+  // Characters below 0x80, each put as put would, the guess told of them.
+  void put_ascii(const unsigned char* bytes, std::size_t length, std::string& out) {
+    guess_.take_plain(bytes, length);
+    started_ = true;
+    out.append(reinterpret_cast<const char*>(bytes), length);
+    for (std::size_t i = 0; i < length; ++i) move_past(bytes[i]);
   }
 
   Charset charset_;

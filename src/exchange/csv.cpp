@@ -32,10 +32,32 @@ void append_csv_field(std::string& out, std::string_view text) {
 }
 
 void CsvReader::read(std::string_view piece) {
-  for (char c : piece) {
-    step(c);
-    advance(c);
+  for (std::size_t i = 0; i < piece.size();) {
+    // Within an unquoted field, what runs up to its end is taken at once,
+    // as far as the field's room holds it: byte by byte, each would be
+    // kept and move the column on the same.
+    if (state_ == State::unquoted && !cut_ && text_.size() < most_) {
+      std::size_t run = 0;
+      std::size_t most = std::min(most_ - text_.size(), piece.size() - i);
+      while (run < most && piece[i + run] != separator_ && piece[i + run] != '\n' && piece[i + run] != '\r')
+        ++run;
+      if (run > 0) {
+        take_run(piece.substr(i, run));
+        i += run;
+        continue;
+      }
+    }
+    step(piece[i]);
+    advance(piece[i]);
+    ++i;
   }
+}
+
+void CsvReader::take_run(std::string_view run) {
+  text_ += run;
+  next_.column += std::size_t(std::count_if(
+      run.begin(), run.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  after_cr_ = false;
 }
 
 void CsvReader::step(char c) {

@@ -69,6 +69,9 @@ class CsvReader {
   };
   void step(char c);
   void take(char c);
+  // Bytes of an unquoted field, none a separator or a line break, that its
+  // room holds: as many takes, and each one's advance.
+  void take_run(std::string_view run);
   void end_field();
   void end_record();
   void advance(char c);

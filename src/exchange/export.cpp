@@ -80,10 +80,6 @@ void append_json_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// Each format is a sink of the records as the check hands them over,
-// writing its text as they come, into the one output and a buffer for a
-// field that it reuses.
-
 // The text of the records as they come, given to the sink a piece at a
 // time, each piece whole records: the export holds one piece, however
 // long the catalogue.
@@ -114,6 +110,9 @@ class Pieces {
   bool written_ = true;  // nothing more is given once a piece was not
 };
 
+// Each format is a sink of the records as the check hands them over,
+// writing its text as they come, into the piece being made and room for a
+// field that it reuses.
 class CsvExport final : public catalogue::CheckedSink {
  public:
   explicit CsvExport(Pieces& pieces) : pieces_(pieces), out_(pieces.text()) {
